@@ -1,0 +1,50 @@
+#pragma once
+// The suite's data session: connection properties, Conectar, recordsets,
+// statements and the literal writer, on SQL Server, Oracle, an ODBC source or the
+// embedded SQLite database (when the server value is empty).
+#include "platform/ado.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class cSesionDatos {
+public:
+    // carpetaAplicacion: where the embedded database files live (ends in "/").
+    explicit cSesionDatos(QString carpetaAplicacion = QString());
+
+    QString Servidor, BaseDatos, Usuario, Password, Plataforma;
+    // ODBC driver names (settings).
+    QString DriverSqlServer = QStringLiteral("FreeTDS");
+    QString DriverOracle = QStringLiteral("Oracle");
+
+    QString Proveedor() const;
+    bool Conectado() const;
+    Conexion& conexion();  // always exists; operations raise 3704 while closed
+
+    // Opens the connection from the properties: embedded database when Servidor
+    // is empty, SQL Server otherwise; a non-empty cadena is used instead (an OLE DB
+    // Oracle text is turned into an ODBC string). Failure leaves it closed.
+    void Conectar(bool flag, int opcion, const QString& cadena, bool b1, bool principal);
+
+    std::unique_ptr<Recordset> AbrirRecordset(const QString& sql, Conexion* conexion, int tipoCursor,
+                                              int tipoBloqueo, int opciones = -1, bool flag = true);
+    void CerrarRecordset(std::unique_ptr<Recordset>& rs);
+    // Runs a statement on the session's connection; raises on failure, with the
+    // errors left in the connection's list.
+    void Ejecutar(const QString& sql, long& filasAfectadas);
+    // "'" : a quoted literal (texts with apostrophes doubled; dates ISO 8601);
+    // "@" : a numeric row identifier.
+    QString FormatoSQL(const QVariant& valor, const QString& marca) const;
+    bool BuscarRegistro(const QString& tabla, const QString& valorClave, const QString& columnaClave,
+                        std::unique_ptr<Recordset>& rs, long opcion = 8, const QString& texto = QString(),
+                        bool flag = true);
+
+    // The ODBC connection string that Conectar would use (tested without a server).
+    QString cadenaOdbc(const QString& cadena) const;
+    QString carpetaAplicacion() const { return carpeta_; }
+
+private:
+    QString carpeta_;
+    Conexion conexion_;
+};

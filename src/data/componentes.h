@@ -1,0 +1,79 @@
+#pragma once
+// The suite's small components: text, number and path utilities with the password
+// cipher, the INI file, the workstation, the wait window, the search catalogue and
+// the application folder. One shared instance of each lives in the Contexto.
+#include "platform/ado.h"
+#include "platform/moneda.h"
+
+#include <QString>
+#include <QVariant>
+
+class Operador;
+
+class cUtilidades {
+public:
+    // Key of the password cipher (a setting; see README). Empty: the built-in default.
+    explicit cUtilidades(QString claveCifrado = QString());
+    // The field's value as text, or the value itself; never null ("" for null).
+    QString ValorCampo(const Campo& campo) const;
+    QString ValorCampo(const QVariant& valor) const;
+    // The number that the text holds, four decimals; 0 for an empty text.
+    // Raises 13 when the text is not a number, 6 on overflow.
+    Moneda ValorMoneda(const QString& texto) const;
+    QString CortarTexto(const QString& texto, int largoMaximo) const;
+    QString QuitarCaracter(const QString& texto, const QString& caracter) const;
+    QString CompletarLargo(const QString& texto, int ancho) const;
+    QString Encriptar(const QString& texto) const;
+    QString Desencriptar(const QString& texto) const;  // raises 5 for a text Encriptar did not make
+    QString AgregarBarra(const QString& carpeta) const;
+
+private:
+    QString clave_;
+};
+
+class cArchivoIni {
+public:
+    explicit cArchivoIni(QString carpeta = QString());  // where RK204MX.INI lives
+    QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
+                      const QString& predeterminado) const;
+
+private:
+    QString carpeta_;
+};
+
+class cEquipo {
+public:
+    QString NombrePC() const;
+    QString UsuarioEquipo() const;
+    QString CarpetaSistema() const;
+    void EjecutarArchivo(long ventana, const QString& operacion, const QString& archivo,
+                         const QString& parametros, const QString& carpeta, long modo, long& resultado) const;
+};
+
+class cVentanaEspera {
+public:
+    explicit cVentanaEspera(Operador* operador = nullptr) : operador_(operador) {}
+    void MostrarMensaje(const QString& texto, bool flag);
+    void MostrarEspera(bool flag, const QString& leyenda, const QString& titulo, const QString& mensaje);
+    void Cerrar();
+
+private:
+    Operador* operador_;
+    QString mensaje_;
+};
+
+class cConsultas {
+public:
+    QString Plataforma;
+    bool Habilitado = false;
+    QString ArchivoConsultas;
+};
+
+class cRutaAplicacion {
+public:
+    void Inicializar(const QString& carpeta) { carpeta_ = carpeta; }
+    const QString& carpeta() const { return carpeta_; }
+
+private:
+    QString carpeta_;
+};

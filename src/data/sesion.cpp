@@ -1,0 +1,45 @@
+#include "data/sesion.h"
+
+Contexto::Contexto(QString carpetaAplicacion, std::unique_ptr<Operador> operador, ConfiguracionRegional reg)
+    : regional(std::move(reg)), carpeta_(std::move(carpetaAplicacion)), operador_(std::move(operador))
+{
+    if (!operador_) { operador_ = std::make_unique<OperadorSinPantalla>(); }
+}
+
+Contexto::~Contexto() = default;
+
+namespace {
+template <typename T, typename... A>
+T& alPrimerUso(std::unique_ptr<T>& p, A&&... args)
+{
+    if (!p) { p = std::make_unique<T>(std::forward<A>(args)...); }
+    return *p;
+}
+}  // namespace
+
+cSesionDatos& Contexto::sesion()
+{
+    if (!sesion_) {
+        sesion_ = std::make_unique<cSesionDatos>(carpeta_);
+        sesion_->DriverSqlServer = aplicacion.DriverSqlServer;
+        sesion_->DriverOracle = aplicacion.DriverOracle;
+    }
+    return *sesion_;
+}
+
+cSesionDatos& Contexto::sesionEstadisticas()
+{
+    if (!estadisticas_) {
+        estadisticas_ = std::make_unique<cSesionDatos>(carpeta_);
+        estadisticas_->DriverSqlServer = aplicacion.DriverSqlServer;
+        estadisticas_->DriverOracle = aplicacion.DriverOracle;
+    }
+    return *estadisticas_;
+}
+
+cUtilidades& Contexto::utilidades() { return alPrimerUso(utilidades_, aplicacion.ClaveCifrado); }
+cArchivoIni& Contexto::ini() { return alPrimerUso(ini_, carpeta_); }
+cEquipo& Contexto::equipo() { return alPrimerUso(equipo_); }
+cVentanaEspera& Contexto::ventanaEspera() { return alPrimerUso(espera_, operador_.get()); }
+cConsultas& Contexto::consultas() { return alPrimerUso(consultas_); }
+cRutaAplicacion& Contexto::rutaAplicacion() { return alPrimerUso(ruta_); }

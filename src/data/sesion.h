@@ -1,0 +1,73 @@
+#pragma once
+// The program context: the session globals, the session settings and the shared
+// component instances, created on first use and kept for the whole run.
+#include "data/ajustes_sesion.h"
+#include "data/cSesionDatos.h"
+#include "data/componentes.h"
+#include "platform/operador.h"
+#include "platform/regional.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+struct GlobalesSesion {
+    QString UsuarioActual;
+    QString ClaveActual;
+    QString ParametroAdicional;
+    QString MenuInicial;
+    QString CajaActual = QStringLiteral("1");
+    QString SeccionEquipo;
+    int BarrasPlanas = 1;
+    QString CadenaDSN;
+    int16_t TiempoEspera = 90;
+    uint32_t ColorFondo = 0xFFFFFF;
+    uint32_t ColorLetra = 0;
+};
+
+// Settings of this utility, from RK204MX.INI [CotizacionAuto] and the environment.
+struct AjustesAplicacion {
+    QString UrlServicio = QStringLiteral("https://dolarapi.com");
+    QString ArchivoCA;
+    int TiempoEsperaWeb = 20;
+    QString DriverSqlServer = QStringLiteral("FreeTDS");
+    QString DriverOracle = QStringLiteral("Oracle");
+    QString ClaveCifrado;
+};
+
+class Contexto {
+public:
+    // carpetaAplicacion: the executable's folder, ending in "/".
+    explicit Contexto(QString carpetaAplicacion, std::unique_ptr<Operador> operador,
+                      ConfiguracionRegional regional = regionalDelSistema());
+    ~Contexto();
+
+    GlobalesSesion globales;
+    AjustesSesion ajustes;
+    AjustesAplicacion aplicacion;
+    ConfiguracionRegional regional;
+
+    const QString& carpetaAplicacion() const { return carpeta_; }
+    Operador& operador() { return *operador_; }
+    void reemplazarOperador(std::unique_ptr<Operador> operador) { operador_ = std::move(operador); }
+
+    cSesionDatos& sesion();
+    cSesionDatos& sesionEstadisticas();
+    cUtilidades& utilidades();
+    cArchivoIni& ini();
+    cEquipo& equipo();
+    cVentanaEspera& ventanaEspera();
+    cConsultas& consultas();
+    cRutaAplicacion& rutaAplicacion();
+
+private:
+    QString carpeta_;
+    std::unique_ptr<Operador> operador_;
+    std::unique_ptr<cSesionDatos> sesion_, estadisticas_;
+    std::unique_ptr<cUtilidades> utilidades_;
+    std::unique_ptr<cArchivoIni> ini_;
+    std::unique_ptr<cEquipo> equipo_;
+    std::unique_ptr<cVentanaEspera> espera_;
+    std::unique_ptr<cConsultas> consultas_;
+    std::unique_ptr<cRutaAplicacion> ruta_;
+};

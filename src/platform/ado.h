@@ -1,0 +1,148 @@
+#pragma once
+// Data access in the manner of ADO, over the ODBC C API: a connection with its
+// error list, recordsets with BOF/EOF and fields by name, and commands of the
+// stored-procedure kind with typed input parameters. ODBC headers stay in the
+// .cpp files of this folder.
+#include "platform/error_ejecucion.h"
+#include "platform/fecha_hora.h"
+#include "platform/moneda.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+enum class PlataformaDatos { SqlServer, Sqlite, Oracle, Odbc };
+
+// Cursor and lock types as the suite passes them.
+namespace cursor { constexpr int SoloAdelante = 0, Dinamico = 2; }
+namespace bloqueo { constexpr int SoloLectura = 1, Optimista = 3; }
+constexpr int NivelLecturaNoConfirmada = 256;  // isolation level "read uncommitted"
+
+// One diagnostic record of a failed call.
+struct ErrorConexion {
+    long numeroNativo = 0;
+    QString descripcion;
+    QString estadoSql;
+};
+
+// The connection's error list: filled after a failing statement, one entry per
+// diagnostic record, readable by index from 0, cleared by the caller.
+class ListaErrores {
+public:
+    int cantidad() const { return static_cast<int>(errores_.size()); }
+    const ErrorConexion& item(int indice) const;  // raises 5 when out of range
+    void limpiar() { errores_.clear(); }
+    void agregar(ErrorConexion e) { errores_.push_back(std::move(e)); }
+
+private:
+    std::vector<ErrorConexion> errores_;
+};
+
+// One field of the current row. Values are carried as text in an invariant form
+// (numbers with '.', date-times "yyyy-MM-dd HH:mm:ss[.fff]"), null apart.
+struct Campo {
+    QString nombre;
+    bool nulo = true;
+    QString texto;
+    int tipoSql = 0;  // the ODBC SQL type of the column
+
+    QString aTexto() const { return nulo ? QString() : texto; }
+    // Raises 94 (invalid use of null) when null, 13 when not a number.
+    Moneda aMoneda() const;
+    // Raises 94 when null, 13 when not a date-time.
+    FechaHora aFechaHora() const;
+};
+
+constexpr int ErrorUsoNulo = 94;
+
+class Conexion;
+
+class Recordset {
+public:
+    virtual ~Recordset() = default;
+    virtual bool bof() const = 0;  // beginning-of-file mark: no row
+    virtual bool eof() const = 0;  // past the last row
+    virtual void moverSiguiente() = 0;
+    virtual void moverPrimero() = 0;
+    // Field of the current row by name, letter case ignored. Raises 3265 when
+    // there is no such column, 3021 when there is no current row.
+    virtual const Campo& campo(const QString& nombre) const = 0;
+    virtual std::vector<QString> nombresCampos() const = 0;
+    // Updating recordsets (cursor 2, lock 3): start a new row, change fields of the
+    // new or current row, then save. Read-only recordsets raise 3251.
+    virtual void agregarNuevo() = 0;
+    virtual void asignar(const QString& nombre, const QVariant& valor) = 0;
+    virtual void actualizar() = 0;
+    virtual void cerrar() = 0;
+    virtual bool abierto() const = 0;
+};
+
+enum class TipoParametro { TextoVariable, Moneda };
+
+struct Parametro {
+    QString nombre;      // "@Fecha"
+    TipoParametro tipo;
+    int tamanio = 0;
+    QVariant valor;      // QString for text; Moneda units (qint64) for currency
+};
+
+class Conexion {
+public:
+    Conexion();
+    ~Conexion();
+    Conexion(const Conexion&) = delete;
+    Conexion& operator=(const Conexion&) = delete;
+
+    // Opens from an ODBC connection string (SQLDriverConnect). On failure the
+    // error list holds the driver's records and ErrorEjecucion is raised.
+    void abrir(const QString& cadenaOdbc, PlataformaDatos plataforma);
+    void cerrar();
+    bool abierta() const;
+    PlataformaDatos plataforma() const;
+
+    QString baseDatosPredeterminada() const;
+    void establecerBaseDatosPredeterminada(const QString& base);
+    int tiempoEsperaComando() const;
+    void establecerTiempoEsperaComando(int segundos);
+    int nivelAislamiento() const;
+    void establecerNivelAislamiento(int nivel);
+
+    ListaErrores& errores();
+
+    // Statement texts reach the driver through this hook (the embedded database
+    // translates the suite's SQL Server idioms); identity when unset.
+    void establecerTraductor(std::function<QString(const QString&)> traductor);
+
+    // Runs a statement or a batch of statements separated by line breaks. A
+    // failure leaves its records in the error list and raises ErrorEjecucion.
+    // Returns the rows affected (-1 when the driver does not tell).
+    long ejecutar(const QString& sql);
+    std::unique_ptr<Recordset> abrirRecordset(const QString& sql, int tipoCursor, int tipoBloqueo);
+    // Runs a stored procedure with input parameters.
+    void ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros);
+
+    // Any operation on a closed connection raises 3704.
+    void exigirAbierta() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A command of the stored-procedure kind on a connection.
+class Comando {
+public:
+    explicit Comando(Conexion& conexion, QString texto) : conexion_(conexion), texto_(std::move(texto)) {}
+    void agregarParametro(Parametro p) { parametros_.push_back(std::move(p)); }
+    const std::vector<Parametro>& parametros() const { return parametros_; }
+    const QString& texto() const { return texto_; }
+    void ejecutar() { conexion_.ejecutarProcedimiento(texto_, parametros_); }
+
+private:
+    Conexion& conexion_;
+    QString texto_;
+    std::vector<Parametro> parametros_;
+};

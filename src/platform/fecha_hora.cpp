@@ -1,0 +1,39 @@
+#include "platform/fecha_hora.h"
+
+#include <cmath>
+
+namespace {
+const QDate kEpoca(1899, 12, 30);
+constexpr qint64 kMsDia = 86400000;
+}
+
+FechaHora FechaHora::desde(const QDateTime& fh)
+{
+    const qint64 dias = kEpoca.daysTo(fh.date());
+    const qint64 ms = fh.time().msecsSinceStartOfDay();
+    // Before the epoch the suite's format keeps the time as a positive fraction
+    // after a negative whole part; only dates after 1899 matter here.
+    return FechaHora(static_cast<double>(dias) + static_cast<double>(ms) / kMsDia);
+}
+
+FechaHora FechaHora::ahora() { return desde(QDateTime::currentDateTime()); }
+
+QDateTime FechaHora::aQDateTime() const
+{
+    const qint64 totalMs = std::llround(dias_ * kMsDia);
+    qint64 dias = totalMs / kMsDia;
+    qint64 ms = totalMs % kMsDia;
+    if (ms < 0) { ms += kMsDia; --dias; }
+    return QDateTime(kEpoca.addDays(dias), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+FechaHora FechaHora::sinFraccionSegundo() const
+{
+    QDateTime fh = aQDateTime();
+    fh.setTime(QTime(fh.time().hour(), fh.time().minute(), fh.time().second()));
+    return desde(fh);
+}
+
+QString FechaHora::aIso8601() const { return aQDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
+
+QString FechaHora::aDdMmAaaa() const { return aQDateTime().toString(QStringLiteral("dd/MM/yyyy")); }

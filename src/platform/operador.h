@@ -1,0 +1,51 @@
+#pragma once
+// The operator: every message box, the wait window and the report of an
+// unhandled error go through this interface. The Qt implementation shows them;
+// without a display nothing is shown and nobody is asked; tests script the answers.
+#include "platform/error_ejecucion.h"
+
+#include <QString>
+#include <memory>
+
+// Answer codes of a message box.
+namespace respuesta {
+constexpr int Ok = 1, Cancelar = 2, Abortar = 3, Reintentar = 4, Ignorar = 5, Si = 6, No = 7;
+}
+
+// Message-box style codes: buttons (low nibble) plus icon.
+namespace estilo {
+constexpr int SoloOk = 0, OkCancelar = 1, AbortarReintentarIgnorar = 2, SiNoCancelar = 3, SiNo = 4,
+              ReintentarCancelar = 5;
+constexpr int IconoCritico = 16, IconoPregunta = 32, IconoExclamacion = 48, IconoInformacion = 64;
+}
+
+class Operador {
+public:
+    virtual ~Operador() = default;
+    // A modal message box; returns the answer code of the button pressed.
+    virtual int mensaje(const QString& texto, int estilo, const QString& titulo) = 0;
+    // The report of an error that no routine handled; the program ends after it.
+    virtual void errorNoManejado(const ErrorEjecucion& error) = 0;
+    // The start-up's wait window.
+    virtual void mostrarEspera(const QString& leyenda, const QString& titulo, const QString& mensaje) = 0;
+    virtual void cerrarEspera() = 0;
+    // True when somebody can see and answer prompts.
+    virtual bool interactivo() const = 0;
+};
+
+// The answer that a prompt nobody can see gets: Cancel or Abort when the box has
+// them, otherwise the box's first button.
+int respuestaSinOperador(int estilo);
+
+// Without a display: never prompts; writes each text to standard error.
+class OperadorSinPantalla : public Operador {
+public:
+    int mensaje(const QString& texto, int estilo, const QString& titulo) override;
+    void errorNoManejado(const ErrorEjecucion& error) override;
+    void mostrarEspera(const QString&, const QString&, const QString&) override {}
+    void cerrarEspera() override {}
+    bool interactivo() const override { return false; }
+};
+
+// Text of the platform's report of an unhandled error: "Run-time error 'n':" and the description.
+QString textoErrorNoManejado(const ErrorEjecucion& error);

@@ -1,0 +1,21 @@
+#pragma once
+// The workstation's regional settings: the operating system's locale in
+// production, a fixed one in tests.
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+struct ConfiguracionRegional {
+    QChar separadorDecimal = u'.';
+    QChar separadorMiles = u',';
+    int decimalesMoneda = 2;
+    // Short date pattern in Qt's notation ("dd/MM/yyyy" in Argentina).
+    QString formatoFechaCorta = QStringLiteral("dd/MM/yyyy");
+
+    // Reads a date (optionally followed by a time) written in the short date form.
+    std::optional<QDateTime> leerFecha(const QString& texto) const;
+};
+
+ConfiguracionRegional regionalDelSistema();
+ConfiguracionRegional regionalEspanolArgentina();

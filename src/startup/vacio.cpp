@@ -1,0 +1,1 @@
+// Keeps the folder's library non-empty until its first routine lands.
