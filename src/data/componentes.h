@@ -3,6 +3,7 @@
 // cipher, the INI file, the workstation, the wait window, the search catalogue and
 // the application folder. One shared instance of each lives in the Contexto.
 #include "platform/ado.h"
+#include "platform/cifrado.h"
 #include "platform/moneda.h"
 
 #include <QString>
@@ -12,6 +13,9 @@ class Operador;
 
 class cUtilidades {
 public:
+    // Key text used when the setting ClaveCifrado (COTIZACION_CLAVECIFRADO) is empty.
+    static constexpr const char* ClaveCifradoPredeterminada = "RK204MX-CotizacionAuto-Clave-2024";
+
     // Key of the password cipher (a setting; see README). Empty: the built-in default.
     explicit cUtilidades(QString claveCifrado = QString());
     // The field's value as text, or the value itself; never null ("" for null).
@@ -29,6 +33,7 @@ public:
 
 private:
     QString clave_;
+    Cifrado cifrado_;
 };
 
 class cArchivoIni {
@@ -56,6 +61,7 @@ public:
     void MostrarMensaje(const QString& texto, bool flag);
     void MostrarEspera(bool flag, const QString& leyenda, const QString& titulo, const QString& mensaje);
     void Cerrar();
+    const QString& mensaje() const { return mensaje_; }
 
 private:
     Operador* operador_;

@@ -1,0 +1,27 @@
+#pragma once
+// The selling prices ("venta") of the US dollar, the euro and the Brazilian real
+// from the exchange-rate web service.
+#include "platform/moneda.h"
+
+#include <QString>
+#include <vector>
+
+class Contexto;
+
+struct MonedaServicio {
+    QString nombre;  // as messages name it: "dólar", "euro", "real"
+    QString ruta;    // path on the service
+};
+
+// The three currencies in the order their prices are assigned: dollar, euro, real.
+const std::vector<MonedaServicio>& MonedasServicio();
+
+// The price carried by one answer of the service. Raises a runtime error (number
+// err::ErrorWeb) naming the currency and the cause when the answer has no valid
+// price: not JSON, "venta" absent, null, not a number, zero or negative.
+Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda);
+
+// Fetches the three prices concurrently. A currency whose request or answer fails
+// has no price: then nothing is returned and the runtime error names the currency
+// and the cause, so no rate that was not really fetched is ever recorded.
+void ConsultarCotizacionesWeb(Contexto& ctx, Moneda& dolar, Moneda& euro, Moneda& real);

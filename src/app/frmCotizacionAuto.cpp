@@ -1,0 +1,87 @@
+#include "app/frmCotizacionAuto.h"
+
+#include "app/cotizacion_del_dia.h"
+#include "app/obtener_cotizacion.h"
+#include "data/sesion.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QLabel* crearLeyenda(QWidget* padre, const QString& texto, int top)
+{
+    auto* l = new QLabel(texto, padre);
+    l->setGeometry(Twips(240), Twips(top), Twips(2655), Twips(375));
+    QFont fuente(QStringLiteral("Arial"), 12);
+    fuente.setBold(true);
+    l->setFont(fuente);
+    l->setAutoFillBackground(true);
+    QPalette paleta = l->palette();
+    paleta.setColor(QPalette::Window, Qt::black);
+    paleta.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    l->setPalette(paleta);
+    l->setFocusPolicy(Qt::NoFocus);
+    return l;
+}
+
+}  // namespace
+
+frmCotizacionAuto::frmCotizacionAuto(Contexto& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("frmCotizacionAuto"));
+    setWindowTitle(QStringLiteral("Cotizacion Actual"));
+    resize(Twips(4200), Twips(2985));
+
+    Frame1 = new QGroupBox(QStringLiteral("Cotización Actual segun BNA"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(Twips(480), Twips(120), Twips(3135), Twips(1935));
+    Frame1->setFocusPolicy(Qt::NoFocus);
+
+    lblDolar = crearLeyenda(Frame1, LeyendaDolarInicial, 360);
+    lblDolar->setObjectName(QStringLiteral("lblDolar"));
+    lblEuro = crearLeyenda(Frame1, LeyendaEuroInicial, 840);
+    lblEuro->setObjectName(QStringLiteral("lblEuro"));
+    lblReal = crearLeyenda(Frame1, LeyendaRealInicial, 1320);
+    lblReal->setObjectName(QStringLiteral("lblReal"));
+
+    cmdObtenerCot = new QPushButton(QStringLiteral("Obtener Cotización"), this);
+    cmdObtenerCot->setObjectName(QStringLiteral("cmdObtenerCot"));
+    cmdObtenerCot->setGeometry(Twips(1080), Twips(2280), Twips(1935), Twips(615));
+    cmdObtenerCot->setFocusPolicy(Qt::StrongFocus);
+    cmdObtenerCot->setDefault(true);
+    setFocusProxy(cmdObtenerCot);
+    connect(cmdObtenerCot, &QPushButton::clicked, this, [this] { cmdObtenerCot_Click(); });
+}
+
+void frmCotizacionAuto::cargarCotizacion()
+{
+    const std::optional<LeyendasCotizacion> l = LeerCotizacionDelDia(ctx_);
+    if (!l) { return; }
+    lblDolar->setText(l->dolar);
+    lblEuro->setText(l->euro);
+    lblReal->setText(l->real);
+}
+
+void frmCotizacionAuto::cmdObtenerCot_Click()
+{
+    // The recording lets the window process queued events once; a click queued
+    // meanwhile must not start a second, nested recording.
+    if (grabando_) { return; }
+    grabando_ = true;
+    cmdObtenerCot->setEnabled(false);
+    try {
+        ObtenerCotizacion(ctx_, [] { QCoreApplication::processEvents(); });
+        // Show what was just recorded instead of the figures read at load.
+        cargarCotizacion();
+    } catch (const ErrorEjecucion& e) {
+        cmdObtenerCot->setEnabled(true);
+        grabando_ = false;
+        emit errorNoManejado(e.numero(), e.descripcion(), e.origen());
+        return;
+    }
+    cmdObtenerCot->setEnabled(true);
+    grabando_ = false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The rate window: today's recorded rates and the button that records them.
+#include <QWidget>
+
+class Contexto;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class frmCotizacionAuto : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCotizacionAuto(Contexto& ctx, QWidget* parent = nullptr);
+
+    // Fills the three labels with today's latest row; keeps the design captions
+    // when today has none.
+    void cargarCotizacion();
+
+    QGroupBox* Frame1;
+    QLabel* lblDolar;
+    QLabel* lblEuro;
+    QLabel* lblReal;
+    QPushButton* cmdObtenerCot;
+
+signals:
+    // A failure that no routine handled; the program reports it and ends.
+    void errorNoManejado(int numero, const QString& descripcion, const QString& origen);
+
+private:
+    void cmdObtenerCot_Click();
+
+    Contexto& ctx_;
+    bool grabando_ = false;
+};
+
+// Twips (1/1440 inch) to pixels at the usual 15 twips a pixel.
+constexpr int Twips(int twips) { return twips / 15; }

@@ -1,0 +1,79 @@
+#include "app/obtener_cotizacion.h"
+
+#include "app/consulta_web.h"
+#include "app/fecha_servidor.h"
+#include "data/sesion.h"
+
+QString SentenciaCotizacionesDeHoy(const QString& fecha)
+{
+    return QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, 103)= '") + fecha +
+           QStringLiteral("' ") + QStringLiteral(" order by id desc ");
+}
+
+QString SentenciaVerificacion(const QString& fechaLiteral, const QString& idLiteral)
+{
+    return QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION=") + fechaLiteral + QStringLiteral(" WHERE ID=") +
+           idLiteral;
+}
+
+std::vector<Parametro> ParametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real)
+{
+    auto importe = [](Moneda m) { return QVariant::fromValue<qint64>(m.unidades()); };
+    // The date goes as ISO 8601 text: the server never misreads it, whatever the
+    // workstation's regional date format.
+    return {{QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha.aIso8601()},
+            {QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250, importe(dolar)},
+            {QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250, importe(euro)},
+            {QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150, importe(real)},
+            {QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, importe(Moneda())}};
+}
+
+namespace {
+
+// A stored amount differs from the fetched one when their values differ; a null
+// amount counts as different, so a new complete row is recorded.
+bool difiere(const Campo& campo, Moneda precio)
+{
+    if (campo.nulo) { return true; }
+    return campo.aMoneda() != precio;
+}
+
+}  // namespace
+
+ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const std::function<void()>& procesarEventos)
+{
+    ResultadoCotizacion r;
+    ConsultarCotizacionesWeb(ctx, r.dolar, r.euro, r.real);
+
+    cSesionDatos& sesion = ctx.sesion();
+    const QString fecha = FechaServidor(ctx).aDdMmAaaa();
+    std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(SentenciaCotizacionesDeHoy(fecha), nullptr,
+                                                          cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
+
+    bool grabar = rs->bof();
+    if (!grabar) {
+        grabar = difiere(rs->campo(QStringLiteral("Moneda2")), r.dolar) ||
+                 difiere(rs->campo(QStringLiteral("moneda3")), r.euro) ||
+                 difiere(rs->campo(QStringLiteral("moneda4")), r.real);
+    }
+
+    if (!grabar) {
+        r.fecha = FechaServidor(ctx);
+        const QString sql = SentenciaVerificacion(sesion.FormatoSQL(r.fecha.aQDateTime(), QStringLiteral("'")),
+                                                  sesion.FormatoSQL(rs->campo(QStringLiteral("id")).texto,
+                                                                    QStringLiteral("@")));
+        long filas = 0;
+        sesion.Ejecutar(sql, filas);
+        return r;
+    }
+
+    Comando comando(sesion.conexion(), QStringLiteral("sp_grabarCotizacion"));
+    r.fecha = FechaServidor(ctx);
+    for (Parametro& parametro : ParametrosGrabarCotizacion(r.fecha, r.dolar, r.euro, r.real)) {
+        comando.agregarParametro(std::move(parametro));
+    }
+    if (procesarEventos) { procesarEventos(); }
+    comando.ejecutar();
+    r.grabada = true;
+    return r;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The program's main job: fetch today's three prices and either record a new
+// row through sp_grabarCotizacion or stamp the unchanged row's FH_VERIFICACION.
+#include "platform/ado.h"
+#include "platform/fecha_hora.h"
+#include "platform/moneda.h"
+
+#include <QString>
+#include <functional>
+
+class Contexto;
+
+struct ResultadoCotizacion {
+    bool grabada = false;  // true: a new row; false: today's latest row stamped
+    Moneda dolar, euro, real;
+    FechaHora fecha;       // "@Fecha" of the new row, or the stamp
+};
+
+// The query of today's rows, latest first; fecha is "dd/mm/yyyy".
+QString SentenciaCotizacionesDeHoy(const QString& fecha);
+// The stamp of an unchanged row, with literals already written by FormatoSQL.
+QString SentenciaVerificacion(const QString& fechaLiteral, const QString& idLiteral);
+// The five input parameters of sp_grabarCotizacion, in order.
+std::vector<Parametro> ParametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real);
+
+// Errors reach the caller; nothing is written when a price could not be fetched.
+// procesarEventos runs once right before the procedure executes (the window
+// repaints); empty: nothing.
+ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const std::function<void()>& procesarEventos = {});

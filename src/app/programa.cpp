@@ -1,0 +1,92 @@
+#include "app/programa.h"
+
+#include "app/frmCotizacionAuto.h"
+#include "app/obtener_cotizacion.h"
+#include "data/registro_errores.h"
+#include "data/sesion.h"
+#include "startup/iniciar_sistema.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <cstdio>
+
+namespace {
+
+void aSalidaError(const QString& texto) { std::fprintf(stderr, "%s\n", qUtf8Printable(texto)); }
+
+QString precios(const ResultadoCotizacion& r)
+{
+    return QStringLiteral("dólar %1, euro %2, real %3").arg(r.dolar.aTexto(), r.euro.aTexto(), r.real.aTexto());
+}
+
+}  // namespace
+
+void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
+{
+    // Logged first: a box nobody answers must not keep the failure out of the log.
+    anotarEnRegistro(ctx, error.origen(),
+                     QStringLiteral("Ha ocurrido el Siguiente Error (%1) %2").arg(error.numero()).arg(error.descripcion().trimmed()));
+    // Without a display the operator writes the text to standard error itself.
+    if (ctx.operador().interactivo()) { aSalidaError(textoErrorNoManejado(error)); }
+    ctx.operador().errorNoManejado(error);
+}
+
+int EjecutarDesatendido(Contexto& ctx)
+{
+    try {
+        const ResultadoCotizacion r = ObtenerCotizacion(ctx);
+        const QString linea = r.grabada
+            ? QStringLiteral("Cotización grabada el %1: %2").arg(r.fecha.aIso8601(), precios(r))
+            : QStringLiteral("Cotización sin cambios, verificada el %1: %2").arg(r.fecha.aIso8601(), precios(r));
+        std::printf("%s\n", qUtf8Printable(linea));
+        std::fflush(stdout);
+        return salida::Correcta;
+    } catch (const ErrorEjecucion& e) {
+        InformarErrorNoManejado(ctx, e);
+        return salida::ErrorNoManejado;
+    }
+}
+
+int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando)
+{
+    try {
+        QString cadenaConexion;
+        IniciarSistema(ctx, false, lineaComando, cadenaConexion, 3);
+    } catch (const TerminarProceso& fin) {
+        if (!fin.motivo.isEmpty()) { aSalidaError(fin.motivo); }
+        return fin.codigo == 0 ? salida::FalloInicio : fin.codigo;
+    } catch (const ErrorEjecucion& e) {
+        // The start-up ends the process on any failure it does not skip.
+        aSalidaError(e.descripcion());
+        return salida::FalloInicio;
+    }
+
+    if (ctx.globales.ParametroAdicional.compare(QString(), Qt::CaseInsensitive) != 0) {
+        return EjecutarDesatendido(ctx);
+    }
+
+    if (!ctx.operador().interactivo()) {
+        aSalidaError(QStringLiteral("No hay pantalla para mostrar la ventana de cotizaciones. Para grabar la cotización "
+                                    "sin ventana, ejecute el programa con @ParametroAdicional=<valor>;"));
+        return salida::SinPantalla;
+    }
+
+    frmCotizacionAuto ventana(ctx);
+    int estado = salida::Correcta;
+    QObject::connect(&ventana, &frmCotizacionAuto::errorNoManejado, &ventana,
+                     [&](int numero, const QString& descripcion, const QString& origen) {
+                         InformarErrorNoManejado(ctx, ErrorEjecucion(numero, descripcion, origen));
+                         estado = salida::ErrorNoManejado;
+                         QApplication::exit(salida::ErrorNoManejado);
+                     });
+    try {
+        ventana.cargarCotizacion();
+    } catch (const ErrorEjecucion& e) {
+        InformarErrorNoManejado(ctx, e);
+        return salida::ErrorNoManejado;
+    }
+    ventana.show();
+    ventana.cmdObtenerCot->setFocus();
+    const int codigo = QApplication::exec();
+    return estado != salida::Correcta ? estado : codigo;
+}

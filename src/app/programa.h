@@ -1,0 +1,26 @@
+#pragma once
+// The program's run: the start-up, then either the unattended recording (launch
+// parameter "@ParametroAdicional" not empty) or the rate window.
+#include "platform/error_ejecucion.h"
+
+#include <QString>
+
+class Contexto;
+
+// Runs the program and returns the process's exit status. The window, when shown,
+// runs its own event loop inside.
+int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando = QString());
+
+// The unattended recording: one line on standard output on success; on failure
+// the error reaches the operator's report, standard error and the error log,
+// and the status is non-zero.
+int EjecutarDesatendido(Contexto& ctx);
+
+// The report of an error that no routine handled: the operator's box (when a
+// display is there), standard error and a line in the error log.
+void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error);
+
+// Exit statuses.
+namespace salida {
+constexpr int Correcta = 0, ErrorNoManejado = 1, SinPantalla = 2, FalloInicio = 3;
+}

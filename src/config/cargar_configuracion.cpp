@@ -1,0 +1,193 @@
+#include "config/cargar_configuracion.h"
+
+#include "config/reglas_ajustes.h"
+#include "data/estilos_fallo.h"
+#include "data/sesion.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString UnidadPredeterminada = QStringLiteral("   1");
+constexpr uint32_t ColorFondoPredeterminado = 16776960;  // FFFF00
+
+// The key's value as Cfg gives it (" " when it has no row).
+QString valor(Contexto& ctx, const QString& clave)
+{
+    QString valorAux;
+    return Cfg(ctx, clave, valorAux);
+}
+
+// A Boolean field as the suite's flags store it: a number (non-zero is True) or
+// "True"/"False". A null or any other text is not a Boolean.
+bool aBooleano(const Campo& campo)
+{
+    if (campo.nulo) { throw ErrorEjecucion(ErrorUsoNulo, QStringLiteral("Invalid use of Null")); }
+    const QString t = campo.texto.trimmed();
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (ok) { return n != 0.0; }
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) { return true; }
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) { return false; }
+    throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"));
+}
+
+}  // namespace
+
+const QStringList& ProgramasDeVentas()
+{
+    static const QStringList nombres = {
+        QStringLiteral("VENTAS"),      QStringLiteral("FACTURACION"), QStringLiteral("PEDIDOS"),
+        QStringLiteral("PREVENTA"),    QStringLiteral("MOSTRADOR"),   QStringLiteral("PUNTOVENTA"),
+        QStringLiteral("TOMAPEDIDOS"), QStringLiteral("REMITOS"),     QStringLiteral("FACTURAELECTRONICA"),
+        QStringLiteral("CAJAVENTAS"),
+    };
+    return nombres;
+}
+
+QString SentenciaUsuario(const QString& usuario, const FormatoLiteral& formatoSql)
+{
+    return QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") + formatoSql(usuario);
+}
+
+void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QString& nombreEjecutable)
+{
+    AjustesSesion& a = ctx.ajustes;
+    GlobalesSesion& g = ctx.globales;
+    cSesionDatos& sesion = ctx.sesion();
+    const cUtilidades& u = ctx.utilidades();
+    const auto v = [&ctx](const char* clave) { return valor(ctx, QString::fromLatin1(clave)); };
+    // Released when the load ends, not closed explicitly.
+    std::unique_ptr<Recordset> usuario;
+
+    pasoSaltado([&] { a.TablaConfiguracion = QStringLiteral("ta_configuracion"); });
+    pasoSaltado([&] {
+        a.MostrarStockenConsultas = reglaSi(v("MostrarStockenConsultas"));
+        a.TituloClientes = v("TituloClientes").trimmed();
+        a.TituloProveedores = v("TituloProveedores").trimmed();
+    });
+    pasoSaltado([&] { a.ArchivoDocTareas = rutaAplicacion + QStringLiteral("KVDOCTareas.kvx"); });
+    pasoSaltado([&] {
+        a.EXIGECLAVECONSULTALIKEARTICULOS = reglaSi(v("EXIGECLAVECONSULTALIKEARTICULOS"));
+        a.UsaConsultaLike = reglaSi(v("UsaConsultaLike"));
+        a.CantidadDecimales = v("CantidadDecimales");
+        a.SS_CONFIDENCIALIDAD = reglaSi(v("SS_CONFIDENCIALIDAD"));
+    });
+    pasoSaltado([&] {
+        // The sales programs keep their own number of decimals.
+        const QString nombre = nombreEjecutable.isEmpty() ? QCoreApplication::applicationName() : nombreEjecutable;
+        if (!ProgramasDeVentas().contains(nombre, Qt::CaseInsensitive)) { return; }
+        const QString decimalesVentas = v("CantidadDecimalesVentas");
+        if (valorNumerico(decimalesVentas) > 0) { a.CantidadDecimales = decimalesVentas; }
+    });
+    pasoSaltado([&] {
+        a.UsaMultilesMonedas = reglaSi(v("UsaMultilesMonedas"));
+        a.UsaFacturaProforma = reglaSi(v("UsaFacturaProforma"));
+        a.USACCOSTO = reglaSi(v("USACCOSTO"));
+        a.USA_STK_STOCK_UDKG = reglaSi(v("USA_STK_STOCK_UDKG"));
+    });
+    pasoSaltado([&] {
+        usuario = sesion.AbrirRecordset(SentenciaUsuario(g.UsuarioActual, literalesDe(sesion)), nullptr,
+                                        cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
+        if (!usuario || usuario->bof()) { return; }
+        a.UnidadNegocio = u.ValorCampo(usuario->campo(QStringLiteral("UNegocio")));
+        if (a.UsaFacturaProforma) { a.UsaFacturaProforma = aBooleano(usuario->campo(QStringLiteral("verproforma"))); }
+        a.ClasesUsuario = u.QuitarCaracter(u.ValorCampo(usuario->campo(QStringLiteral("clasepusa"))).trimmed(),
+                                           QStringLiteral(","));
+    });
+    pasoSaltado([&] { if (a.UnidadNegocio.isEmpty()) { a.UnidadNegocio = UnidadPredeterminada; } });
+    pasoSaltado([&] {
+        a.UNIDADDEMEDIDA_M3 = v("UNIDADDEMEDIDA_M3").trimmed();
+        a.UNIDADDEMEDIDA_BL = v("UNIDADDEMEDIDA_BL").trimmed();
+        a.UNIDADDEMEDIDA_KG = v("UNIDADDEMEDIDA_KG").trimmed();
+        a.PERIODO = redondearEntero16(valorNumerico(v("PERIODO")));
+        a.RazonSocialPorUneg = reglaSiSinBlancos(v("RazonSocialPorUneg"));
+        a.VALIDACODIGOBARRA = reglaSiSinBlancos(v("VALIDACODIGOBARRA"));
+    });
+    pasoSaltado([&] {
+        g.ColorFondo = static_cast<uint32_t>(colorDeMoneda(u.ValorMoneda(v("CFondo"))));
+        g.ColorLetra = static_cast<uint32_t>(colorDeMoneda(u.ValorMoneda(v("CLetra"))));
+    });
+    // The defaults apply after reading even when the reading failed.
+    pasoSaltado([&] { if (g.ColorFondo == 0) { g.ColorFondo = ColorFondoPredeterminado; } });
+    pasoSaltado([&] {
+        a.ModuloOrdenDeTrabajo = reglaDistintoDeNo(v("ModuloOrdenDeTrabajo"));
+        a.V_ModificaCPrecio = reglaActivoSalvoNo(v("V_ModificaCPrecio"));
+        a.C_ModificaCPrecio = reglaActivoSalvoNo(v("C_ModificaCPrecio"));
+        a.MADERERA = reglaActivoSalvoNo(v("MADERERA"));
+    });
+    pasoSaltado([&] {
+        a.MAD_TIRAS = v("MAD_TIRAS").trimmed();
+        a.MAD_P2 = v("MAD_P2").trimmed();
+        a.MAD_ML = v("MAD_ML").trimmed();
+        a.MAD_M2 = v("MAD_M2").trimmed();
+        a.MAD_HOJAS = v("MAD_HOJAS").trimmed();
+        a.MAD_ML_P2 = v("MAD_ML_P2").trimmed();
+        a.MAD_M2_P2 = v("MAD_M2_P2").trimmed();
+        a.MAD_ML_M2 = v("MAD_ML_M2").trimmed();
+        a.CuentaCtroDist = v("CuentaCtroDist").trimmed();
+        a.MaxDto = u.ValorMoneda(v("MaxDto").trimmed());
+        a.MaxDtoProforma = u.ValorMoneda(v("MaxDtoProforma").trimmed());
+    });
+    pasoSaltado([&] {
+        a.PideClave_StockNeg = reglaActivoSalvoNo(v("PideClave_StockNeg"));
+        a.PideClave_MarkUpBase = reglaActivoSalvoNo(v("PideClave_MarkUpBase"));
+        a.PideClave_LimiteCredito = reglaActivoSalvoNo(v("PideClave_LimiteCredito"));
+        a.SS_BloqueoActivo = reglaSi(v("SS_BloqueoActivo"));
+        a.UTILIZARFECHADIA = reglaSi(v("UTILIZARFECHADIA"));
+        a.AsignacionAutomaticaDeLoteING = reglaSi(v("AsignacionAutomaticaDeLoteING"));
+        a.AsignacionAutomaticaDeLoteINGOP = reglaSi(v("AsignacionAutomaticaDeLoteINGOP"));
+    });
+    pasoSaltado([&] { a.CondicionIva = redondearEntero16(valorNumerico(v("CONDIVAEMPRESA"))); });
+    pasoSaltado([&] {
+        // Outputs that the load does not keep; the unit's IVA condition arrives
+        // through the settings.
+        QString razonSocial, cuit, inicio, ingresosBrutos, condicionIva, puntoVenta;
+        DatosUnidadNegocio(ctx, a.UnidadNegocio, razonSocial, cuit, inicio, ingresosBrutos, condicionIva, puntoVenta);
+    });
+    pasoSaltado([&] { a.CondicionIva = convertirEntero16(a.CondicionIvaTexto); });
+    pasoSaltado([&] { if (a.CondicionIva == 0) { a.CondicionIva = 1; } });
+    pasoSaltado([&] { a.Top_Default = v("Top_Default"); });
+    pasoSaltado([&] { if (a.Top_Default.trimmed().isEmpty()) { a.Top_Default = QStringLiteral("1000"); } });
+}
+
+void DatosUnidadNegocio(Contexto& ctx, const QString& unidadNegocio, QString& razonSocial, QString& cuitEmpresa,
+                        QString& inicioActividades, QString& nroIngresosBrutos, QString& condicionIvaUnidad,
+                        QString& puntoVenta)
+{
+    const cUtilidades& u = ctx.utilidades();
+    const auto v = [&ctx](const QString& clave) { return valor(ctx, clave); };
+
+    if (!unidadNegocio.isEmpty()) {
+        std::unique_ptr<Recordset> rs;
+        const bool encontrada =
+            ctx.sesion().BuscarRegistro(QStringLiteral("v_ta_unidadNegocio"), u.CompletarLargo(unidadNegocio, 4),
+                                        QStringLiteral("codigo"), rs, 8, QString(), true);
+        if (encontrada && rs) {
+            razonSocial = u.ValorCampo(rs->campo(QStringLiteral("razon_social")));
+            cuitEmpresa = u.ValorCampo(rs->campo(QStringLiteral("Cuit")));
+            if (!cuitEmpresa.isEmpty()) {
+                const QString codigo = unidadNegocio.trimmed();
+                inicioActividades = v(QStringLiteral("INICIO_ACTIVIDADES_UN_") + codigo).trimmed();
+                nroIngresosBrutos = v(QStringLiteral("INGRESOS_BRUTOS_UN_") + codigo).trimmed();
+                condicionIvaUnidad = v(QStringLiteral("CONDICIONIVA_UN_") + codigo).trimmed();
+            } else {
+                // A unit without its own tax number uses the company's data.
+                razonSocial.clear();
+                inicioActividades.clear();
+                nroIngresosBrutos.clear();
+                condicionIvaUnidad.clear();
+            }
+            puntoVenta = u.ValorCampo(rs->campo(QStringLiteral("PDV"))).trimmed();
+        }
+    }
+
+    if (razonSocial.isEmpty()) { razonSocial = v(QStringLiteral("NOMBRE")); }
+    if (cuitEmpresa.isEmpty()) { cuitEmpresa = v(QStringLiteral("cuit")); }
+    if (condicionIvaUnidad.isEmpty()) { condicionIvaUnidad = v(QStringLiteral("CONDIVAEMPRESA")); }
+    if (inicioActividades.isEmpty()) { inicioActividades = v(QStringLiteral("INICIOACTIVIDADES")).trimmed(); }
+    if (nroIngresosBrutos.isEmpty()) { nroIngresosBrutos = v(QStringLiteral("NROINGRESOSBRUTOS")).trimmed(); }
+
+    ctx.ajustes.CondicionIvaTexto = condicionIvaUnidad;
+    ctx.ajustes.CondicionIva = convertirEntero16(condicionIvaUnidad);
+}

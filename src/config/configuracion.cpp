@@ -1,0 +1,140 @@
+#include "config/configuracion.h"
+
+#include "data/estilos_fallo.h"
+#include "data/sesion.h"
+
+namespace {
+
+const QString TablaPredeterminada = QStringLiteral("TA_CONFIGURACION");
+constexpr int ErrorObjetoNoEstablecido = 91;
+
+// A recordset that could not be opened behaves like an unset object variable: the
+// steps that need it fail (and are reported or passed over like any other failure).
+Recordset& exigir(const std::unique_ptr<Recordset>& rs)
+{
+    if (!rs) {
+        throw ErrorEjecucion(ErrorObjetoNoEstablecido,
+                             QStringLiteral("Object variable or With block variable not set"));
+    }
+    return *rs;
+}
+
+bool esClaveFecha(const QString& clave)
+{
+    const QString c = clave.trimmed();
+    return c.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0
+        || c.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0;
+}
+
+// Steps shared by Cfg and CfgKV: build, open, read, close, and the THEME default.
+// Each step runs under the report-and-ask style: Retry repeats it, Ignore goes on
+// with the next one, any other answer closes the recordset and gives "".
+QString consultarClave(Contexto& ctx, cSesionDatos& sesion, const QString& rutina, const QString& tabla,
+                       const QString& clave, QString& valorAux)
+{
+    QString sentencia;
+    QString resultado;
+    std::unique_ptr<Recordset> rs;
+    const auto paso = [&](const std::function<void()>& accion) { return pasoReportado(ctx, rutina, accion); };
+    const auto abandonar = [&] {
+        pasoSaltado([&] { if (rs) { sesion.CerrarRecordset(rs); } });
+        return QString();
+    };
+
+    if (!paso([&] { sentencia = SentenciaCfg(tabla, clave, literalesDe(sesion)); })) { return abandonar(); }
+    if (!paso([&] {
+            rs = sesion.AbrirRecordset(sentencia, nullptr, cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
+        })) {
+        return abandonar();
+    }
+    enum class Fila { Desconocida, Ausente, Presente } fila = Fila::Desconocida;
+    if (!paso([&] { fila = exigir(rs).bof() ? Fila::Ausente : Fila::Presente; })) { return abandonar(); }
+    if (fila == Fila::Ausente) {
+        resultado = QStringLiteral(" ");
+        valorAux.clear();
+    } else if (fila == Fila::Presente) {
+        const cUtilidades& u = ctx.utilidades();
+        if (!paso([&] { resultado = u.ValorCampo(exigir(rs).campo(QStringLiteral("Valor"))); })) {
+            return abandonar();
+        }
+        if (!paso([&] { valorAux = u.ValorCampo(exigir(rs).campo(QStringLiteral("ValorAux"))); })) {
+            return abandonar();
+        }
+    }
+    if (!paso([&] { if (rs) { sesion.CerrarRecordset(rs); } })) { return abandonar(); }
+
+    // The default theme applies to the key exactly as written, not to a padded one.
+    if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && resultado.trimmed().isEmpty()) {
+        resultado = QStringLiteral("1");
+    }
+    return resultado;
+}
+
+}  // namespace
+
+FormatoLiteral literalesDe(const cSesionDatos& sesion)
+{
+    // Every literal goes through the session's writer, which doubles apostrophes:
+    // a key or user name such as O'Brien then matches its own row and nothing else.
+    return [&sesion](const QString& texto) { return sesion.FormatoSQL(texto, QStringLiteral("'")); };
+}
+
+QString SentenciaCfg(const QString& tabla, const QString& clave, const FormatoLiteral& formatoSql)
+{
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla
+                + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + formatoSql(clave.trimmed());
+    if (esClaveFecha(clave)) { sql = sql.toUpper(); }
+    return sql;
+}
+
+QString SentenciaGrabaCfgKV(const QString& clave, const FormatoLiteral& formatoSql)
+{
+    return QStringLiteral("SELECT * FROM ") + TablaPredeterminada + QStringLiteral(" with(nolock)  WHERE CLAVE = ")
+         + formatoSql(clave);
+}
+
+QString Cfg(Contexto& ctx, const QString& clave, QString& valorAux)
+{
+    cSesionDatos& sesion = ctx.sesion();
+    if (!sesion.Conectado()) { return QString(); }
+    if (ctx.ajustes.TablaConfiguracion.trimmed().isEmpty()) { ctx.ajustes.TablaConfiguracion = TablaPredeterminada; }
+    return consultarClave(ctx, sesion, QStringLiteral("Cfg"), ctx.ajustes.TablaConfiguracion, clave, valorAux);
+}
+
+QString CfgKV(Contexto& ctx, const QString& clave, QString& valorAux)
+{
+    return consultarClave(ctx, ctx.sesionEstadisticas(), QStringLiteral("CfgKV"), TablaPredeterminada, clave,
+                          valorAux);
+}
+
+void GrabaCfgKV(Contexto& ctx, const QString& clave, const QVariant& valor, const QString& valorAux,
+                bool politicaNegocio, const QString& grupo, bool recortarValor)
+{
+    cSesionDatos& sesion = ctx.sesionEstadisticas();
+    const cUtilidades& u = ctx.utilidades();
+    QString sentencia;
+    std::unique_ptr<Recordset> rs;
+
+    pasoSaltado([&] { sentencia = SentenciaGrabaCfgKV(clave, literalesDe(sesion)); });
+    pasoSaltado([&] {
+        rs = sesion.AbrirRecordset(sentencia, &sesion.conexion(), cursor::Dinamico, bloqueo::Optimista, -1, true);
+    });
+    // Only the first matching row is written; a new one when there is none.
+    pasoSaltado([&] {
+        Recordset& r = exigir(rs);
+        if (r.bof()) { r.agregarNuevo(); } else { r.moverPrimero(); }
+    });
+    pasoSaltado([&] { exigir(rs).asignar(QStringLiteral("Grupo"), u.ValorCampo(QVariant(grupo))); });
+    pasoSaltado([&] { exigir(rs).asignar(QStringLiteral("Clave"), u.ValorCampo(QVariant(clave.trimmed().toUpper()))); });
+    pasoSaltado([&] {
+        // A number is written as its text (0 as "0").
+        const QString texto = u.ValorCampo(valor);
+        exigir(rs).asignar(QStringLiteral("Valor"), recortarValor ? texto.trimmed() : texto);
+    });
+    pasoSaltado([&] { exigir(rs).asignar(QStringLiteral("PoliticaNegocio"), QVariant(politicaNegocio)); });
+    if (!valorAux.isEmpty()) {
+        pasoSaltado([&] { exigir(rs).asignar(QStringLiteral("ValorAux"), valorAux.trimmed()); });
+    }
+    pasoSaltado([&] { exigir(rs).actualizar(); });
+    pasoSaltado([&] { if (rs) { sesion.CerrarRecordset(rs); } });
+}

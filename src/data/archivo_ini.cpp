@@ -1,0 +1,77 @@
+// cArchivoIni: reads a key of an INI file the way Windows does (sections and keys
+// compared without letter case, blanks around "=" dropped, ";" comment lines).
+#include "data/componentes.h"
+
+#include "platform/windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+// The file as named or, on a file system that tells letter case apart, the one
+// entry of its folder whose name matches without case ("rk204mx.ini").
+QString buscarArchivo(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    if (info.isFile()) { return info.filePath(); }
+    const QDir carpeta = info.dir();
+    const QStringList nombres = carpeta.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& nombre : nombres) {
+        if (nombre.compare(info.fileName(), Qt::CaseInsensitive) == 0) { return carpeta.filePath(nombre); }
+    }
+    return QString();
+}
+
+// UTF-8 when the file says so (a byte-order mark) or when its bytes can only be
+// UTF-8; otherwise the ANSI code page in which the suite writes its files.
+QString decodificar(const QByteArray& bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    if (bytes.startsWith(bom)) { return QString::fromUtf8(bytes.mid(bom.size())); }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texto = utf8(bytes);
+    if (!utf8.hasError()) { return texto; }
+    return desdeWindows1252(bytes);
+}
+}  // namespace
+
+cArchivoIni::cArchivoIni(QString carpeta) : carpeta_(std::move(carpeta)) {}
+
+QString cArchivoIni::LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
+                               const QString& predeterminado) const
+{
+    const QString nombre = archivo.trimmed();
+    if (nombre.isEmpty()) { return predeterminado; }
+    // A bare name ("RK204MX.INI") lives in the application folder.
+    const QString ruta = QDir::isAbsolutePath(nombre) || carpeta_.isEmpty()
+                             ? nombre
+                             : QDir(carpeta_).filePath(nombre);
+    const QString encontrado = buscarArchivo(ruta);
+    if (encontrado.isEmpty()) { return predeterminado; }
+    QFile f(encontrado);
+    if (!f.open(QIODevice::ReadOnly)) { return predeterminado; }
+    const QString texto = decodificar(f.readAll());
+
+    const QString seccionBuscada = seccion.trimmed();
+    const QString claveBuscada = clave.trimmed();
+    bool enSeccion = false;
+    for (const QStringView lineaCruda : QStringView(texto).split(u'\n')) {
+        const QStringView linea = lineaCruda.trimmed();  // also drops the CR of CR LF
+        if (linea.isEmpty() || linea.startsWith(u';')) { continue; }
+        if (linea.startsWith(u'[')) {
+            const qsizetype cierre = linea.indexOf(u']');
+            const QStringView nombreSeccion = linea.mid(1, cierre < 0 ? -1 : cierre - 1).trimmed();
+            enSeccion = nombreSeccion.compare(seccionBuscada, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!enSeccion) { continue; }
+        const qsizetype igual = linea.indexOf(u'=');
+        if (igual < 0) { continue; }
+        if (linea.left(igual).trimmed().compare(claveBuscada, Qt::CaseInsensitive) == 0) {
+            return linea.mid(igual + 1).trimmed().toString();
+        }
+    }
+    return predeterminado;
+}

@@ -1,0 +1,53 @@
+// cEquipo: facts about the workstation and opening a document or web address.
+#include "data/componentes.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSysInfo>
+#include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+QString cEquipo::NombrePC() const
+{
+    return QSysInfo::machineHostName();
+}
+
+QString cEquipo::UsuarioEquipo() const
+{
+    for (const char* variable : {"USERNAME", "USER", "LOGNAME"}) {
+        const QString valor = qEnvironmentVariable(variable).trimmed();
+        if (!valor.isEmpty()) { return valor; }
+    }
+#ifdef Q_OS_UNIX
+    if (const passwd* pw = getpwuid(geteuid())) { return QString::fromLocal8Bit(pw->pw_name); }
+#endif
+    return QString();
+}
+
+// The system's temporary folder (TMPDIR or /tmp on Linux, the user's Temp folder
+// on Windows): always writable by the signed-on user, unlike the Windows system
+// folder. Returned without a final separator.
+QString cEquipo::CarpetaSistema() const
+{
+    return QDir::toNativeSeparators(QDir::tempPath());
+}
+
+// Opens the file or address with the workstation's associated program. The window
+// handle, operation, parameters, folder and show mode have no counterpart here and
+// are ignored. resultado follows the old shell convention: above 32 on success.
+void cEquipo::EjecutarArchivo(long, const QString&, const QString& archivo, const QString&, const QString&,
+                              long, long& resultado) const
+{
+    constexpr long kAbierto = 33, kSinAsociacion = 31;
+    resultado = kSinAsociacion;
+    // Opening needs the GUI platform; an unattended run without it opens nothing.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) { return; }
+    const QUrl direccion = QUrl::fromUserInput(archivo.trimmed(), QDir::currentPath(), QUrl::AssumeLocalFile);
+    if (direccion.isValid() && QDesktopServices::openUrl(direccion)) { resultado = kAbierto; }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Exact decimal number of the JSON reader: a 96-bit integer mantissa with a
+// decimal scale of 0 to 28 (value = mantissa / 10^scale), at most 28 significant
+// digits. JSON numbers are kept this way so that "1060.5" stays exactly 1060.5
+// on its way to a currency amount, with no binary float in between.
+#include "platform/moneda.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+class DecimalExacto {
+public:
+    static constexpr int EscalaMaxima = 28;
+    static constexpr int DigitosMaximos = 28;
+
+    constexpr DecimalExacto() = default;  // zero
+
+    // Reads "[+-]digits[.digits][(e|E)[+-]digits]" with '.' as the decimal point,
+    // whatever the locale. More than 28 significant digits, or digits below the
+    // 28th decimal place, are rounded, halves to even.
+    // Raises type mismatch (13) for a malformed text and overflow (6) for a
+    // value beyond the mantissa's range.
+    static DecimalExacto desdeTexto(QStringView texto);
+
+    // Builds from parts; the mantissa must be below 2^96 and the scale 0..28.
+    static DecimalExacto desdePartes(unsigned __int128 mantisa, int escala, bool negativo);
+
+    unsigned __int128 mantisa() const { return (static_cast<unsigned __int128>(alto_) << 64) | bajo_; }
+    int escala() const { return escala_; }
+    bool negativo() const { return negativo_; }
+    bool esCero() const { return bajo_ == 0 && alto_ == 0; }
+
+    // Rounded to four decimals, halves to even. Raises overflow (6) beyond the
+    // currency's range.
+    Moneda aMoneda() const;
+    // Shortest invariant text: "1060.5", "-0.25", "100000".
+    QString aTexto() const;
+
+    // Same number (values are kept without trailing fractional zeros).
+    friend bool operator==(const DecimalExacto&, const DecimalExacto&) = default;
+
+private:
+    uint64_t bajo_ = 0;
+    uint32_t alto_ = 0;
+    uint8_t escala_ = 0;
+    bool negativo_ = false;
+};

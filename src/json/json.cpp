@@ -1,0 +1,408 @@
+#include "json/json.h"
+
+#include "platform/error_ejecucion.h"
+
+#include <initializer_list>
+#include <optional>
+
+// A recursive descent over the text with one shared position. Each routine reads
+// from the current character and leaves the position after what it read.
+// Positions in messages are 1-based and count 16-bit text units.
+
+namespace {
+
+// The error text of the last read; per thread so that readers on different
+// threads do not mix their messages.
+thread_local QString erroresJson;
+
+constexpr char16_t FinDeLinea[] = u"\r\n";
+
+// Deeper nesting than this is refused: the routines recurse once per level, and
+// a text of many "[" in a row would otherwise exhaust the stack.
+constexpr int ProfundidadMaxima = 500;
+
+struct Lectura {
+    explicit Lectura(QStringView t)
+        : texto(t), limiteErrores(2 * t.size() + 4096) {}
+
+    QStringView texto;
+    qsizetype i = 0;  // index of the current character (position - 1)
+    int profundidad = 0;
+    // Set when the nesting limit is hit: every open container stops at once, so
+    // the deep text is not read again level by level.
+    bool abandonada = false;
+    // Messages that quote the rest of the text could add up to far more than the
+    // text itself when a long text holds many faults; past this size the error
+    // text takes one last line and no more.
+    qsizetype limiteErrores;
+    bool erroresOmitidos = false;
+
+    bool alFinal() const { return i >= texto.size(); }
+    char16_t actual() const { return i < texto.size() ? texto[i].unicode() : u'\0'; }
+    QString posicion() const { return QString::number(i + 1); }
+    QStringView resto() const { return i < texto.size() ? texto.sliced(i) : QStringView(); }
+    QStringView siguientes(qsizetype n) const { return resto().left(n); }
+    QStringView ultimos(qsizetype n) const { return texto.right(n); }
+};
+
+void anotar(Lectura& l, std::initializer_list<QStringView> partes)
+{
+    qsizetype largo = 0;
+    for (QStringView p : partes) { largo += p.size(); }
+    if (erroresJson.size() + largo > l.limiteErrores) {
+        if (!l.erroresOmitidos) {
+            erroresJson += u"Further errors omitted\r\n";
+            l.erroresOmitidos = true;
+        }
+        return;
+    }
+    for (QStringView p : partes) { erroresJson += p; }
+}
+
+ValorJson JsonValor(Lectura& l, bool& palabraFallida);
+
+// Skips blanks, tabs, line ends, parentheses and comments ("//" to the line end,
+// "/*" up to a later "*" followed somewhere by "/"). A lone "/" or "*" is skipped.
+void JsonSaltarBlancos(Lectura& l)
+{
+    bool barraVista = false;
+    bool enComentario = false;
+    bool comentarioBloque = false;
+    const qsizetype n = l.texto.size();
+    for (; l.i < n; ++l.i) {
+        switch (l.texto[l.i].unicode()) {
+        case u'\r':
+        case u'\n':
+            if (!comentarioBloque) {
+                barraVista = false;
+                enComentario = false;
+            }
+            break;
+        case u'\t':
+        case u' ':
+        case u'(':
+        case u')':
+            break;
+        case u'/':
+            if (!comentarioBloque && barraVista) {
+                barraVista = false;
+                enComentario = true;
+            } else if (!comentarioBloque) {
+                barraVista = true;
+                enComentario = false;
+            } else if (barraVista) {
+                barraVista = false;
+                enComentario = false;
+                comentarioBloque = false;
+            }
+            break;
+        case u'*':
+            if (barraVista) {
+                barraVista = false;
+                enComentario = true;
+                comentarioBloque = true;
+            } else {
+                barraVista = true;
+            }
+            break;
+        default:
+            if (!enComentario) { return; }
+            break;
+        }
+    }
+}
+
+bool esDigitoHexadecimal(char16_t c, int& valor)
+{
+    if (c >= u'0' && c <= u'9') { valor = c - u'0'; return true; }
+    if (c >= u'a' && c <= u'f') { valor = c - u'a' + 10; return true; }
+    if (c >= u'A' && c <= u'F') { valor = c - u'A' + 10; return true; }
+    return false;
+}
+
+// A text in double or single quotes; the other quote is an ordinary character.
+// A text cut short by the end keeps what was collected.
+QString JsonTexto(Lectura& l)
+{
+    JsonSaltarBlancos(l);
+    const qsizetype n = l.texto.size();
+    const char16_t comilla = l.actual();
+    ++l.i;
+    QString texto;
+    while (l.i < n) {
+        const qsizetype inicio = l.i;
+        while (l.i < n && l.texto[l.i] != comilla && l.texto[l.i] != u'\\') { ++l.i; }
+        texto.append(l.texto.data() + inicio, l.i - inicio);
+        if (l.i >= n) { break; }
+        if (l.texto[l.i] == comilla) {
+            ++l.i;
+            return texto;
+        }
+        ++l.i;  // past the backslash
+        if (l.i >= n) { break; }
+        switch (l.texto[l.i].unicode()) {
+        case u'"': case u'\\': case u'/': case u'\'':
+            texto += l.texto[l.i]; ++l.i; break;
+        case u'b': texto += QChar(8); ++l.i; break;
+        case u'f': texto += QChar(12); ++l.i; break;
+        case u'n': texto += QChar(u'\n'); ++l.i; break;
+        case u'r': texto += QChar(u'\r'); ++l.i; break;
+        case u't': texto += QChar(u'\t'); ++l.i; break;
+        case u'u': {
+            ++l.i;
+            // As many of the four as are hexadecimal digits, from the left; the
+            // four are passed over whatever they are.
+            const qsizetype fin = qMin(l.i + 4, n);
+            char16_t codigo = 0;
+            int valor = 0;
+            for (qsizetype k = l.i; k < fin && esDigitoHexadecimal(l.texto[k].unicode(), valor); ++k) {
+                codigo = static_cast<char16_t>(codigo * 16 + valor);
+            }
+            texto += QChar(codigo);
+            l.i = fin;
+            break;
+        }
+        default:
+            break;  // only the backslash is dropped; the character is read next as it is
+        }
+    }
+    return texto;
+}
+
+bool esCaracterDeNumero(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
+}
+
+// The run of number characters as an exact decimal. A run cut short by the end of
+// the text is not converted: the result is the empty value. A malformed run
+// raises type mismatch, a too large one overflow.
+ValorJson JsonNumero(Lectura& l)
+{
+    JsonSaltarBlancos(l);
+    const qsizetype n = l.texto.size();
+    const qsizetype inicio = l.i;
+    while (l.i < n && esCaracterDeNumero(l.texto[l.i].unicode())) { ++l.i; }
+    if (l.i >= n) { return ValorJson(); }
+    return ValorJson(DecimalExacto::desdeTexto(l.texto.sliced(inicio, l.i - inicio)));
+}
+
+bool empiezaCon(const Lectura& l, QStringView palabra)
+{
+    return l.resto().startsWith(palabra);
+}
+
+// "true" or "false"; nothing (and a message) when neither is there, without moving.
+std::optional<bool> JsonLogico(Lectura& l)
+{
+    JsonSaltarBlancos(l);
+    if (empiezaCon(l, u"true")) { l.i += 4; return true; }
+    if (empiezaCon(l, u"false")) { l.i += 5; return false; }
+    anotar(l, {u"Invalid Boolean at position ", l.posicion(), u" : ", l.resto(), FinDeLinea});
+    return std::nullopt;
+}
+
+// True when "null" was read; otherwise a message, without moving.
+bool JsonNulo(Lectura& l)
+{
+    JsonSaltarBlancos(l);
+    if (empiezaCon(l, u"null")) { l.i += 4; return true; }
+    anotar(l, {u"Invalid null value at position ", l.posicion(), u" : ", l.resto(), FinDeLinea});
+    return false;
+}
+
+bool esBlancoDeClave(char16_t c)
+{
+    return c == u'\r' || c == u'\n' || c == u'\t' || c == u' ';
+}
+
+// A key in double quotes, single quotes or none, up to the ":" outside quotes,
+// which is passed over. Blanks and line ends are never part of a key.
+QString JsonClave(Lectura& l)
+{
+    JsonSaltarBlancos(l);
+    const qsizetype n = l.texto.size();
+    bool enComillasDobles = false;
+    bool enComillasSimples = false;
+    QString clave;
+    while (l.i < n) {
+        const char16_t c = l.texto[l.i].unicode();
+        if (c == u'"' || c == u'\'') {
+            bool& enComillas = c == u'"' ? enComillasDobles : enComillasSimples;
+            enComillas = !enComillas;
+            ++l.i;
+            if (!enComillas) {
+                JsonSaltarBlancos(l);
+                if (l.actual() != u':' || l.alFinal()) {
+                    anotar(l, {u"Invalid Key at position ", l.posicion(), u" : ", clave, FinDeLinea});
+                    return clave;
+                }
+            }
+        } else if (c == u':') {
+            ++l.i;
+            if (!enComillasDobles && !enComillasSimples) { return clave; }
+            clave += u':';
+        } else if (esBlancoDeClave(c)) {
+            ++l.i;
+        } else {
+            const qsizetype inicio = l.i;
+            while (l.i < n) {
+                const char16_t d = l.texto[l.i].unicode();
+                if (d == u'"' || d == u'\'' || d == u':' || esBlancoDeClave(d)) { break; }
+                ++l.i;
+            }
+            clave.append(l.texto.data() + inicio, l.i - inicio);
+        }
+    }
+    return clave;
+}
+
+// Refuses to open one more level past the limit: the message is written and
+// every open container stops.
+bool puedeAbrir(Lectura& l)
+{
+    if (l.profundidad < ProfundidadMaxima) { return true; }
+    anotar(l, {u"Nesting too deep at position ", l.posicion(), FinDeLinea});
+    l.abandonada = true;
+    return false;
+}
+
+DiccionarioJson JsonObjeto(Lectura& l)
+{
+    DiccionarioJson diccionario;
+    JsonSaltarBlancos(l);
+    if (l.actual() != u'{' || l.alFinal()) {
+        anotar(l, {u"Invalid Object at position ", l.posicion(), u" : ", l.resto(), FinDeLinea});
+        return diccionario;
+    }
+    ++l.profundidad;
+    ++l.i;
+    for (;;) {
+        JsonSaltarBlancos(l);
+        if (!l.alFinal() && l.actual() == u'}') {
+            ++l.i;
+            break;
+        }
+        if (!l.alFinal() && l.actual() == u',') {
+            ++l.i;
+            JsonSaltarBlancos(l);
+        } else if (l.alFinal()) {
+            anotar(l, {u"Missing '}': ", l.ultimos(20), FinDeLinea});
+            break;
+        }
+        const QString clave = JsonClave(l);
+        try {
+            // A failed true/false/null is kept (False, empty) and reading goes on:
+            // the next key is read from where the word failed, so the text moves on.
+            bool palabraFallida = false;
+            ValorJson valor = JsonValor(l, palabraFallida);
+            if (l.abandonada) {
+                if (!valor.esVacio()) { diccionario.agregar(clave, std::move(valor)); }
+                break;
+            }
+            diccionario.agregar(clave, std::move(valor));
+        } catch (const ErrorEjecucion& e) {
+            anotar(l, {e.descripcion(), u": ", clave, FinDeLinea});
+            break;
+        }
+    }
+    --l.profundidad;
+    return diccionario;
+}
+
+ListaJson JsonLista(Lectura& l)
+{
+    ListaJson lista;
+    JsonSaltarBlancos(l);
+    if (l.actual() != u'[' || l.alFinal()) {
+        anotar(l, {u"Invalid Array at position ", l.posicion(), u" : ", l.siguientes(20), FinDeLinea});
+        return lista;
+    }
+    ++l.profundidad;
+    ++l.i;
+    for (;;) {
+        JsonSaltarBlancos(l);
+        if (!l.alFinal() && l.actual() == u']') {
+            ++l.i;
+            break;
+        }
+        if (!l.alFinal() && l.actual() == u',') {
+            ++l.i;
+            JsonSaltarBlancos(l);
+        } else if (l.alFinal()) {
+            anotar(l, {u"Missing ']': ", l.ultimos(20), FinDeLinea});
+            break;
+        }
+        try {
+            bool palabraFallida = false;
+            ValorJson valor = JsonValor(l, palabraFallida);
+            // A failed true/false/null leaves the position on the word; reading
+            // on would meet it again and again, so the list stops here (the word's
+            // own message says why).
+            if (palabraFallida) { break; }
+            if (l.abandonada) {
+                if (!valor.esVacio()) { lista.agregar(std::move(valor)); }
+                break;
+            }
+            lista.agregar(std::move(valor));
+        } catch (const ErrorEjecucion& e) {
+            anotar(l, {e.descripcion(), u": ", l.siguientes(20), FinDeLinea});
+            break;
+        }
+    }
+    --l.profundidad;
+    return lista;
+}
+
+// One value, chosen by its first character; anything unrecognised is read as a
+// number. palabraFallida tells that true/false/null was expected and not found.
+ValorJson JsonValor(Lectura& l, bool& palabraFallida)
+{
+    JsonSaltarBlancos(l);
+    if (l.alFinal()) { return JsonNumero(l); }
+    switch (l.actual()) {
+    case u'{':
+        if (!puedeAbrir(l)) { return ValorJson(); }
+        return ValorJson(JsonObjeto(l));
+    case u'[':
+        if (!puedeAbrir(l)) { return ValorJson(); }
+        return ValorJson(JsonLista(l));
+    case u'"':
+    case u'\'':
+        return ValorJson(JsonTexto(l));
+    case u't':
+    case u'f': {
+        const std::optional<bool> logico = JsonLogico(l);
+        palabraFallida = !logico;
+        return ValorJson(logico.value_or(false));
+    }
+    case u'n':
+        if (JsonNulo(l)) { return ValorJson::nulo(); }
+        palabraFallida = true;
+        return ValorJson();
+    default:
+        return JsonNumero(l);
+    }
+}
+
+}  // namespace
+
+ValorJson JsonLeer(const QString& texto)
+{
+    erroresJson.clear();
+    Lectura l(texto);
+    JsonSaltarBlancos(l);
+    if (!l.alFinal() && l.actual() == u'{') {
+        return ValorJson(JsonObjeto(l));
+    }
+    if (!l.alFinal() && l.actual() == u'[') {
+        return ValorJson(JsonLista(l));
+    }
+    erroresJson = QStringLiteral("Invalid JSON");
+    return ValorJson();
+}
+
+QString JsonErrores()
+{
+    return erroresJson;
+}

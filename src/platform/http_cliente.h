@@ -1,0 +1,40 @@
+#pragma once
+// HTTPS GET client over libcurl.
+//
+// Only https:// addresses are fetched; certificates and host names are always
+// verified; every request has a time-out; the HTTP status is read and only 2xx
+// counts as success; redirects are not followed (a 3xx is a failure that names
+// its status), so an answer never comes from a host or scheme other than the one
+// asked; the body is capped so a hostile server cannot exhaust memory.
+// Failures are returned, never thrown: `error` says the cause in Spanish.
+#include <QString>
+#include <vector>
+
+struct RespuestaHttp {
+    bool ok = false;
+    int estadoHttp = 0;  // 0 when no HTTP answer arrived
+    QString cuerpo;      // the body decoded as UTF-8 (also kept for non-2xx answers)
+    QString error;       // empty when ok; otherwise the cause, e.g. "estado HTTP 500"
+};
+
+struct OpcionesHttp {
+    // File of CA certificates (PEM) to trust instead of the system's store; empty: the system's.
+    QString archivoCA;
+    // Limit for each whole request, connection included. Must be at least 1.
+    int tiempoEsperaSegundos = 20;
+    // Largest body accepted; a longer answer is a failure.
+    qint64 limiteCuerpoBytes = 1024 * 1024;
+};
+
+// Fetches the addresses concurrently over one connection pool with a shared TLS
+// session cache: one HTTP/2 connection when the server offers it, otherwise
+// parallel HTTP/1.1 connections that may resume the first one's TLS session.
+// The results are in the order of `urls`.
+std::vector<RespuestaHttp> ObtenerVarios(const std::vector<QString>& urls, const OpcionesHttp& opciones);
+
+// One address; same rules as ObtenerVarios.
+RespuestaHttp Obtener(const QString& url, const OpcionesHttp& opciones);
+
+// The naive way, kept only so benchmarks can compare: one after the other, each
+// with a fresh handle, a new connection and a full TLS handshake.
+std::vector<RespuestaHttp> ObtenerSecuencialSinReuso(const std::vector<QString>& urls, const OpcionesHttp& opciones);

@@ -1,0 +1,58 @@
+#include "app/consulta_web.h"
+
+#include "contexto_prueba.h"
+#include "support/servidor_https.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers of the service, one per case: the price read, or the cause named.
+struct CasoRespuesta {
+    const char* cuerpo;
+    int64_t diezMilesimos;  // expected price; -1: no price
+    const char* causa;      // part of the error text when there is no price
+};
+
+class PrecioVentaTest : public ::testing::TestWithParam<CasoRespuesta> {};
+
+TEST_P(PrecioVentaTest, LeeVentaOFallaNombrandoLaMoneda)
+{
+    const CasoRespuesta& c = GetParam();
+    const QString cuerpo = QString::fromUtf8(c.cuerpo);
+    if (c.diezMilesimos >= 0) {
+        EXPECT_EQ(PrecioVentaDeRespuesta(cuerpo, QStringLiteral("euro")).unidades(), c.diezMilesimos);
+        return;
+    }
+    try {
+        PrecioVentaDeRespuesta(cuerpo, QStringLiteral("euro"));
+        FAIL() << "sin error para " << c.cuerpo;
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.numero(), err::ErrorWeb);
+        EXPECT_TRUE(e.descripcion().contains(QStringLiteral("euro"))) << qPrintable(e.descripcion());
+        EXPECT_TRUE(e.descripcion().contains(QString::fromUtf8(c.causa))) << qPrintable(e.descripcion());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Respuestas, PrecioVentaTest,
+    ::testing::Values(
+        CasoRespuesta{R"({"moneda":"USD","casa":"oficial","nombre":"Oficial","compra":1010.5,"venta":1060.5,)"
+                      R"("fechaActualizacion":"2026-12-11T14:57:00.000Z"})",
+                      10605000, ""},
+        CasoRespuesta{R"([{"venta": 5}])", 50000, ""},
+        CasoRespuesta{R"({"venta": 1234.56789})", 12345679, ""},
+        CasoRespuesta{R"({"venta": 1234.56785})", 12345678, ""},  // halves to even
+        CasoRespuesta{R"({"venta": 1.06e3})", 10600000, ""},
+        CasoRespuesta{R"({"compra": 1010.5})", -1, "venta"},
+        CasoRespuesta{R"({"venta": null})", -1, "nulo"},
+        CasoRespuesta{R"({"venta": "1060.5"})", -1, "no es un número"},
+        CasoRespuesta{R"({"venta": true})", -1, "no es un número"},
+        CasoRespuesta{R"({"venta": 0})", -1, "positivo"},
+        CasoRespuesta{R"({"venta": -3})", -1, "positivo"},
+        CasoRespuesta{R"({"venta": 1e30})", -1, "rango"},
+        CasoRespuesta{"<html>Service Unavailable</html>", -1, "JSON"},
+        CasoRespuesta{"", -1, "vacía"},
+        CasoRespuesta{"   ", -1, "vacía"}));
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "app/obtener_cotizacion.h"
+
+#include "app/consulta_web.h"
+#include "contexto_prueba.h"
+#include "support/servidor_https.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString respuesta(const char* venta) { return QStringLiteral(R"({"compra": 1, "venta": %1})").arg(QLatin1String(venta)); }
+
+std::map<QString, RutaPrueba> servicio(const char* dolar, const char* euro, const char* real)
+{
+    return {{QStringLiteral("/v1/dolares/oficial"), {200, respuesta(dolar)}},
+            {QStringLiteral("/v1/cotizaciones/eur"), {200, respuesta(euro)}},
+            {QStringLiteral("/v1/cotizaciones/brl"), {200, respuesta(real)}}};
+}
+
+struct Fila {
+    QString id, fecha, dolar, euro, real, moneda5, verificacion;
+    bool verificacionNula;
+};
+
+class ObtenerCotizacionTest : public ::testing::Test {
+protected:
+    void SetUp() override { p.abrirBase(); }
+
+    void usarServicio(const ServidorHttps& s)
+    {
+        p.ctx->aplicacion.UrlServicio = s.urlBase();
+        p.ctx->aplicacion.ArchivoCA = s.archivoCA();
+        p.ctx->aplicacion.TiempoEsperaWeb = 5;
+    }
+
+    // Stores a row through the real procedure, dated `fecha` (ISO 8601).
+    void grabar(const QString& fecha, int64_t dolar, int64_t euro, int64_t real)
+    {
+        Comando c(p.ctx->sesion().conexion(), QStringLiteral("sp_grabarCotizacion"));
+        c.agregarParametro({QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha});
+        c.agregarParametro({QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250, QVariant::fromValue<qint64>(dolar)});
+        c.agregarParametro({QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250, QVariant::fromValue<qint64>(euro)});
+        c.agregarParametro({QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150, QVariant::fromValue<qint64>(real)});
+        c.agregarParametro({QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, QVariant::fromValue<qint64>(0)});
+        c.ejecutar();
+    }
+
+    static QString hoyALas(const char* hora)
+    {
+        return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + u'T' + QLatin1String(hora);
+    }
+    static QString ayerALas(const char* hora)
+    {
+        return QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + u'T' + QLatin1String(hora);
+    }
+
+    std::vector<Fila> filas()
+    {
+        std::vector<Fila> salida;
+        auto rs = p.ctx->sesion().AbrirRecordset(
+            QStringLiteral("SELECT * FROM TA_COTIZACION ORDER BY id"), nullptr, 0, 1);
+        for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
+            salida.push_back({rs->campo(QStringLiteral("id")).texto, rs->campo(QStringLiteral("FECHA_HORA")).texto,
+                              rs->campo(QStringLiteral("Moneda2")).aMoneda().aTexto(),
+                              rs->campo(QStringLiteral("Moneda3")).aMoneda().aTexto(),
+                              rs->campo(QStringLiteral("Moneda4")).aMoneda().aTexto(),
+                              rs->campo(QStringLiteral("Moneda5")).aMoneda().aTexto(),
+                              rs->campo(QStringLiteral("FH_VERIFICACION")).texto,
+                              rs->campo(QStringLiteral("FH_VERIFICACION")).nulo});
+        }
+        return salida;
+    }
+
+    ContextoPrueba p;
+};
+
+TEST_F(ObtenerCotizacionTest, SinFilaDeHoyGrabaUnaFilaNueva)
+{
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx);
+    EXPECT_TRUE(r.grabada);
+    const auto f = filas();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].dolar, QStringLiteral("1060.5"));
+    EXPECT_EQ(f[0].euro, QStringLiteral("1234.5679"));
+    EXPECT_EQ(f[0].real, QStringLiteral("190.25"));
+    EXPECT_EQ(f[0].moneda5, QStringLiteral("0"));
+    EXPECT_TRUE(f[0].fecha.startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))) << qPrintable(f[0].fecha);
+    EXPECT_TRUE(f[0].verificacionNula);
+}
+
+TEST_F(ObtenerCotizacionTest, MismosPreciosSoloSellanLaVerificacion)
+{
+    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);
+    ServidorHttps s(servicio("1060.50", "1234.56789", "190.25"));
+    usarServicio(s);
+    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx);
+    EXPECT_FALSE(r.grabada);
+    const auto f = filas();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_FALSE(f[0].verificacionNula);
+    EXPECT_TRUE(f[0].verificacion.startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))))
+        << qPrintable(f[0].verificacion);
+}
+
+TEST_F(ObtenerCotizacionTest, SoloCambiaElRealYSeGrabanLosTres)
+{
+    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);
+    ServidorHttps s(servicio("1060.5", "1234.56789", "191"));
+    usarServicio(s);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    const auto f = filas();
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[1].dolar, QStringLiteral("1060.5"));
+    EXPECT_EQ(f[1].euro, QStringLiteral("1234.5679"));
+    EXPECT_EQ(f[1].real, QStringLiteral("191"));
+}
+
+TEST_F(ObtenerCotizacionTest, SeComparaSoloLaFilaDeMayorId)
+{
+    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);  // equal to the service
+    grabar(hoyALas("00:00:02"), 10000000, 12345679, 1902500);  // latest: different
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    EXPECT_EQ(filas().size(), 3u);
+
+    // Now the latest equals the service: only that row is stamped.
+    EXPECT_FALSE(ObtenerCotizacion(*p.ctx).grabada);
+    const auto f = filas();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_TRUE(f[0].verificacionNula);
+    EXPECT_TRUE(f[1].verificacionNula);
+    EXPECT_FALSE(f[2].verificacionNula);
+}
+
+TEST_F(ObtenerCotizacionTest, UnaFilaDeAyerNoImpideGrabarLaDeHoy)
+{
+    grabar(ayerALas("12:00:00"), 10605000, 12345679, 1902500);
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    const auto f = filas();
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_TRUE(f[0].verificacionNula);
+}
+
+TEST_F(ObtenerCotizacionTest, UnImporteNuloDeHoyCuentaComoDistinto)
+{
+    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);
+    p.ejecutar(QStringLiteral("UPDATE TA_COTIZACION SET Moneda4 = NULL"));
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    EXPECT_EQ(filas().size(), 2u);
+}
+
+// Each failure of one currency: nothing is written and the error names it.
+struct CasoFallo {
+    const char* nombre;
+    RutaPrueba euro;
+    const char* causa;
+};
+
+class FalloServicioTest : public ObtenerCotizacionTest, public ::testing::WithParamInterface<CasoFallo> {};
+
+TEST_P(FalloServicioTest, NoEscribeNadaYNombraLaMoneda)
+{
+    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);
+    const auto antes = filas();
+    auto rutas = servicio("1060.5", "1", "190.25");
+    rutas[QStringLiteral("/v1/cotizaciones/eur")] = GetParam().euro;
+    ServidorHttps s(rutas);
+    usarServicio(s);
+    p.ctx->aplicacion.TiempoEsperaWeb = 1;
+    try {
+        ObtenerCotizacion(*p.ctx);
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.descripcion().contains(QStringLiteral("euro"))) << qPrintable(e.descripcion());
+        EXPECT_TRUE(e.descripcion().contains(QString::fromUtf8(GetParam().causa), Qt::CaseInsensitive))
+            << qPrintable(e.descripcion());
+    }
+    const auto despues = filas();
+    ASSERT_EQ(despues.size(), antes.size());
+    EXPECT_TRUE(despues[0].verificacionNula);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallos, FalloServicioTest,
+    ::testing::Values(CasoFallo{"estado500", {500, QStringLiteral(R"({"venta": 5})")}, "500"},
+                      CasoFallo{"noJson", {200, QStringLiteral("<html>mantenimiento</html>")}, "JSON"},
+                      CasoFallo{"sinVenta", {200, QStringLiteral(R"({"compra": 5})")}, "venta"},
+                      CasoFallo{"ventaNula", {200, QStringLiteral(R"({"venta": null})")}, "nulo"},
+                      CasoFallo{"ventaCero", {200, QStringLiteral(R"({"venta": 0})")}, "positivo"},
+                      CasoFallo{"tiempoAgotado", {200, QString(), 0, true}, "tiempo"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(ObtenerCotizacionTest, CertificadoNoConfiableNoEscribeNada)
+{
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    p.ctx->aplicacion.ArchivoCA = s.archivoCAAjeno();
+    EXPECT_THROW(ObtenerCotizacion(*p.ctx), ErrorEjecucion);
+    EXPECT_TRUE(filas().empty());
+}
+
+TEST(SentenciasCotizacion, TextosExactos)
+{
+    EXPECT_EQ(SentenciaCotizacionesDeHoy(QStringLiteral("08/12/2026")),
+              QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, 103)= '08/12/2026'  order by id desc "));
+    EXPECT_EQ(SentenciaVerificacion(QStringLiteral("'2026-12-08T14:05:33'"), QStringLiteral("17")),
+              QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08T14:05:33' WHERE ID=17"));
+}
+
+TEST(SentenciasCotizacion, ParametrosDelProcedimiento)
+{
+    const FechaHora fecha = FechaHora::desde(QDateTime(QDate(2026, 12, 8), QTime(14, 5, 33)));
+    const auto ps = ParametrosGrabarCotizacion(fecha, Moneda::desdeUnidades(10605000), Moneda::desdeUnidades(12345679),
+                                               Moneda::desdeUnidades(1902500));
+    ASSERT_EQ(ps.size(), 5u);
+    const char* nombres[] = {"@Fecha", "@Moneda2", "@Moneda3", "@Moneda4", "@Moneda5"};
+    const int tamanios[] = {250, 250, 250, 150, 250};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(ps[i].nombre, QLatin1String(nombres[i]));
+        EXPECT_EQ(ps[i].tamanio, tamanios[i]);
+        EXPECT_EQ(ps[i].tipo, i == 0 ? TipoParametro::TextoVariable : TipoParametro::Moneda);
+    }
+    EXPECT_EQ(ps[0].valor.toString(), QStringLiteral("2026-12-08T14:05:33"));
+    EXPECT_EQ(ps[1].valor.toLongLong(), 10605000);
+    EXPECT_EQ(ps[2].valor.toLongLong(), 12345679);
+    EXPECT_EQ(ps[3].valor.toLongLong(), 1902500);
+    EXPECT_EQ(ps[4].valor.toLongLong(), 0);
+}
+
+}  // namespace

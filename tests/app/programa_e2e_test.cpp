@@ -1,0 +1,105 @@
+// The real program, run as a scheduler runs it: a copy of the executable in its
+// own folder (its embedded database beside it), no display, the service on a
+// local HTTPS server.
+#include "contexto_prueba.h"
+#include "support/servidor_https.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Corrida {
+    int estado;
+    QString salida, error;
+};
+
+class ProgramaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        exe = dir.path() + QStringLiteral("/CotizacionAuto");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE), exe));
+    }
+
+    Corrida correr(const QStringList& argumentos, const ServidorHttps* servidor)
+    {
+        QProcess proceso;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.remove(QStringLiteral("DISPLAY"));
+        entorno.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        entorno.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        entorno.insert(QStringLiteral("TEMP"), dir.path());
+        entorno.insert(QStringLiteral("TMP"), dir.path());
+        entorno.insert(QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("5"));
+        if (servidor) {
+            entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), servidor->urlBase());
+            entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), servidor->archivoCA());
+        }
+        proceso.setProcessEnvironment(entorno);
+        proceso.setWorkingDirectory(dir.path());
+        proceso.start(exe, argumentos);
+        EXPECT_TRUE(proceso.waitForFinished(60000));
+        return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
+                QString::fromUtf8(proceso.readAllStandardOutput()), QString::fromUtf8(proceso.readAllStandardError())};
+    }
+
+    int filas()
+    {
+        Contexto ctx(dir.path() + u'/', nullptr, regionalEspanolArgentina());
+        ctx.sesion().BaseDatos = QStringLiteral("cotizaciones");
+        ctx.sesion().Conectar(false, 3, QString(), true, true);
+        auto rs = ctx.sesion().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM TA_COTIZACION"), nullptr, 0, 1);
+        return rs->campo(QStringLiteral("n")).texto.toInt();
+    }
+
+    QTemporaryDir dir;
+    QString exe;
+};
+
+std::map<QString, RutaPrueba> servicio(int estado)
+{
+    return {{QStringLiteral("/v1/dolares/oficial"), {estado, QStringLiteral(R"({"venta": 1060.5})")}},
+            {QStringLiteral("/v1/cotizaciones/eur"), {estado, QStringLiteral(R"([{"venta": 1234.5}])")}},
+            {QStringLiteral("/v1/cotizaciones/brl"), {estado, QStringLiteral(R"({"venta": 190.25})")}}};
+}
+
+TEST_F(ProgramaTest, ElModoDesatendidoGrabaYTermina)
+{
+    ServidorHttps s(servicio(200));
+    const Corrida c = correr({QStringLiteral("@DbName=cotizaciones;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_TRUE(c.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(c.salida);
+    EXPECT_TRUE(c.salida.contains(QStringLiteral("dólar 1060.5, euro 1234.5, real 190.25"))) << qPrintable(c.salida);
+    EXPECT_EQ(filas(), 1);
+
+    // A second run finds the same prices: it stamps, and records nothing new.
+    const Corrida otra = correr({QStringLiteral("@DbName=cotizaciones;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(otra.estado, 0) << qPrintable(otra.error);
+    EXPECT_TRUE(otra.salida.contains(QStringLiteral("sin cambios"))) << qPrintable(otra.salida);
+    EXPECT_EQ(filas(), 1);
+}
+
+TEST_F(ProgramaTest, UnServicioQueFallaNoEscribeYDejaElErrorEnElRegistro)
+{
+    ServidorHttps s(servicio(500));
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_NE(c.estado, 0);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("dólar"))) << qPrintable(c.error);
+    EXPECT_EQ(filas(), 0);
+    QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray contenido = log.readAll();
+    EXPECT_TRUE(contenido.contains("500")) << contenido.constData();
+    EXPECT_TRUE(contenido.endsWith("\r\n"));
+}
+
+TEST_F(ProgramaTest, SinPantallaElModoInteractivoTerminaConUnMensaje)
+{
+    const Corrida c = correr({}, nullptr);
+    EXPECT_EQ(c.estado, 2);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("No hay pantalla"))) << qPrintable(c.error);
+}
+
+}  // namespace

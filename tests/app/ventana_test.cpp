@@ -1,0 +1,130 @@
+#include "app/cotizacion_del_dia.h"
+#include "app/fecha_servidor.h"
+#include "app/frmCotizacionAuto.h"
+#include "app/programa.h"
+
+#include "contexto_prueba.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CotizacionDelDiaTest : public ::testing::Test {
+protected:
+    void SetUp() override { p.abrirBase(); }
+
+    void grabar(const QString& fecha, const char* dolar, const char* euro, const char* real)
+    {
+        Comando c(p.ctx->sesion().conexion(), QStringLiteral("sp_grabarCotizacion"));
+        auto m = [](const char* t) { return QVariant::fromValue<qint64>(Moneda::desdeTextoInvariante(QLatin1String(t))->unidades()); };
+        c.agregarParametro({QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha});
+        c.agregarParametro({QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250, m(dolar)});
+        c.agregarParametro({QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250, m(euro)});
+        c.agregarParametro({QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150, m(real)});
+        c.agregarParametro({QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, m("0")});
+        c.ejecutar();
+    }
+    static QString dia(int desplazamiento, const char* hora)
+    {
+        return QDate::currentDate().addDays(desplazamiento).toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
+               QLatin1String(hora);
+    }
+
+    ContextoPrueba p;
+};
+
+TEST_F(CotizacionDelDiaTest, SinFilaDeHoyQuedanLasLeyendasDeDisenio)
+{
+    grabar(dia(-1, "23:59:59"), "1000", "1100", "200");
+    EXPECT_FALSE(LeerCotizacionDelDia(*p.ctx).has_value());
+    frmCotizacionAuto v(*p.ctx);
+    v.cargarCotizacion();
+    EXPECT_EQ(v.lblDolar->text(), QStringLiteral("Dolar $"));
+    EXPECT_EQ(v.lblEuro->text(), QStringLiteral("Euro"));
+    EXPECT_EQ(v.lblReal->text(), QStringLiteral("Real $"));
+}
+
+TEST_F(CotizacionDelDiaTest, MuestraLaUltimaFilaDeHoyConComaDecimal)
+{
+    grabar(dia(0, "00:00:01"), "999", "999", "999");
+    grabar(dia(0, "00:00:03"), "1050.5", "1234.5679", "190");
+    grabar(dia(0, "00:00:02"), "888", "888", "888");  // higher id, earlier time
+    frmCotizacionAuto v(*p.ctx);
+    v.cargarCotizacion();
+    EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 1050,50"));
+    EXPECT_EQ(v.lblEuro->text(), QStringLiteral("EURO    $ 1234,57"));
+    EXPECT_EQ(v.lblReal->text(), QStringLiteral("REAL     $ 190,00"));
+}
+
+TEST(SentenciaCotizacionDelDia, TextoExacto)
+{
+    EXPECT_EQ(SentenciaCotizacionDelDia(QStringLiteral("08/12/2026")),
+              QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' "
+                             "ORDER BY FECHA_HORA DESC"));
+}
+
+TEST(FechaServidorTest, DescartaLaFraccionDeSegundo)
+{
+    ContextoPrueba p;
+    p.abrirBase();
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime fh = FechaServidor(*p.ctx).aQDateTime();
+    EXPECT_EQ(fh.time().msec(), 0);
+    EXPECT_GE(fh, antes.addMSecs(-antes.time().msec()));
+    EXPECT_LE(fh, QDateTime::currentDateTime());
+}
+
+TEST(FechaServidorTest, ConsultaFallidaDaLaFechaCero)
+{
+    ContextoPrueba p;  // never connected: the query fails
+    EXPECT_TRUE(FechaServidor(*p.ctx).esCero());
+    EXPECT_TRUE(p.operador->cajas.empty());
+}
+
+TEST(VentanaTest, DisenioLeyendasYFoco)
+{
+    ContextoPrueba p;
+    frmCotizacionAuto v(*p.ctx);
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Cotizacion Actual"));
+    EXPECT_EQ(v.size(), QSize(280, 199));
+    EXPECT_EQ(v.Frame1->title(), QStringLiteral("Cotización Actual segun BNA"));
+    EXPECT_EQ(v.Frame1->geometry(), QRect(32, 8, 209, 129));
+    EXPECT_EQ(v.lblDolar->geometry(), QRect(16, 24, 177, 25));
+    EXPECT_EQ(v.lblEuro->geometry(), QRect(16, 56, 177, 25));
+    EXPECT_EQ(v.lblReal->geometry(), QRect(16, 88, 177, 25));
+    EXPECT_EQ(v.cmdObtenerCot->geometry(), QRect(72, 152, 129, 41));
+    EXPECT_EQ(v.cmdObtenerCot->text(), QStringLiteral("Obtener Cotización"));
+    for (QLabel* l : {v.lblDolar, v.lblEuro, v.lblReal}) {
+        EXPECT_EQ(l->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(l->font().pointSize(), 12);
+        EXPECT_TRUE(l->font().bold());
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+        EXPECT_EQ(l->palette().color(QPalette::Window), QColor(Qt::black));
+        EXPECT_EQ(l->focusPolicy(), Qt::NoFocus);
+    }
+    EXPECT_EQ(v.Frame1->focusPolicy(), Qt::NoFocus);
+    v.show();
+    v.activateWindow();
+    v.cmdObtenerCot->setFocus();
+    QApplication::processEvents();
+    // Tab keeps the focus on the button: nothing else takes it.
+    EXPECT_FALSE(v.focusNextChild() && QApplication::focusWidget() != v.cmdObtenerCot);
+}
+
+TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)
+{
+    ContextoPrueba p;
+    p.ctx->aplicacion.UrlServicio = QStringLiteral("https://127.0.0.1:1");  // nothing listens
+    p.ctx->aplicacion.TiempoEsperaWeb = 1;
+    const int estado = EjecutarCotizacionAuto(*p.ctx, QStringLiteral("@ParametroAdicional=AUTO;"));
+    EXPECT_EQ(estado, salida::ErrorNoManejado);
+    for (QWidget* w : QApplication::topLevelWidgets()) { EXPECT_FALSE(w->isVisible()) << qPrintable(w->objectName()); }
+    ASSERT_EQ(p.operador->noManejados.size(), 1u);
+    EXPECT_TRUE(p.operador->noManejados[0].descripcion().contains(QStringLiteral("dólar")));
+}
+
+}  // namespace

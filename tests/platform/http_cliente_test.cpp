@@ -1,0 +1,193 @@
+// The HTTPS client against a real local HTTPS server with its own certificate.
+#include "platform/http_cliente.h"
+#include "support/servidor_https.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RutaPrueba colgada() {
+    RutaPrueba r;
+    r.colgada = true;
+    return r;
+}
+
+RutaPrueba sinLongitud(const QString& cuerpo) {
+    RutaPrueba r{200, cuerpo};
+    r.sinLongitud = true;
+    return r;
+}
+
+OpcionesHttp confiarEn(const ServidorHttps& servidor, int segundos = 5) {
+    OpcionesHttp o;
+    o.archivoCA = servidor.archivoCA();
+    o.tiempoEsperaSegundos = segundos;
+    return o;
+}
+
+TEST(HttpCliente, DevuelveElEstadoYElCuerpoEnUtf8) {
+    ServidorHttps servidor({{"/v1/dolares/oficial", {200, QStringLiteral("{\"moneda\": \"Dólar\", \"venta\": 1060.5}")}}});
+    const RespuestaHttp r = Obtener(servidor.urlBase() + "/v1/dolares/oficial", confiarEn(servidor));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.estadoHttp, 200);
+    EXPECT_EQ(r.cuerpo, QStringLiteral("{\"moneda\": \"Dólar\", \"venta\": 1060.5}"));
+    EXPECT_TRUE(r.error.isEmpty());
+}
+
+TEST(HttpCliente, VariasALaVezDevuelvenCadaRespuestaEnElOrdenPedido) {
+    // The first address answers last and the second fails: each result still
+    // lands in its own slot.
+    ServidorHttps servidor({{"/uno", {200, "1", 300}}, {"/dos", {500, "fallo"}}, {"/tres", {200, "3", 100}}});
+    const QString base = servidor.urlBase();
+    const auto r = ObtenerVarios({base + "/uno", base + "/dos", base + "/tres"}, confiarEn(servidor));
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].ok);
+    EXPECT_EQ(r[0].cuerpo, "1");
+    EXPECT_FALSE(r[1].ok);
+    EXPECT_EQ(r[1].estadoHttp, 500);
+    EXPECT_TRUE(r[2].ok);
+    EXPECT_EQ(r[2].cuerpo, "3");
+
+    const EstadisticasServidor e = servidor.estadisticas();
+    EXPECT_EQ(e.peticiones, 3);
+    EXPECT_LE(e.conexiones, 3);
+}
+
+TEST(HttpCliente, LaVersionIngenuaAbreUnaConexionPorPeticionSinReanudarSesion) {
+    ServidorHttps servidor({{"/a", {200, "a"}}, {"/b", {200, "b"}}});
+    const QString base = servidor.urlBase();
+    const auto r = ObtenerSecuencialSinReuso({base + "/a", base + "/b", base + "/a"}, confiarEn(servidor));
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].cuerpo, "a");
+    EXPECT_EQ(r[1].cuerpo, "b");
+    EXPECT_EQ(r[2].cuerpo, "a");
+    const EstadisticasServidor e = servidor.estadisticas();
+    EXPECT_EQ(e.conexiones, 3);
+    EXPECT_EQ(e.reanudadas, 0);
+}
+
+TEST(HttpCliente, SoloUnEstado2xxEsExito) {
+    struct Caso { int estado; bool ok; };
+    for (const Caso c : {Caso{200, true}, Caso{204, true}, Caso{301, false}, Caso{404, false}, Caso{500, false},
+                         Caso{503, false}}) {
+        SCOPED_TRACE(c.estado);
+        ServidorHttps servidor({{"/x", {c.estado, c.estado == 204 ? "" : "{\"venta\": 1}"}}});
+        const RespuestaHttp r = Obtener(servidor.urlBase() + "/x", confiarEn(servidor));
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.estadoHttp, c.estado);
+        if (c.ok) EXPECT_TRUE(r.error.isEmpty());
+        else EXPECT_EQ(r.error, QStringLiteral("estado HTTP %1").arg(c.estado));
+    }
+}
+
+TEST(HttpCliente, UnaRedireccionNoSeSigue) {
+    // Even towards an address of the same server, the answer is the 3xx itself.
+    ServidorHttps servidor({{"/vieja", {302, ""}}, {"/nueva", {200, "destino"}}});
+    const RespuestaHttp r = Obtener(servidor.urlBase() + "/vieja", confiarEn(servidor));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.estadoHttp, 302);
+    EXPECT_EQ(servidor.estadisticas().peticiones, 1);
+}
+
+TEST(HttpCliente, UnServidorQueNoRespondeAgotaElTiempoDeEspera) {
+    ServidorHttps servidor({{"/colgada", colgada()}, {"/bien", {200, "ok"}}});
+    const QString base = servidor.urlBase();
+    const auto r = ObtenerVarios({base + "/colgada", base + "/bien"}, confiarEn(servidor, 1));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_FALSE(r[0].ok);
+    EXPECT_EQ(r[0].estadoHttp, 0);
+    EXPECT_TRUE(r[0].error.startsWith("tiempo de espera agotado")) << r[0].error.toStdString();
+    EXPECT_TRUE(r[1].ok) << "the hanging request must not hold up the other one";
+}
+
+TEST(HttpCliente, UnCertificadoNoConfiableSeRechaza) {
+    ServidorHttps servidor({{"/x", {200, "secreto"}}});
+    struct Caso { const char* nombre; QString archivoCA; const char* causa; };
+    const Caso casos[] = {
+        {"otro certificado", servidor.archivoCAAjeno(), "certificado no confiable"},
+        {"almacen del sistema", QString(), "certificado no confiable"},
+        {"archivo inexistente", servidor.archivoCA() + ".falta", "no se pudo leer el archivo de certificados"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        OpcionesHttp o;
+        o.archivoCA = c.archivoCA;
+        o.tiempoEsperaSegundos = 5;
+        for (const RespuestaHttp& r : {Obtener(servidor.urlBase() + "/x", o),
+                                       ObtenerSecuencialSinReuso({servidor.urlBase() + "/x"}, o).front()}) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.cuerpo.isEmpty());
+            EXPECT_TRUE(r.error.startsWith(c.causa)) << r.error.toStdString();
+        }
+    }
+    EXPECT_EQ(servidor.estadisticas().peticiones, 0);
+}
+
+TEST(HttpCliente, UnPuertoCerradoNoConecta) {
+    PuertoCerrado cerrado;
+    OpcionesHttp o;
+    o.tiempoEsperaSegundos = 1;
+    const RespuestaHttp r = Obtener(QStringLiteral("https://127.0.0.1:%1/x").arg(cerrado.puerto()), o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.estadoHttp, 0);
+    EXPECT_TRUE(r.error.startsWith("no se pudo conectar")) << r.error.toStdString();
+}
+
+TEST(HttpCliente, SoloSeAdmiteHttps) {
+    ServidorHttps servidor({{"/x", {200, "x"}}});
+    const QString sinCifrar = QStringLiteral("http://127.0.0.1:%1/x").arg(servidor.puerto());
+    for (const QString& url : {sinCifrar, QStringLiteral("ftp://127.0.0.1:%1/x").arg(servidor.puerto()),
+                               QStringLiteral("file:///etc/hostname")}) {
+        SCOPED_TRACE(url.toStdString());
+        const RespuestaHttp r = Obtener(url, confiarEn(servidor));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.startsWith("protocolo no admitido")) << r.error.toStdString();
+    }
+    // Refused before any contact: the server saw neither a request nor a handshake.
+    const EstadisticasServidor e = servidor.estadisticas();
+    EXPECT_EQ(e.peticiones, 0);
+    EXPECT_EQ(e.handshakesFallidos, 0);
+}
+
+TEST(HttpCliente, UnCuerpoMayorQueElLimiteSeRechaza) {
+    const int limite = 1024 * 1024;
+    const QString justo(limite, QChar('a'));
+    const QString excedido(limite + 1, QChar('a'));
+    // With a declared length and without one (then only the count of bytes read can stop it).
+    ServidorHttps servidor({{"/justo", {200, justo}},
+                            {"/excedido", {200, excedido}},
+                            {"/justo-sin-longitud", sinLongitud(justo)},
+                            {"/excedido-sin-longitud", sinLongitud(excedido)}});
+    const QString base = servidor.urlBase();
+    OpcionesHttp o = confiarEn(servidor);
+    ASSERT_EQ(o.limiteCuerpoBytes, limite);
+    const auto r = ObtenerVarios(
+        {base + "/justo", base + "/excedido", base + "/justo-sin-longitud", base + "/excedido-sin-longitud"}, o);
+    ASSERT_EQ(r.size(), 4u);
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(r[i].ok) << r[i].error.toStdString();
+        EXPECT_EQ(r[i].cuerpo.size(), limite);
+    }
+    for (int i : {1, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(r[i].ok);
+        EXPECT_TRUE(r[i].cuerpo.isEmpty());
+        EXPECT_EQ(r[i].error, QStringLiteral("respuesta demasiado grande (más de 1048576 bytes)"));
+    }
+}
+
+TEST(HttpCliente, OpcionesOUrlInvalidasFallanSinPeticion) {
+    OpcionesHttp sinTiempo;
+    sinTiempo.tiempoEsperaSegundos = 0;
+    const auto r = ObtenerVarios({"https://127.0.0.1:1/a", "https://127.0.0.1:1/b"}, sinTiempo);
+    ASSERT_EQ(r.size(), 2u);
+    for (const RespuestaHttp& x : r) EXPECT_EQ(x.error, QStringLiteral("tiempo de espera no válido: 0 segundos"));
+
+    EXPECT_TRUE(ObtenerVarios({}, OpcionesHttp{}).empty());
+    const RespuestaHttp vacia = Obtener(QString(), OpcionesHttp{});
+    EXPECT_FALSE(vacia.ok);
+    EXPECT_FALSE(vacia.error.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// A local HTTPS server for tests and benchmarks: runs tests/support/servidor_https.py
+// on 127.0.0.1 with a throw-away certificate (made with the openssl command into a
+// temporary folder, valid for 127.0.0.1 and localhost) and stops it on destruction.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+
+// The answer of one path.
+struct RutaPrueba {
+    int estado = 200;
+    QString cuerpo;
+    int demoraMs = 0;      // wait before answering, on top of the server's delay
+    bool colgada = false;  // never answers: for time-out tests
+    bool sinLongitud = false;  // no Content-Length: the body ends when the connection closes
+};
+
+struct EstadisticasServidor {
+    int conexiones = 0;          // TLS connections that carried requests
+    int reanudadas = 0;          // of those, how many resumed an earlier TLS session
+    int peticiones = 0;          // requests served (the statistics' own excluded)
+    int handshakesFallidos = 0;  // clients that gave up during the TLS handshake
+};
+
+class ServidorHttps {
+public:
+    // Starts the server and returns once it listens. Throws std::runtime_error
+    // when the certificate cannot be made or the server does not start.
+    explicit ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs = 0);
+    ~ServidorHttps();
+    ServidorHttps(const ServidorHttps&) = delete;
+    ServidorHttps& operator=(const ServidorHttps&) = delete;
+
+    QString urlBase() const;    // "https://127.0.0.1:PORT"
+    QString archivoCA() const;  // the server's own certificate: trust this file to reach it
+    int puerto() const { return puerto_; }
+
+    // Counters read from the server (the query itself is not counted).
+    EstadisticasServidor estadisticas() const;
+    int conexiones() const { return estadisticas().conexiones; }
+
+    // Another self-signed certificate for the same names, which this server does
+    // not use: a client that trusts only this file must refuse the server.
+    QString archivoCAAjeno();
+
+private:
+    QTemporaryDir carpeta_;
+    QProcess proceso_;
+    int puerto_ = 0;
+};
+
+// A port on 127.0.0.1 where nothing listens: the socket is bound but never
+// listens, so connections are refused and no other program can take the port
+// while this object lives.
+class PuertoCerrado {
+public:
+    PuertoCerrado();
+    ~PuertoCerrado();
+    PuertoCerrado(const PuertoCerrado&) = delete;
+    PuertoCerrado& operator=(const PuertoCerrado&) = delete;
+    int puerto() const { return puerto_; }
+
+private:
+    int descriptor_ = -1;
+    int puerto_ = 0;
+};
+
+// Makes a self-signed certificate and key for 127.0.0.1 and localhost, valid for
+// ten years, in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
+void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre);
