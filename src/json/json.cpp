@@ -47,13 +47,12 @@ struct Lectura {
 
 void anotar(Lectura& l, std::initializer_list<QStringView> partes)
 {
+    if (l.erroresOmitidos) { return; }
     qsizetype largo = 0;
     for (QStringView p : partes) { largo += p.size(); }
     if (erroresJson.size() + largo > l.limiteErrores) {
-        if (!l.erroresOmitidos) {
-            erroresJson += u"Further errors omitted\r\n";
-            l.erroresOmitidos = true;
-        }
+        erroresJson += u"Further errors omitted\r\n";
+        l.erroresOmitidos = true;
         return;
     }
     for (QStringView p : partes) { erroresJson += p; }

@@ -2,13 +2,17 @@
 // A context on the embedded databases (main "cotizaciones" and statistics
 // "RI_RERIROZAZORI") with a scripted operator, and small helpers to put rows into
 // the configuration table and read them back.
-#include "contexto_prueba.h"
+#include "support/contexto_prueba.h"
 #include "data/sesion.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <ostream>
 #include <vector>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
 
 struct FilaConfiguracion {
     QString clave, valor, valorAux, grupo, politica;

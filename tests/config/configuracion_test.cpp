@@ -129,7 +129,7 @@ TEST_P(FalloConsulta, SigueLaRespuestaDelOperador)
     EXPECT_EQ(valorAux, QStringLiteral("previo"));
     ASSERT_EQ(operador().cajas.size(), c.cajas);
     for (const auto& caja : operador().cajas) {
-        EXPECT_TRUE(caja.titulo.contains(QStringLiteral("- Cfg "))) << caja.titulo;
+        EXPECT_TRUE(caja.titulo.contains(QStringLiteral("- Cfg "))) << caja.titulo.toStdString();
         EXPECT_EQ(caja.estilo, 18);
     }
     EXPECT_TRUE(operador().respuestas.empty());  // every scripted answer was asked for
@@ -216,7 +216,7 @@ TEST_F(ConfiguracionEstadisticas, CfgKVReportaConSuNombre)
     QString valorAux;
     EXPECT_EQ(CfgKV(ctx(), QStringLiteral("TimeOut"), valorAux), QString());
     ASSERT_EQ(operador().cajas.size(), 1u);
-    EXPECT_TRUE(operador().cajas[0].titulo.contains(QStringLiteral("- CfgKV "))) << operador().cajas[0].titulo;
+    EXPECT_TRUE(operador().cajas[0].titulo.contains(QStringLiteral("- CfgKV "))) << operador().cajas[0].titulo.toStdString();
 }
 
 TEST_F(ConfiguracionEstadisticas, GrabaCfgKVAgregaUnaClaveNueva)

@@ -1,7 +1,7 @@
 // The suite's small components: text and number helpers, the password cipher as
 // the program uses it, the INI reader and the wait window's forwarding.
 #include "data/componentes.h"
-#include "operador_guionado.h"
+#include "support/operador_guionado.h"
 #include "platform/windows1252.h"
 
 #include <QDateTime>

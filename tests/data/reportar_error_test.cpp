@@ -1,6 +1,6 @@
 // ReportarError and RIZUD.LOG: the folder rule over TEMP/TMP, the exact line, the
 // box, and the failures that must not stop the report.
-#include "contexto_prueba.h"
+#include "support/contexto_prueba.h"
 #include "data/registro_errores.h"
 #include "data/reportar_error.h"
 
@@ -229,4 +229,30 @@ TEST_F(ReportarErrorTest, AnotarEnRegistroUsaLaMismaFormaYRuta)
                     .hasMatch())
         << qPrintable(linea);
     EXPECT_TRUE(p.operador->cajas.empty());
+}
+
+namespace {
+// Looks at the log while the box waits for its answer.
+class OperadorQueMiraElRegistro : public OperadorGuionado {
+public:
+    QString ruta;
+    bool existiaConLaCaja = false;
+    int mensaje(const QString& texto, int estilo, const QString& titulo) override
+    {
+        existiaConLaCaja = QFile::exists(ruta);
+        return OperadorGuionado::mensaje(texto, estilo, titulo);
+    }
+};
+}  // namespace
+
+TEST_F(ReportarErrorTest, ElRegistroYaEstaAbiertoMientrasLaCajaEspera)
+{
+    auto op = std::make_unique<OperadorQueMiraElRegistro>();
+    op->ruta = logEntorno();
+    auto* mirador = op.get();
+    p.ctx->reemplazarOperador(std::move(op));
+    ASSERT_FALSE(QFile::exists(logEntorno()));
+    ReportarError(*p.ctx, ErrorEjecucion(13, u"x"_qs));
+    EXPECT_TRUE(mirador->existiaConLaCaja);
+    EXPECT_EQ(mirador->cajas.size(), 1u);
 }

@@ -13,7 +13,7 @@ TEST(Cifrado, FormaDelTextoCifrado)
         const QByteArray datos = QByteArray::fromBase64(cifrado.toLatin1());
         EXPECT_EQ(datos.size(), 12 + plano.toUtf8().size() + 16);
         for (const QChar ch : cifrado) {
-            EXPECT_TRUE(ch.isLetterOrNumber() || ch == u'+' || ch == u'/' || ch == u'=') << ch.unicode();
+            EXPECT_TRUE(ch.isLetterOrNumber() || ch == u'+' || ch == u'/' || ch == u'=') << int(ch.unicode());
             EXPECT_LT(ch.unicode(), 128);
         }
         EXPECT_EQ(c.descifrar(cifrado), plano);
