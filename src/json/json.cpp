@@ -2,6 +2,9 @@
 
 #include "platform/error_ejecucion.h"
 
+#include <QHash>
+
+#include <array>
 #include <initializer_list>
 #include <optional>
 
@@ -21,6 +24,24 @@ constexpr char16_t FinDeLinea[] = u"\r\n";
 // a text of many "[" in a row would otherwise exhaust the stack.
 constexpr int ProfundidadMaxima = 500;
 
+// Keys, and short texts, repeat from one object to the next in most documents (a
+// list of answers of the same shape). Each distinct one is allocated once and
+// then shared: a small direct-mapped table keeps the last text seen per slot.
+class TextosRepetidos {
+public:
+    QString obtener(QStringView texto)
+    {
+        QString& guardado = tabla_[qHash(texto) % tabla_.size()];
+        if (guardado != texto) { guardado = texto.toString(); }
+        return guardado;
+    }
+
+private:
+    std::array<QString, 256> tabla_;
+};
+
+constexpr qsizetype LargoMaximoRepetido = 32;
+
 struct Lectura {
     explicit Lectura(QStringView t)
         : texto(t), limiteErrores(2 * t.size() + 4096) {}
@@ -36,6 +57,7 @@ struct Lectura {
     // text takes one last line and no more.
     qsizetype limiteErrores;
     bool erroresOmitidos = false;
+    TextosRepetidos repetidos;
 
     bool alFinal() const { return i >= texto.size(); }
     char16_t actual() const { return i < texto.size() ? texto[i].unicode() : u'\0'; }
@@ -131,6 +153,10 @@ QString JsonTexto(Lectura& l)
     while (l.i < n) {
         const qsizetype inicio = l.i;
         while (l.i < n && l.texto[l.i] != comilla && l.texto[l.i] != u'\\') { ++l.i; }
+        if (texto.isEmpty() && l.i < n && l.texto[l.i] == comilla && l.i - inicio <= LargoMaximoRepetido) {
+            ++l.i;  // the common case: a short text with no escape
+            return l.repetidos.obtener(l.texto.sliced(inicio, l.i - 1 - inicio));
+        }
         texto.append(l.texto.data() + inicio, l.i - inicio);
         if (l.i >= n) { break; }
         if (l.texto[l.i] == comilla) {
@@ -221,6 +247,26 @@ QString JsonClave(Lectura& l)
 {
     JsonSaltarBlancos(l);
     const qsizetype n = l.texto.size();
+
+    // The common case, a quoted or unquoted key of ordinary characters followed
+    // directly by ":", read as a piece of the text.
+    {
+        const char16_t primero = l.actual();
+        const bool entreComillas = primero == u'"' || primero == u'\'';
+        const qsizetype inicio = entreComillas ? l.i + 1 : l.i;
+        qsizetype fin = inicio;
+        while (fin < n) {
+            const char16_t d = l.texto[fin].unicode();
+            if (d == u'"' || d == u'\'' || d == u':' || esBlancoDeClave(d)) { break; }
+            ++fin;
+        }
+        const qsizetype dosPuntos = entreComillas ? fin + 1 : fin;
+        if (dosPuntos < n && l.texto[dosPuntos] == u':' && (!entreComillas || l.texto[fin] == primero)) {
+            l.i = dosPuntos + 1;
+            return l.repetidos.obtener(l.texto.sliced(inicio, fin - inicio));
+        }
+    }
+
     bool enComillasDobles = false;
     bool enComillasSimples = false;
     QString clave;

@@ -150,6 +150,7 @@ void DiccionarioJson::agregar(QString clave, ValorJson valor)
     if (contiene(clave)) {
         throw ErrorEjecucion(err::ClaveDuplicada, QStringLiteral("Key already exists"));
     }
+    if (miembros_.empty()) { miembros_.reserve(TamanoSinIndice); }  // one allocation for most objects
     miembros_.emplace_back(std::move(clave), std::move(valor));
     if (miembros_.size() > TamanoSinIndice) {
         if (indice_.isEmpty()) {

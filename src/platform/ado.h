@@ -50,6 +50,9 @@ struct Campo {
     int tipoSql = 0;  // the ODBC SQL type of the column
 
     QString aTexto() const { return nulo ? QString() : texto; }
+    // The column's kind, from its SQL type: numbers (Booleans included), date-times.
+    bool esNumerico() const;
+    bool esFechaHora() const;
     // Raises 94 (invalid use of null) when null, 13 when not a number.
     Moneda aMoneda() const;
     // Raises 94 when null, 13 when not a date-time.
@@ -57,6 +60,10 @@ struct Campo {
 };
 
 constexpr int ErrorUsoNulo = 94;
+constexpr int ErrorSinRegistroActual = 3021;  // BOF or EOF: no current row
+constexpr int ErrorNoActualizable = 3251;     // the recordset does not allow the operation
+constexpr int ErrorObjetoAbierto = 3705;      // the connection is already open
+constexpr int ErrorFilaNoEncontrada = -2147217864;  // the row to update is no longer there
 
 class Conexion;
 

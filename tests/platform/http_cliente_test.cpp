@@ -67,16 +67,18 @@ TEST(HttpCliente, LaVersionIngenuaAbreUnaConexionPorPeticionSinReanudarSesion) {
 }
 
 TEST(HttpCliente, SoloUnEstado2xxEsExito) {
-    struct Caso { int estado; bool ok; };
-    for (const Caso c : {Caso{200, true}, Caso{204, true}, Caso{301, false}, Caso{404, false}, Caso{500, false},
-                         Caso{503, false}}) {
-        SCOPED_TRACE(c.estado);
-        ServidorHttps servidor({{"/x", {c.estado, c.estado == 204 ? "" : "{\"venta\": 1}"}}});
-        const RespuestaHttp r = Obtener(servidor.urlBase() + "/x", confiarEn(servidor));
-        EXPECT_EQ(r.ok, c.ok);
-        EXPECT_EQ(r.estadoHttp, c.estado);
-        if (c.ok) EXPECT_TRUE(r.error.isEmpty());
-        else EXPECT_EQ(r.error, QStringLiteral("estado HTTP %1").arg(c.estado));
+    const int estados[] = {200, 204, 301, 404, 500, 503};
+    std::map<QString, RutaPrueba> rutas;
+    for (int estado : estados) rutas[QStringLiteral("/%1").arg(estado)] = {estado, estado == 204 ? "" : "{\"venta\": 1}"};
+    ServidorHttps servidor(rutas);
+    for (int estado : estados) {
+        SCOPED_TRACE(estado);
+        const RespuestaHttp r = Obtener(QStringLiteral("%1/%2").arg(servidor.urlBase()).arg(estado), confiarEn(servidor));
+        const bool exito = estado / 100 == 2;
+        EXPECT_EQ(r.ok, exito);
+        EXPECT_EQ(r.estadoHttp, estado);
+        EXPECT_EQ(r.error, exito ? QString() : QStringLiteral("estado HTTP %1").arg(estado));
+        EXPECT_EQ(r.cuerpo, estado == 204 ? "" : "{\"venta\": 1}") << "the body is kept, also for a failure";
     }
 }
 

@@ -1,0 +1,299 @@
+#include "data/traduccion_sqlite.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Procedures of the suite's database that the embedded database models as a view
+// with an INSTEAD OF INSERT trigger: the call's parameters, in order, become the
+// view's columns (the names of the parameters without "@").
+struct ProcedimientoEmulado {
+    QString nombre;
+    QStringList columnas;
+};
+
+const std::vector<ProcedimientoEmulado>& procedimientos()
+{
+    static const std::vector<ProcedimientoEmulado> lista = {
+        {QStringLiteral("sp_grabarCotizacion"),
+         {QStringLiteral("Fecha"), QStringLiteral("Moneda2"), QStringLiteral("Moneda3"), QStringLiteral("Moneda4"),
+          QStringLiteral("Moneda5")}},
+    };
+    return lista;
+}
+
+// SQL Server's getDate(): local time with milliseconds.
+const QString Ahora = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
+
+enum class Tipo { Espacio, Palabra, Literal, Citado, Comentario, Simbolo };
+
+struct Token {
+    Tipo tipo;
+    QString texto;
+};
+
+bool esCaracterPalabra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$'; }
+
+// Reads up to the closing character; a doubled closing character is part of the text.
+qsizetype finCitado(const QString& s, qsizetype i, QChar cierre)
+{
+    for (qsizetype j = i + 1; j < s.size(); ++j) {
+        if (s[j] == cierre) {
+            if (j + 1 < s.size() && s[j + 1] == cierre) { ++j; continue; }
+            return j + 1;
+        }
+    }
+    return s.size();  // unterminated: the rest belongs to it
+}
+
+std::vector<Token> tokenizar(const QString& s)
+{
+    std::vector<Token> tokens;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const QChar c = s[i];
+        qsizetype fin = i + 1;
+        Tipo tipo = Tipo::Simbolo;
+        if (c.isSpace()) {
+            while (fin < s.size() && s[fin].isSpace()) { ++fin; }
+            tipo = Tipo::Espacio;
+        } else if (c == u'\'') {
+            fin = finCitado(s, i, u'\'');
+            tipo = Tipo::Literal;
+        } else if (c == u'"' || c == u'[') {
+            fin = finCitado(s, i, c == u'"' ? u'"' : u']');
+            tipo = Tipo::Citado;
+        } else if (c == u'-' && i + 1 < s.size() && s[i + 1] == u'-') {
+            while (fin < s.size() && s[fin] != u'\n' && s[fin] != u'\r') { ++fin; }
+            tipo = Tipo::Comentario;
+        } else if (c == u'/' && i + 1 < s.size() && s[i + 1] == u'*') {
+            const qsizetype cierre = s.indexOf(QStringLiteral("*/"), i + 2);
+            fin = cierre < 0 ? s.size() : cierre + 2;
+            tipo = Tipo::Comentario;
+        } else if (esCaracterPalabra(c)) {
+            while (fin < s.size() && esCaracterPalabra(s[fin])) { ++fin; }
+            tipo = Tipo::Palabra;
+        }
+        tokens.push_back({tipo, s.mid(i, fin - i)});
+        i = fin;
+    }
+    return tokens;
+}
+
+bool esPalabra(const Token& t, QStringView palabra)
+{
+    return t.tipo == Tipo::Palabra && t.texto.compare(palabra, Qt::CaseInsensitive) == 0;
+}
+
+bool esSimbolo(const Token& t, QChar c) { return t.tipo == Tipo::Simbolo && t.texto == c; }
+
+bool esSignificativo(const Token& t) { return t.tipo != Tipo::Espacio && t.tipo != Tipo::Comentario; }
+
+bool esEntero(const Token& t)
+{
+    if (t.tipo != Tipo::Palabra || t.texto.isEmpty()) { return false; }
+    for (const QChar c : t.texto) {
+        if (!(c >= u'0' && c <= u'9')) { return false; }
+    }
+    return true;
+}
+
+class Traductor {
+public:
+    explicit Traductor(std::vector<Token> tokens) : t_(std::move(tokens)) {}
+
+    QString traducir(size_t desde, size_t hasta, bool sentenciaEntera) const
+    {
+        QString salida;
+        std::optional<QString> limite;
+        int profundidad = 0;
+        const Token* anterior = nullptr;  // the last significant token written
+        for (size_t i = desde; i < hasta;) {
+            const Token& t = t_[i];
+            if (t.tipo == Tipo::Simbolo) {
+                if (t.texto == u'(') { ++profundidad; }
+                if (t.texto == u')') { --profundidad; }
+            }
+            if (t.tipo == Tipo::Palabra) {
+                if (auto fin = conNolock(i, hasta)) { i = *fin; continue; }
+                if (auto fin = llamadaGetDate(i, hasta)) {
+                    salida += Ahora;
+                    i = *fin;
+                    anterior = &t;
+                    continue;
+                }
+                if (auto fin = convertir103(i, hasta, salida)) { i = *fin; anterior = &t; continue; }
+                const bool trasSelect = anterior && (esPalabra(*anterior, u"select") || esPalabra(*anterior, u"distinct"));
+                if (sentenciaEntera && profundidad == 0 && trasSelect && esPalabra(t, u"top")) {
+                    if (auto fin = clausulaTop(i, hasta, limite)) {
+                        i = *fin;
+                        // One blank stays between SELECT and the column list.
+                        if (i < hasta && t_[i].tipo == Tipo::Espacio) { ++i; }
+                        continue;
+                    }
+                }
+            }
+            salida += t.texto;
+            if (esSignificativo(t)) { anterior = &t; }
+            ++i;
+        }
+        if (limite) {
+            // LIMIT closes the statement (before a final ';').
+            QString cuerpo = salida;
+            while (!cuerpo.isEmpty() && cuerpo.back().isSpace()) { cuerpo.chop(1); }
+            const bool puntoYComa = cuerpo.endsWith(u';');
+            if (puntoYComa) { cuerpo.chop(1); }
+            salida = cuerpo + QStringLiteral(" LIMIT ") + *limite + (puntoYComa ? QStringLiteral(";") : QString());
+        }
+        return salida;
+    }
+
+private:
+    size_t siguiente(size_t i, size_t hasta) const
+    {
+        size_t j = i + 1;
+        while (j < hasta && !esSignificativo(t_[j])) { ++j; }
+        return j;
+    }
+
+    // "with ( nolock )": the index after it, when t_[i] starts one.
+    std::optional<size_t> conNolock(size_t i, size_t hasta) const
+    {
+        if (!esPalabra(t_[i], u"with")) { return std::nullopt; }
+        const size_t a = siguiente(i, hasta);
+        if (a >= hasta || !esSimbolo(t_[a], u'(')) { return std::nullopt; }
+        const size_t b = siguiente(a, hasta);
+        if (b >= hasta || !esPalabra(t_[b], u"nolock")) { return std::nullopt; }
+        const size_t c = siguiente(b, hasta);
+        if (c >= hasta || !esSimbolo(t_[c], u')')) { return std::nullopt; }
+        return c + 1;
+    }
+
+    std::optional<size_t> llamadaGetDate(size_t i, size_t hasta) const
+    {
+        if (!esPalabra(t_[i], u"getdate")) { return std::nullopt; }
+        const size_t a = siguiente(i, hasta);
+        if (a >= hasta || !esSimbolo(t_[a], u'(')) { return std::nullopt; }
+        const size_t b = siguiente(a, hasta);
+        if (b >= hasta || !esSimbolo(t_[b], u')')) { return std::nullopt; }
+        return b + 1;
+    }
+
+    // The index of the ")" that closes the "(" at 'abre'; 'hasta' when unclosed.
+    size_t cierreDe(size_t abre, size_t hasta) const
+    {
+        int profundidad = 0;
+        for (size_t j = abre; j < hasta; ++j) {
+            if (esSimbolo(t_[j], u'(')) { ++profundidad; }
+            if (esSimbolo(t_[j], u')') && --profundidad == 0) { return j; }
+        }
+        return hasta;
+    }
+
+    QString compacto(size_t desde, size_t hasta) const
+    {
+        QString s;
+        for (size_t j = desde; j < hasta; ++j) {
+            if (esSignificativo(t_[j])) { s += t_[j].texto; }
+        }
+        return s.toUpper();
+    }
+
+    // "CONVERT(VARCHAR(10), x, 103)" → "strftime('%d/%m/%Y', x)", x translated too.
+    std::optional<size_t> convertir103(size_t i, size_t hasta, QString& salida) const
+    {
+        if (!esPalabra(t_[i], u"convert")) { return std::nullopt; }
+        const size_t abre = siguiente(i, hasta);
+        if (abre >= hasta || !esSimbolo(t_[abre], u'(')) { return std::nullopt; }
+        const size_t cierra = cierreDe(abre, hasta);
+        if (cierra >= hasta) { return std::nullopt; }
+        std::vector<size_t> comas;
+        int profundidad = 0;
+        for (size_t j = abre + 1; j < cierra; ++j) {
+            if (esSimbolo(t_[j], u'(')) { ++profundidad; }
+            if (esSimbolo(t_[j], u')')) { --profundidad; }
+            if (profundidad == 0 && esSimbolo(t_[j], u',')) { comas.push_back(j); }
+        }
+        if (comas.size() != 2 || compacto(abre + 1, comas[0]) != QStringLiteral("VARCHAR(10)") ||
+            compacto(comas[1] + 1, cierra) != QStringLiteral("103")) {
+            return std::nullopt;
+        }
+        salida += QStringLiteral("strftime('%d/%m/%Y', ") + traducir(comas[0] + 1, comas[1], false).trimmed() + u')';
+        return cierra + 1;
+    }
+
+    // "TOP n" or "TOP (n)": the index after it, and n.
+    std::optional<size_t> clausulaTop(size_t i, size_t hasta, std::optional<QString>& limite) const
+    {
+        const size_t a = siguiente(i, hasta);
+        if (a < hasta && esEntero(t_[a])) {
+            limite = t_[a].texto;
+            return a + 1;
+        }
+        if (a < hasta && esSimbolo(t_[a], u'(')) {
+            const size_t b = siguiente(a, hasta);
+            const size_t c = siguiente(b, hasta);
+            if (b < hasta && esEntero(t_[b]) && c < hasta && esSimbolo(t_[c], u')')) {
+                limite = t_[b].texto;
+                return c + 1;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::vector<Token> t_;
+};
+
+// BEGIN/COMMIT/ROLLBACK [TRAN|TRANSACTION]: the SQLite statement, or empty.
+QString transaccion(const std::vector<Token>& tokens)
+{
+    QStringList palabras;
+    for (const Token& t : tokens) {
+        if (!esSignificativo(t)) { continue; }
+        if (t.tipo != Tipo::Palabra) { return QString(); }
+        palabras << t.texto.toUpper();
+    }
+    if (palabras.size() != 2 || (palabras[1] != QStringLiteral("TRANSACTION") && palabras[1] != QStringLiteral("TRAN"))) {
+        return QString();
+    }
+    if (palabras[0] == QStringLiteral("BEGIN")) { return QStringLiteral("BEGIN"); }
+    if (palabras[0] == QStringLiteral("COMMIT")) { return QStringLiteral("COMMIT"); }
+    if (palabras[0] == QStringLiteral("ROLLBACK")) { return QStringLiteral("ROLLBACK"); }
+    return QString();
+}
+
+// "{CALL name(?,?,...)}" of a modelled procedure → INSERT into its view; else empty.
+QString llamadaProcedimiento(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*\{\s*call\s+(?:dbo\.)?([A-Za-z_][\w]*)\s*\(\s*((?:\?\s*,\s*)*\?)?\s*\)\s*\}\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch()) { return QString(); }
+    const qsizetype cantidad = m.captured(2).count(u'?');
+    for (const auto& p : procedimientos()) {
+        if (p.nombre.compare(m.captured(1), Qt::CaseInsensitive) != 0 || p.columnas.size() != cantidad) { continue; }
+        QStringList marcas;
+        for (qsizetype k = 0; k < cantidad; ++k) { marcas << QStringLiteral("?"); }
+        return QStringLiteral("INSERT INTO ") + p.nombre + QStringLiteral(" (") + p.columnas.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marcas.join(u',') + u')';
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString traducirParaSqlite(const QString& sql)
+{
+    const QString procedimiento = llamadaProcedimiento(sql);
+    if (!procedimiento.isEmpty()) { return procedimiento; }
+    std::vector<Token> tokens = tokenizar(sql);
+    const QString tx = transaccion(tokens);
+    if (!tx.isEmpty()) { return tx; }
+    const size_t n = tokens.size();
+    return Traductor(std::move(tokens)).traducir(0, n, true);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The one place where the suite's SQL Server idioms become SQLite, for the
+// embedded database. Only what this utility sends is translated:
+//   with(nolock)                       removed (any case and spacing)
+//   SELECT TOP n ...                   SELECT ... LIMIT n
+//   getDate()                          the local date-time 'YYYY-MM-DD HH:MM:SS.fff'
+//   CONVERT(VARCHAR(10), x, 103)       strftime('%d/%m/%Y', x)
+//   BEGIN/COMMIT/ROLLBACK TRANSACTION  BEGIN/COMMIT/ROLLBACK
+//   {CALL sp_grabarCotizacion(?,...)}  INSERT into the view that stands for the procedure
+// Quoted literals and identifiers are never touched.
+#include <QString>
+
+// Translates one statement (not a batch: the connection splits batches first).
+QString traducirParaSqlite(const QString& sql);

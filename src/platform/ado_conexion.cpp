@@ -1,0 +1,319 @@
+// The connection: opening through SQLDriverConnect, statements and batches, the
+// stored-procedure command, default database, time-out, isolation level and the
+// error list.
+#include "platform/ado.h"
+#include "platform/ado_recordset.h"
+#include "platform/odbc_base.h"
+#include "platform/sql_lineas.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString OrigenConexion = QStringLiteral("Conexion");
+
+bool esIdentificadorSimple(const QString& nombre)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$#@]*(\.[A-Za-z_][A-Za-z0-9_$#@]*)*$)"));
+    return re.match(nombre).hasMatch();
+}
+
+// The SQLite driver waits for a locked database twice the "Timeout" it is given
+// (measured: 500 ms give about 1 s), so half the command time-out is passed.
+// A time-out of 0 means no limit, as for the servers.
+QString cadenaSqliteConTiempo(const QString& cadena, int segundos)
+{
+    static const QRegularExpression reTimeout(QStringLiteral(R"((^|;)\s*Timeout\s*=[^;]*)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString c = cadena;
+    c.replace(reTimeout, QString());
+    const qint64 ms = segundos <= 0 ? 2000000000LL : qMin<qint64>(2000000000LL, qint64(segundos) * 500);
+    if (!c.endsWith(u';')) { c += u';'; }
+    return c + QStringLiteral("Timeout=") + QString::number(ms);
+}
+
+// ADO isolation levels to ODBC ones; 0 when the level is unspecified.
+SQLULEN aislamientoOdbc(int nivel)
+{
+    switch (nivel) {
+    case 16:
+    case NivelLecturaNoConfirmada: return SQL_TXN_READ_UNCOMMITTED;
+    case 4096: return SQL_TXN_READ_COMMITTED;
+    case 65536: return SQL_TXN_REPEATABLE_READ;
+    case 1048576: return SQL_TXN_SERIALIZABLE;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+struct Conexion::Impl {
+    std::shared_ptr<odbc::Enlace> enlace;
+    ListaErrores errores;
+    PlataformaDatos plataforma = PlataformaDatos::SqlServer;
+    QString cadena;
+    QString baseDatos;
+    int tiempoEspera = 30;
+    int aislamiento = 4096;  // read committed, the servers' default
+    std::function<QString(const QString&)> traductor;
+
+    QString traducir(const QString& sql) const { return traductor ? traductor(sql) : sql; }
+
+    void registrar(const std::vector<ErrorConexion>& registros)
+    {
+        for (const auto& e : registros) { errores.agregar(e); }
+    }
+
+    void conectar()
+    {
+        auto e = std::make_shared<odbc::Enlace>();
+        e->plataforma = plataforma;
+        e->unicode = plataforma != PlataformaDatos::Sqlite;
+        e->tiempoEspera = tiempoEspera;
+        e->errores = &errores;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e->env))) {
+            e->env = SQL_NULL_HENV;
+            throw ErrorEjecucion(err::ErrorProveedor, QStringLiteral("No se pudo iniciar el administrador ODBC."),
+                                 odbc::OrigenOdbc);
+        }
+        SQLSetEnvAttr(e->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, e->env, &e->dbc))) {
+            e->dbc = SQL_NULL_HDBC;
+            auto registros = odbc::diagnosticos(SQL_HANDLE_ENV, e->env, e->unicode);
+            registrar(registros);
+            odbc::lanzarErrorProveedor(registros);
+        }
+        // A server that does not answer must not hold the start-up for long.
+        SQLSetConnectAttr(e->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0);
+        const QString texto = plataforma == PlataformaDatos::Sqlite ? cadenaSqliteConTiempo(cadena, tiempoEspera) : cadena;
+        const QByteArray datos = odbc::codificar(texto, e->unicode);
+        SQLRETURN r;
+        if (e->unicode) {
+            r = SQLDriverConnectW(e->dbc, nullptr, reinterpret_cast<SQLWCHAR*>(const_cast<char*>(datos.constData())),
+                                  static_cast<SQLSMALLINT>(texto.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        } else {
+            r = SQLDriverConnect(e->dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(datos.constData())),
+                                 static_cast<SQLSMALLINT>(datos.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        }
+        if (!SQL_SUCCEEDED(r)) {
+            auto registros = odbc::diagnosticos(SQL_HANDLE_DBC, e->dbc, e->unicode);
+            registrar(registros);
+            odbc::lanzarErrorProveedor(registros);
+        }
+        e->abierta = true;
+        enlace = std::move(e);
+    }
+
+    void aplicarAislamiento()
+    {
+        const SQLULEN nivel = aislamientoOdbc(aislamiento);
+        // The SQLite file has no dirty reads to offer: the level is only kept.
+        if (plataforma == PlataformaDatos::Sqlite || nivel == 0) { return; }
+        const SQLRETURN r = SQLSetConnectAttr(enlace->dbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(nivel), 0);
+        if (!SQL_SUCCEEDED(r)) {
+            auto registros = odbc::diagnosticos(SQL_HANDLE_DBC, enlace->dbc, enlace->unicode);
+            registrar(registros);
+            odbc::lanzarErrorProveedor(registros);
+        }
+    }
+};
+
+Conexion::Conexion() : d(std::make_unique<Impl>()) {}
+
+Conexion::~Conexion() = default;
+
+void Conexion::abrir(const QString& cadenaOdbc, PlataformaDatos plataforma)
+{
+    if (abierta()) {
+        throw ErrorEjecucion(ErrorObjetoAbierto, QStringLiteral("No se permite la operación si el objeto está abierto."),
+                             OrigenConexion);
+    }
+    d->errores.limpiar();
+    d->plataforma = plataforma;
+    d->cadena = cadenaOdbc;
+    d->baseDatos.clear();
+    d->conectar();
+    try {
+        d->aplicarAislamiento();
+    } catch (...) {
+        d->enlace.reset();
+        throw;
+    }
+}
+
+void Conexion::cerrar()
+{
+    exigirAbierta();
+    d->enlace->desconectar();
+    d->enlace.reset();
+}
+
+bool Conexion::abierta() const { return d->enlace && d->enlace->abierta; }
+
+PlataformaDatos Conexion::plataforma() const { return d->plataforma; }
+
+void Conexion::exigirAbierta() const
+{
+    if (!abierta()) {
+        throw ErrorEjecucion(err::ObjetoCerrado, QStringLiteral("No se permite la operación si el objeto está cerrado."),
+                             OrigenConexion);
+    }
+}
+
+QString Conexion::baseDatosPredeterminada() const
+{
+    exigirAbierta();
+    if (d->plataforma == PlataformaDatos::SqlServer) {
+        SQLWCHAR buf[512] = {};
+        SQLINTEGER largo = 0;
+        if (SQL_SUCCEEDED(SQLGetConnectAttrW(d->enlace->dbc, SQL_ATTR_CURRENT_CATALOG, buf, sizeof buf, &largo))) {
+            return odbc::decodificar(buf, qMin<qsizetype>(largo, sizeof buf - 2), true);
+        }
+    }
+    return d->baseDatos;
+}
+
+void Conexion::establecerBaseDatosPredeterminada(const QString& base)
+{
+    exigirAbierta();
+    d->errores.limpiar();
+    if (d->plataforma == PlataformaDatos::SqlServer) {
+        const QByteArray datos = odbc::codificar(base, true);
+        const SQLRETURN r = SQLSetConnectAttrW(d->enlace->dbc, SQL_ATTR_CURRENT_CATALOG,
+                                               const_cast<char*>(datos.constData()), static_cast<SQLINTEGER>(datos.size()));
+        if (!SQL_SUCCEEDED(r)) {
+            // Some drivers only take it as a statement; "]" is doubled inside the brackets.
+            QString nombre = base;
+            nombre.replace(u']', QStringLiteral("]]"));
+            odbc::Sentencia s(*d->enlace);
+            s.ejecutar(QStringLiteral("USE [") + nombre + u']');
+        }
+    }
+    // The embedded database is one file: the name is only kept.
+    d->baseDatos = base;
+}
+
+int Conexion::tiempoEsperaComando() const { return d->tiempoEspera; }
+
+void Conexion::establecerTiempoEsperaComando(int segundos)
+{
+    if (segundos < 0) {
+        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("El tiempo de espera no puede ser negativo."),
+                             OrigenConexion);
+    }
+    d->tiempoEspera = segundos;
+    if (!abierta()) { return; }
+    d->enlace->tiempoEspera = segundos;
+    if (d->plataforma == PlataformaDatos::Sqlite) {
+        // The SQLite driver takes its busy time-out only when it connects; the
+        // file is reopened with the new one (do it outside a transaction).
+        d->enlace->desconectar();
+        d->enlace.reset();
+        d->conectar();
+    }
+}
+
+int Conexion::nivelAislamiento() const { return d->aislamiento; }
+
+void Conexion::establecerNivelAislamiento(int nivel)
+{
+    d->aislamiento = nivel;
+    if (abierta()) {
+        d->errores.limpiar();
+        d->aplicarAislamiento();
+    }
+}
+
+ListaErrores& Conexion::errores() { return d->errores; }
+
+void Conexion::establecerTraductor(std::function<QString(const QString&)> traductor)
+{
+    d->traductor = std::move(traductor);
+}
+
+long Conexion::ejecutar(const QString& sql)
+{
+    exigirAbierta();
+    d->errores.limpiar();
+    if (d->plataforma != PlataformaDatos::Sqlite) {
+        odbc::Sentencia s(*d->enlace);
+        return s.ejecutar(d->traducir(sql));
+    }
+    // The SQLite driver takes one statement per call: a batch runs line by line
+    // and stops at the first failing statement, whose errors stay in the list; a
+    // transaction that the batch opened stays open for the caller's ROLLBACK.
+    long total = -1;
+    for (const QString& linea : dividirPorLineas(sql)) {
+        odbc::Sentencia s(*d->enlace);
+        const long filas = s.ejecutar(d->traducir(linea));
+        if (filas >= 0) { total = (total < 0 ? 0 : total) + filas; }
+    }
+    return total;
+}
+
+std::unique_ptr<Recordset> Conexion::abrirRecordset(const QString& sql, int tipoCursor, int tipoBloqueo)
+{
+    exigirAbierta();
+    d->errores.limpiar();
+    (void)tipoCursor;  // every recordset is read whole; moving is the same for all cursor types
+    const bool actualizable = tipoBloqueo > bloqueo::SoloLectura;
+    const QString texto = d->traducir(sql);
+    const QString tabla = actualizable ? RecordsetOdbc::tablaDeConsulta(sql) : QString();
+    if (actualizable && d->plataforma == PlataformaDatos::Sqlite && !tabla.isEmpty()) {
+        // Rows of an updating recordset are found again by SQLite's rowid, read as
+        // a hidden first column. A view has none: it is then read without it.
+        static const QRegularExpression reSelect(QStringLiteral(R"(^\s*select\b)"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = reSelect.match(texto);
+        if (m.hasMatch()) {
+            const QString conRowid = texto.left(m.capturedEnd()) + QStringLiteral(" _ROWID_ AS ") +
+                                     RecordsetOdbc::ColumnaRowid + u',' + texto.mid(m.capturedEnd());
+            try {
+                odbc::Sentencia s(*d->enlace);
+                return std::make_unique<RecordsetOdbc>(d->enlace, s.consultar(conRowid), true, tabla);
+            } catch (const ErrorEjecucion&) {
+                d->errores.limpiar();
+            }
+        }
+    }
+    odbc::Sentencia s(*d->enlace);
+    return std::make_unique<RecordsetOdbc>(d->enlace, s.consultar(texto), actualizable, tabla);
+}
+
+void Conexion::ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros)
+{
+    exigirAbierta();
+    d->errores.limpiar();
+    if (!esIdentificadorSimple(nombre)) {
+        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Nombre de procedimiento no válido: ") + nombre,
+                             OrigenConexion);
+    }
+    QStringList marcas;
+    std::vector<odbc::ValorParametro> valores;
+    const bool unicode = d->enlace->unicode;
+    for (const Parametro& p : parametros) {
+        marcas << QStringLiteral("?");
+        if (p.tipo == TipoParametro::Moneda) {
+            const Moneda m = p.valor.metaType() == QMetaType::fromType<Moneda>()
+                                 ? p.valor.value<Moneda>()
+                                 : Moneda::desdeUnidades(p.valor.toLongLong());
+            valores.push_back(odbc::parametroMoneda(m, unicode, d->plataforma));
+            continue;
+        }
+        QString texto;
+        if (p.valor.metaType() == QMetaType::fromType<FechaHora>()) {
+            texto = p.valor.value<FechaHora>().aIso8601();
+        } else if (p.valor.metaType().id() == QMetaType::QDateTime) {
+            texto = FechaHora::desde(p.valor.toDateTime()).aIso8601();
+        } else {
+            texto = p.valor.toString();
+        }
+        odbc::ValorParametro v = (!p.valor.isValid() || p.valor.isNull()) ? odbc::parametroNulo()
+                                                                         : odbc::parametroTexto(texto, unicode);
+        // The declared size of a text parameter, as the command gives it.
+        v.tamanio = qMax<SQLULEN>(v.tamanio, static_cast<SQLULEN>(qMax(0, p.tamanio)));
+        valores.push_back(std::move(v));
+    }
+    const QString llamada = QStringLiteral("{CALL ") + nombre + u'(' + marcas.join(u',') + QStringLiteral(")}");
+    odbc::Sentencia s(*d->enlace);
+    s.ejecutar(d->traducir(llamada), std::move(valores));
+}
