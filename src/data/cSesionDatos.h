@@ -43,8 +43,15 @@ public:
     // The ODBC connection string that Conectar would use (tested without a server).
     QString cadenaOdbc(const QString& cadena) const;
     QString carpetaAplicacion() const { return carpeta_; }
+    // The embedded database's file: BaseDatos + ".sqlite" in the application folder.
+    QString archivoBaseEmbebida() const;
+    // The platform that Conectar would reach with this connection text.
+    PlataformaDatos plataformaPara(const QString& cadena) const;
 
 private:
+    void conectarEmbebida(const QString& cadenaOdbc);
+    PlataformaDatos plataformaActual() const;
+
     QString carpeta_;
     Conexion conexion_;
 };

@@ -29,7 +29,7 @@ protected:
 
     void agregarUnidad(const QString& codigo, const QString& razonSocial, const QString& cuit, const QString& pdv)
     {
-        ejecutar(*s, QStringLiteral("INSERT INTO v_ta_unidadNegocio (codigo, razon_social, Cuit, PDV) "
+        ejecutar(*s, QStringLiteral("INSERT INTO TA_UNIDADNEGOCIO (codigo, razon_social, Cuit, PDV) "
                                     "VALUES (%1, %2, %3, %4)")
                          .arg(literal(*s, codigo), literal(*s, razonSocial), literal(*s, cuit), literal(*s, pdv)));
     }

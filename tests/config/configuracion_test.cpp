@@ -181,10 +181,17 @@ TEST_F(ConsultasConfiguracion, ReintentarRepiteElPasoFallido)
 
 TEST_F(ConsultasConfiguracion, ClaveDeFechaEnMinusculasSeConsultaEnMayusculas)
 {
+    // A table whose keys compare with letter case (as under a case-sensitive
+    // collation) shows which key the statement carried.
     cSesionDatos& s = abrirPrincipal();
-    agregarClave(s, QStringLiteral("[FECHA DESDE]"), QStringLiteral("01/01/2024"));
+    ejecutar(s, QStringLiteral("DROP TABLE TA_CONFIGURACION"));
+    ejecutar(s, QStringLiteral("CREATE TABLE TA_CONFIGURACION (CLAVE TEXT, VALOR TEXT, ValorAux TEXT)"));
+    agregarClave(s, QStringLiteral("[FECHA DESDE]"), QStringLiteral("mayusculas"));
+    agregarClave(s, QStringLiteral("[fecha desde]"), QStringLiteral("minusculas"));
+    agregarClave(s, QStringLiteral("fecha"), QStringLiteral("minusculas"));
     QString valorAux;
-    EXPECT_EQ(Cfg(ctx(), QStringLiteral("[fecha desde]"), valorAux), QStringLiteral("01/01/2024"));
+    EXPECT_EQ(Cfg(ctx(), QStringLiteral("[fecha desde]"), valorAux), QStringLiteral("mayusculas"));
+    EXPECT_EQ(Cfg(ctx(), QStringLiteral("fecha"), valorAux), QStringLiteral("minusculas"));
     EXPECT_TRUE(operador().cajas.empty());
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The embedded database's schema (db/sqlite_schema.sql, compiled in) and its
+// application to a new database file.
+#include "platform/ado.h"
+
+#include <QString>
+#include <vector>
+
+// The schema script.
+QString esquemaSqlite();
+
+// The statements of a SQLite script: split at ';' outside literals, comments and
+// trigger bodies; comments dropped and line breaks turned into blanks, since the
+// connection runs a text with line breaks as one statement per line.
+std::vector<QString> sentenciasDeScript(const QString& script);
+
+// Runs the schema in one transaction on an open SQLite connection. On failure
+// everything is rolled back, the statement's errors stay in the list, and the
+// error is raised.
+void aplicarEsquemaSqlite(Conexion& conexion);

@@ -1,0 +1,189 @@
+// The SQLite translation of the statements that the program sends, checked as
+// text and then run for real on a new embedded database.
+#include "data/cSesionDatos.h"
+#include "data/esquema_sqlite.h"
+#include "data/traduccion_sqlite.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Ahora = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
+
+struct Caso {
+    const char* nombre;
+    QString original;
+    QString traducido;
+    bool devuelveFilas;  // run as a query (else as a statement)
+};
+
+std::vector<Caso> casosDelPrograma()
+{
+    return {
+        {"cotizacion_del_dia_ventana",
+         "SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' ORDER BY FECHA_HORA DESC",
+         "SELECT * FROM TA_COTIZACION WHERE  strftime('%d/%m/%Y', FECHA_HORA)='08/12/2026' ORDER BY FECHA_HORA DESC LIMIT 1",
+         true},
+        {"filas_de_hoy",
+         "SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, 103)= '08/12/2026'  order by id desc ",
+         "SELECT * FROM TA_COTIZACION WHERE strftime('%d/%m/%Y', FECHA_HORA)= '08/12/2026'  order by id desc ", true},
+        {"sello_de_verificacion",
+         "UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08 14:05:33' WHERE ID=5",
+         "UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08 14:05:33' WHERE ID=5", false},
+        {"hora_del_servidor", "select  getDate() as fecha", "select  " + Ahora + " as fecha", true},
+        {"clave_guardada",
+         "Select * from ta_usuarios  with(nolock)  where Nombre = 'admin'",
+         "Select * from ta_usuarios    where Nombre = 'admin'", true},
+        {"validar_usuario",
+         "SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'admin' AND (SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') ",
+         "SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'admin' AND (SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') ", true},
+        {"tarea_del_usuario",
+         "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  with(nolock) "
+         "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE (TA_TAREAS.USUARIO = 'admin ') AND "
+         "(TA_MENU.Proceso LIKE '%CotizacionAuto%')",
+         "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS   "
+         "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE (TA_TAREAS.USUARIO = 'admin ') AND "
+         "(TA_MENU.Proceso LIKE '%CotizacionAuto%')",
+         true},
+        {"registro_de_acceso",
+         "INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario) VALUES "
+         "('PC1','ADMIN','COTIZACIONAUTO','COTIZACIONAUTO','08/12/26 14:05','admin')",
+         "INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario) VALUES "
+         "('PC1','ADMIN','COTIZACIONAUTO','COTIZACIONAUTO','08/12/26 14:05','admin')",
+         false},
+        {"inicio_de_lote", "BEGIN TRANSACTION ", "BEGIN", false},
+        {"fin_de_lote", "COMMIT TRANSACTION", "COMMIT", false},
+        {"tabla_de_errores", "select  top 1 * from AUX_ERR  with(nolock) ", "select  * from AUX_ERR LIMIT 1", true},
+        {"auditoria",
+         " INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,Usuario,PC,SYSTEMUSER,"
+         "Proceso,ProcesoLote,Cuenta) VALUES ('    ','',0,'A','8/12/2026 14:05:33','admin','PC1',"
+         "'Intento de inicio de sesion fallido','CotizacionAuto ','','')",
+         " INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,Usuario,PC,SYSTEMUSER,"
+         "Proceso,ProcesoLote,Cuenta) VALUES ('    ','',0,'A','8/12/2026 14:05:33','admin','PC1',"
+         "'Intento de inicio de sesion fallido','CotizacionAuto ','','')",
+         false},
+        {"cfg", "SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'THEME'",
+         "SELECT VALOR, valoraux FROM ta_configuracion   WHERE CLAVE = 'THEME'", true},
+        {"cfg_fecha_en_mayusculas",
+         "SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = '[FECHA HASTA]'",
+         "SELECT VALOR, VALORAUX FROM TA_CONFIGURACION   WHERE CLAVE = '[FECHA HASTA]'", true},
+        {"graba_cfg_kv", "SELECT * FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'",
+         "SELECT * FROM TA_CONFIGURACION   WHERE CLAVE = 'TimeOut'", true},
+        {"unidad_de_negocio", "SELECT * FROM v_ta_unidadNegocio with(nolock) WHERE codigo = '   1'",
+         "SELECT * FROM v_ta_unidadNegocio  WHERE codigo = '   1'", true},
+        {"procedimiento", "{CALL sp_grabarCotizacion(?,?,?,?,?)}",
+         "INSERT INTO sp_grabarCotizacion (Fecha, Moneda2, Moneda3, Moneda4, Moneda5) VALUES (?,?,?,?,?)", false},
+    };
+}
+
+class TraduccionSqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        sesion.BaseDatos = QStringLiteral("cotizaciones");
+        sesion.Conectar(false, 3, QString(), true, true);
+        ASSERT_TRUE(sesion.Conectado());
+    }
+
+    QTemporaryDir dir;
+    cSesionDatos sesion{dir.path() + u'/'};
+};
+
+TEST_F(TraduccionSqliteTest, CadaSentenciaDelProgramaSeTraduceYCorreEnLaBaseEmbebida)
+{
+    for (const Caso& c : casosDelPrograma()) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(traducirParaSqlite(c.original), c.traducido);
+        if (QString(c.nombre) == QStringLiteral("procedimiento")) { continue; }  // needs its parameters
+        if (QString(c.nombre) == QStringLiteral("fin_de_lote")) { continue; }   // runs after the start
+        try {
+            if (c.devuelveFilas) {
+                auto rs = sesion.AbrirRecordset(c.original, nullptr, 0, 1);
+                EXPECT_TRUE(rs->abierto());
+            } else {
+                long filas = 0;
+                sesion.Ejecutar(c.original, filas);
+                if (QString(c.nombre) == QStringLiteral("inicio_de_lote")) {
+                    sesion.Ejecutar(QStringLiteral("COMMIT TRANSACTION"), filas);
+                }
+            }
+        } catch (const ErrorEjecucion& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+TEST(TraduccionSqlite, LaHoraDelServidorLlevaMilisegundosYLaConsultaDelDiaLaFechaDelDia)
+{
+    QTemporaryDir dir;
+    cSesionDatos sesion(dir.path() + u'/');
+    sesion.Conectar(false, 3, QString(), true, true);
+    ASSERT_TRUE(sesion.Conectado());
+    auto rs = sesion.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), nullptr, 0, 1);
+    ASSERT_FALSE(rs->bof());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}$)"))
+                    .match(rs->campo(QStringLiteral("fecha")).texto).hasMatch())
+        << rs->campo(QStringLiteral("fecha")).texto.toStdString();
+    const QDateTime leida = rs->campo(QStringLiteral("fecha")).aFechaHora().aQDateTime();
+    EXPECT_LT(std::llabs(leida.secsTo(QDateTime::currentDateTime())), 5);
+
+    long filas = 0;
+    sesion.Ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('2026-12-08 14:05:33', '1')"), filas);
+    sesion.Ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('2026-12-08 18:00:00', '2')"), filas);
+    sesion.Ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('2026-12-09 09:00:00', '3')"), filas);
+    auto dia = sesion.AbrirRecordset(
+        QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' "
+                       "ORDER BY FECHA_HORA DESC"),
+        nullptr, 0, 1);
+    ASSERT_FALSE(dia->bof());
+    EXPECT_EQ(dia->campo(QStringLiteral("Moneda2")).texto, QStringLiteral("2"));
+    dia->moverSiguiente();
+    EXPECT_TRUE(dia->eof()) << "TOP 1 gives one row";
+}
+
+TEST(TraduccionSqlite, LoQueEstaEntreComillasNoSeToca)
+{
+    const struct {
+        QString original, traducido;
+    } casos[] = {
+        {"SELECT 'top 5 with(nolock) getDate()' AS t", "SELECT 'top 5 with(nolock) getDate()' AS t"},
+        {"SELECT TOP 5 'it''s TOP 1' AS t FROM x", "SELECT 'it''s TOP 1' AS t FROM x LIMIT 5"},
+        {"SELECT [top] FROM [with(nolock)]", "SELECT [top] FROM [with(nolock)]"},
+        {"SELECT * FROM t WHERE a = 'CONVERT(VARCHAR(10), x, 103)'", "SELECT * FROM t WHERE a = 'CONVERT(VARCHAR(10), x, 103)'"},
+        {"SELECT TOP (3) a FROM t;", "SELECT a FROM t LIMIT 3;"},
+        {"select  GETDATE ( ) ", "select  " + Ahora + " "},
+        {"SELECT * FROM t WITH ( NOLOCK ) WHERE 1=1", "SELECT * FROM t  WHERE 1=1"},
+        {"ROLLBACK TRANSACTION", "ROLLBACK"},
+        {"begin tran", "BEGIN"},
+        // Not one of the idioms: left for SQLite to judge.
+        {"SELECT CONVERT(VARCHAR(20), x, 120) FROM t", "SELECT CONVERT(VARCHAR(20), x, 120) FROM t"},
+        {"{CALL otroProcedimiento(?)}", "{CALL otroProcedimiento(?)}"},
+        {"{CALL sp_grabarCotizacion(?,?)}", "{CALL sp_grabarCotizacion(?,?)}"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(traducirParaSqlite(c.original), c.traducido) << c.original.toStdString();
+    }
+}
+
+TEST(EsquemaSqlite, ElScriptSeDivideEnSentenciasConLosDisparadoresEnteros)
+{
+    const auto sentencias = sentenciasDeScript(esquemaSqlite());
+    int disparadores = 0;
+    for (const QString& s : sentencias) {
+        EXPECT_FALSE(s.contains(u'\n')) << s.toStdString();
+        EXPECT_FALSE(s.startsWith(QStringLiteral("--"))) << s.toStdString();
+        if (s.contains(QStringLiteral("CREATE TRIGGER"))) {
+            ++disparadores;
+            EXPECT_TRUE(s.endsWith(QStringLiteral("END"))) << s.toStdString();
+        }
+    }
+    EXPECT_EQ(disparadores, 2);
+    const auto partes = sentenciasDeScript(QStringLiteral("CREATE TABLE a (x TEXT DEFAULT ';'); -- c; d\nSELECT 1;"));
+    ASSERT_EQ(partes.size(), 2u);
+    EXPECT_EQ(partes[0], QStringLiteral("CREATE TABLE a (x TEXT DEFAULT ';')"));
+    EXPECT_EQ(partes[1], QStringLiteral("SELECT 1"));
+}
+
+}  // namespace
