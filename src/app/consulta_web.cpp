@@ -35,7 +35,14 @@ Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda)
     const ValorJson arbol = JsonLeer(texto);
     if (!arbol.esDiccionario()) { sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido")); }
     const ValorJson& venta = arbol.miembro(QStringLiteral("venta"));
-    if (venta.esVacio()) { sinPrecio(moneda, QStringLiteral("la respuesta no trae \"venta\"")); }
+    if (venta.esVacio()) {
+        // A member the reader could not read is absent too: say why.
+        const QString errores = JsonErrores().trimmed();
+        if (!errores.isEmpty()) {
+            sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido (%1)").arg(errores.section(u'\n', 0, 0).trimmed()));
+        }
+        sinPrecio(moneda, QStringLiteral("la respuesta no trae \"venta\""));
+    }
     if (venta.esNulo()) { sinPrecio(moneda, QStringLiteral("\"venta\" es nulo")); }
     if (!venta.esNumero()) { sinPrecio(moneda, QStringLiteral("\"venta\" no es un número")); }
     Moneda precio;

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <array>
+#include <deque>
 #include <initializer_list>
 #include <optional>
 
@@ -58,6 +59,19 @@ struct Lectura {
     qsizetype limiteErrores;
     bool erroresOmitidos = false;
     TextosRepetidos repetidos;
+    // One draft dictionary and one draft list per nesting level, reused from one
+    // container to the next, so that each finished container is allocated once
+    // at its exact size. A deque keeps the outer levels' drafts in place while
+    // deeper ones are added.
+    std::deque<DiccionarioJson> borradoresDiccionario;
+    std::deque<ListaJson> borradoresLista;
+
+    template <typename T>
+    T& borrador(std::deque<T>& borradores) const
+    {
+        while (borradores.size() < static_cast<size_t>(profundidad)) { borradores.emplace_back(); }
+        return borradores[static_cast<size_t>(profundidad - 1)];
+    }
 
     bool alFinal() const { return i >= texto.size(); }
     char16_t actual() const { return i < texto.size() ? texto[i].unicode() : u'\0'; }
@@ -314,14 +328,14 @@ bool puedeAbrir(Lectura& l)
 
 DiccionarioJson JsonObjeto(Lectura& l)
 {
-    DiccionarioJson diccionario;
     JsonSaltarBlancos(l);
     if (l.actual() != u'{' || l.alFinal()) {
         anotar(l, {u"Invalid Object at position ", l.posicion(), u" : ", l.resto(), FinDeLinea});
-        return diccionario;
+        return DiccionarioJson();
     }
     ++l.profundidad;
     ++l.i;
+    DiccionarioJson& diccionario = l.borrador(l.borradoresDiccionario);
     for (;;) {
         JsonSaltarBlancos(l);
         if (!l.alFinal() && l.actual() == u'}') {
@@ -352,19 +366,19 @@ DiccionarioJson JsonObjeto(Lectura& l)
         }
     }
     --l.profundidad;
-    return diccionario;
+    return diccionario.extraer();
 }
 
 ListaJson JsonLista(Lectura& l)
 {
-    ListaJson lista;
     JsonSaltarBlancos(l);
     if (l.actual() != u'[' || l.alFinal()) {
         anotar(l, {u"Invalid Array at position ", l.posicion(), u" : ", l.siguientes(20), FinDeLinea});
-        return lista;
+        return ListaJson();
     }
     ++l.profundidad;
     ++l.i;
+    ListaJson& lista = l.borrador(l.borradoresLista);
     for (;;) {
         JsonSaltarBlancos(l);
         if (!l.alFinal() && l.actual() == u']') {
@@ -396,7 +410,7 @@ ListaJson JsonLista(Lectura& l)
         }
     }
     --l.profundidad;
-    return lista;
+    return lista.extraer();
 }
 
 // One value, chosen by its first character; anything unrecognised is read as a

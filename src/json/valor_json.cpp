@@ -2,6 +2,8 @@
 
 #include "platform/error_ejecucion.h"
 
+#include <iterator>
+
 namespace {
 
 const ValorJson& valorVacio()
@@ -150,7 +152,6 @@ void DiccionarioJson::agregar(QString clave, ValorJson valor)
     if (contiene(clave)) {
         throw ErrorEjecucion(err::ClaveDuplicada, QStringLiteral("Key already exists"));
     }
-    if (miembros_.empty()) { miembros_.reserve(TamanoSinIndice); }  // one allocation for most objects
     miembros_.emplace_back(std::move(clave), std::move(valor));
     if (miembros_.size() > TamanoSinIndice) {
         if (indice_.isEmpty()) {
@@ -160,6 +161,17 @@ void DiccionarioJson::agregar(QString clave, ValorJson valor)
             indice_.insert(miembros_.back().first, miembros_.size() - 1);
         }
     }
+}
+
+DiccionarioJson DiccionarioJson::extraer()
+{
+    DiccionarioJson justo;
+    justo.miembros_.reserve(miembros_.size());
+    std::move(miembros_.begin(), miembros_.end(), std::back_inserter(justo.miembros_));
+    justo.indice_ = std::move(indice_);
+    miembros_.clear();
+    indice_ = {};
+    return justo;
 }
 
 const ValorJson* DiccionarioJson::buscar(const QString& clave) const
@@ -172,6 +184,15 @@ const ValorJson* DiccionarioJson::buscar(const QString& clave) const
         if (m.first == clave) { return &m.second; }
     }
     return nullptr;
+}
+
+ListaJson ListaJson::extraer()
+{
+    ListaJson justa;
+    justa.elementos_.reserve(elementos_.size());
+    std::move(elementos_.begin(), elementos_.end(), std::back_inserter(justa.elementos_));
+    elementos_.clear();
+    return justa;
 }
 
 const ValorJson* ListaJson::elemento(qsizetype numero) const

@@ -89,6 +89,10 @@ public:
     qsizetype cantidad() const { return static_cast<qsizetype>(miembros_.size()); }
     const std::vector<Miembro>& miembros() const { return miembros_; }
 
+    // Hands over the members in a dictionary of just their size and leaves this one
+    // empty, keeping its room: a reader builds each object in a reused draft.
+    DiccionarioJson extraer();
+
 private:
     // Small dictionaries are searched in order; larger ones get a hash index so
     // that reading a large object stays linear.
@@ -105,6 +109,10 @@ public:
     const ValorJson* elemento(qsizetype numero) const;
     qsizetype cantidad() const { return static_cast<qsizetype>(elementos_.size()); }
     const std::vector<ValorJson>& elementos() const { return elementos_; }
+
+    // Hands over the elements in a list of just their size and leaves this one
+    // empty, keeping its room.
+    ListaJson extraer();
 
 private:
     std::vector<ValorJson> elementos_;

@@ -29,7 +29,9 @@ struct ErrorConexion {
 };
 
 // The connection's error list: filled after a failing statement, one entry per
-// diagnostic record, readable by index from 0, cleared by the caller.
+// diagnostic record, readable by index from 0, cleared by the caller. Each
+// statement operation starts by clearing it (as ODBC does with a handle's
+// diagnostics), so errors left by one statement never count against the next.
 class ListaErrores {
 public:
     int cantidad() const { return static_cast<int>(errores_.size()); }
@@ -112,6 +114,9 @@ public:
 
     QString baseDatosPredeterminada() const;
     void establecerBaseDatosPredeterminada(const QString& base);
+    // Command time-out in seconds (0: no limit), kept across close and open. On
+    // SQLite it is the busy time-out, which the driver takes only when connecting:
+    // changing it reopens the file (do it outside a transaction).
     int tiempoEsperaComando() const;
     void establecerTiempoEsperaComando(int segundos);
     int nivelAislamiento() const;
@@ -124,11 +129,15 @@ public:
     void establecerTraductor(std::function<QString(const QString&)> traductor);
 
     // Runs a statement or a batch of statements separated by line breaks. A
-    // failure leaves its records in the error list and raises ErrorEjecucion.
+    // failure leaves its records in the error list and raises ErrorEjecucion
+    // (ErrorProveedor, the first record's description). On SQLite each line runs
+    // as one statement and the batch stops at the first failing one; a
+    // transaction that it opened stays open for the caller's ROLLBACK.
     // Returns the rows affected (-1 when the driver does not tell).
     long ejecutar(const QString& sql);
     std::unique_ptr<Recordset> abrirRecordset(const QString& sql, int tipoCursor, int tipoBloqueo);
-    // Runs a stored procedure with input parameters.
+    // Runs a stored procedure with input parameters, as "{CALL nombre(?,...)}"
+    // through the translator, parameters bound by position.
     void ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros);
 
     // Any operation on a closed connection raises 3704.

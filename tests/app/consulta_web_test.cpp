@@ -14,6 +14,8 @@ struct CasoRespuesta {
     const char* causa;      // part of the error text when there is no price
 };
 
+void PrintTo(const CasoRespuesta& c, std::ostream* os) { *os << c.cuerpo; }
+
 class PrecioVentaTest : public ::testing::TestWithParam<CasoRespuesta> {};
 
 TEST_P(PrecioVentaTest, LeeVentaOFallaNombrandoLaMoneda)
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespuesta{R"({"venta": true})", -1, "no es un número"},
         CasoRespuesta{R"({"venta": 0})", -1, "positivo"},
         CasoRespuesta{R"({"venta": -3})", -1, "positivo"},
-        CasoRespuesta{R"({"venta": 1e30})", -1, "rango"},
+        CasoRespuesta{R"({"venta": 1e20})", -1, "rango"},
+        CasoRespuesta{R"({"venta": 1e30})", -1, "JSON"},  // beyond the reader's decimals
         CasoRespuesta{"<html>Service Unavailable</html>", -1, "JSON"},
         CasoRespuesta{"", -1, "vacía"},
         CasoRespuesta{"   ", -1, "vacía"}));

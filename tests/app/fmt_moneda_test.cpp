@@ -14,6 +14,11 @@ struct CasoFmt {
     const char* esperado;
 };
 
+void PrintTo(const CasoFmt& c, std::ostream* os)
+{
+    *os << '"' << c.importe << "\" " << c.decimales << (c.agrupar ? " agrupado" : "") << " -> " << c.esperado;
+}
+
 class FmtMonedaTest : public ::testing::TestWithParam<CasoFmt> {};
 
 TEST_P(FmtMonedaTest, FormateaConLaConfiguracionRegional)

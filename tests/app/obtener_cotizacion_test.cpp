@@ -17,6 +17,8 @@ std::map<QString, RutaPrueba> servicio(const char* dolar, const char* euro, cons
             {QStringLiteral("/v1/cotizaciones/brl"), {200, respuesta(real)}}};
 }
 
+QString importe(const Campo& c) { return c.nulo ? QStringLiteral("NULL") : c.aMoneda().aTexto(); }
+
 struct Fila {
     QString id, fecha, dolar, euro, real, moneda5, verificacion;
     bool verificacionNula;
@@ -61,10 +63,8 @@ protected:
             QStringLiteral("SELECT * FROM TA_COTIZACION ORDER BY id"), nullptr, 0, 1);
         for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
             salida.push_back({rs->campo(QStringLiteral("id")).texto, rs->campo(QStringLiteral("FECHA_HORA")).texto,
-                              rs->campo(QStringLiteral("Moneda2")).aMoneda().aTexto(),
-                              rs->campo(QStringLiteral("Moneda3")).aMoneda().aTexto(),
-                              rs->campo(QStringLiteral("Moneda4")).aMoneda().aTexto(),
-                              rs->campo(QStringLiteral("Moneda5")).aMoneda().aTexto(),
+                              importe(rs->campo(QStringLiteral("Moneda2"))), importe(rs->campo(QStringLiteral("Moneda3"))),
+                              importe(rs->campo(QStringLiteral("Moneda4"))), importe(rs->campo(QStringLiteral("Moneda5"))),
                               rs->campo(QStringLiteral("FH_VERIFICACION")).texto,
                               rs->campo(QStringLiteral("FH_VERIFICACION")).nulo});
         }
@@ -162,6 +162,8 @@ struct CasoFallo {
     RutaPrueba euro;
     const char* causa;
 };
+
+void PrintTo(const CasoFallo& c, std::ostream* os) { *os << c.nombre; }
 
 class FalloServicioTest : public ObtenerCotizacionTest, public ::testing::WithParamInterface<CasoFallo> {};
 

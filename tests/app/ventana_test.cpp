@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -111,8 +112,12 @@ TEST(VentanaTest, DisenioLeyendasYFoco)
     v.activateWindow();
     v.cmdObtenerCot->setFocus();
     QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), v.cmdObtenerCot);
     // Tab keeps the focus on the button: nothing else takes it.
-    EXPECT_FALSE(v.focusNextChild() && QApplication::focusWidget() != v.cmdObtenerCot);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(v.cmdObtenerCot, &tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), v.cmdObtenerCot);
 }
 
 TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)

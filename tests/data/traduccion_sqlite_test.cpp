@@ -4,6 +4,7 @@
 #include "data/esquema_sqlite.h"
 #include "data/traduccion_sqlite.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

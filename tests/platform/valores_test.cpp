@@ -1,3 +1,4 @@
+#include "platform/error_ejecucion.h"
 #include "platform/fecha_hora.h"
 #include "platform/moneda.h"
 
@@ -9,6 +10,8 @@ struct CasoMoneda {
     const char* texto;
     int64_t diezMilesimos;  // expected; INT64_MIN: not a number
 };
+
+void PrintTo(const CasoMoneda& c, std::ostream* os) { *os << '"' << c.texto << '"'; }
 
 class MonedaDesdeTexto : public ::testing::TestWithParam<CasoMoneda> {};
 
