@@ -4,6 +4,7 @@
 #include "app/programa.h"
 
 #include "contexto_prueba.h"
+#include "support/servidor_https.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -59,6 +60,58 @@ TEST_F(CotizacionDelDiaTest, MuestraLaUltimaFilaDeHoyConComaDecimal)
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 1050,50"));
     EXPECT_EQ(v.lblEuro->text(), QStringLiteral("EURO    $ 1234,57"));
     EXPECT_EQ(v.lblReal->text(), QStringLiteral("REAL     $ 190,00"));
+}
+
+std::map<QString, RutaPrueba> servicio(const char* dolar)
+{
+    return {{QStringLiteral("/v1/dolares/oficial"), {200, QStringLiteral(R"({"venta": %1})").arg(QLatin1String(dolar))}},
+            {QStringLiteral("/v1/cotizaciones/eur"), {200, QStringLiteral(R"({"venta": 1234.5})")}},
+            {QStringLiteral("/v1/cotizaciones/brl"), {200, QStringLiteral(R"({"venta": 190})")}}};
+}
+
+TEST_F(CotizacionDelDiaTest, TrasGrabarLasLeyendasMuestranLoGrabado)
+{
+    grabar(dia(0, "00:00:01"), "1000", "1100", "200");
+    ServidorHttps s(servicio("1060.5"));
+    p.ctx->aplicacion.UrlServicio = s.urlBase();
+    p.ctx->aplicacion.ArchivoCA = s.archivoCA();
+    frmCotizacionAuto v(*p.ctx);
+    v.cargarCotizacion();
+    EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 1000,00"));
+    v.cmdObtenerCot->click();
+    EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 1060,50"));
+    EXPECT_EQ(v.lblEuro->text(), QStringLiteral("EURO    $ 1234,50"));
+    EXPECT_TRUE(v.cmdObtenerCot->isEnabled());
+}
+
+TEST_F(CotizacionDelDiaTest, UnClicEnEsperaNoIniciaOtraGrabacion)
+{
+    ServidorHttps s(servicio("1060.5"));
+    p.ctx->aplicacion.UrlServicio = s.urlBase();
+    p.ctx->aplicacion.ArchivoCA = s.archivoCA();
+    frmCotizacionAuto v(*p.ctx);
+    v.show();
+    // Two clicks queued: the second arrives while the first processes the window's
+    // events just before recording.
+    QMetaObject::invokeMethod(v.cmdObtenerCot, "click", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(v.cmdObtenerCot, "click", Qt::QueuedConnection);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(s.estadisticas().peticiones, 3);  // one recording: three requests
+    EXPECT_TRUE(v.cmdObtenerCot->isEnabled());
+}
+
+TEST_F(CotizacionDelDiaTest, UnFalloDelBotonSeInformaComoErrorNoManejado)
+{
+    frmCotizacionAuto v(*p.ctx);
+    p.ctx->aplicacion.UrlServicio = QStringLiteral("https://127.0.0.1:1");
+    p.ctx->aplicacion.TiempoEsperaWeb = 1;
+    QString descripcion;
+    QObject::connect(&v, &frmCotizacionAuto::errorNoManejado,
+                     [&](int, const QString& d, const QString&) { descripcion = d; });
+    v.cmdObtenerCot->click();
+    EXPECT_TRUE(descripcion.contains(QStringLiteral("dólar"))) << qPrintable(descripcion);
+    EXPECT_EQ(v.lblDolar->text(), QStringLiteral("Dolar $"));
 }
 
 TEST(SentenciaCotizacionDelDia, TextoExacto)
