@@ -102,8 +102,22 @@ void medirNlohmann(benchmark::State& state, Generador generar)
 }
 #endif
 
+// One answer of the service, as the web query reads it three times per recording.
+void medirRespuestaUnica(benchmark::State& state)
+{
+    const QString texto = QStringLiteral(
+        R"({"moneda":"USD","casa":"oficial","nombre":"Oficial","compra":1010.5,"venta":1060.5,)"
+        R"("fechaActualizacion":"2026-12-11T14:57:00.000Z"})");
+    for (auto _ : state) {
+        Moneda venta = JsonLeer(texto)["venta"].aMoneda();
+        benchmark::DoNotOptimize(venta);
+    }
+    state.SetBytesProcessed(state.iterations() * texto.size());
+}
+
 }  // namespace
 
+BENCHMARK(medirRespuestaUnica);
 BENCHMARK_CAPTURE(medirJsonLeer, Respuestas, documentoDeRespuestas)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(medirJsonLeerDesdeUtf8, Respuestas, documentoDeRespuestas)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 #ifdef COTIZACION_CON_NLOHMANN

@@ -7,10 +7,24 @@
 #include "platform/pantalla.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QWidget>
+
+namespace {
+
+// Qt's notices about the desktop session (for example a missing XDG_RUNTIME_DIR
+// on a server) are noise for a scheduler that reads standard error as failures.
+void filtrarAvisosQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (tipo == QtDebugMsg || tipo == QtInfoMsg || texto.startsWith(QStringLiteral("QStandardPaths:"))) { return; }
+    std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(tipo, contexto, texto)));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(filtrarAvisosQt);
     const bool pantalla = HayPantalla();
     if (!pantalla) { UsarPlataformaSinPantalla(); }
     QApplication app(argc, argv);

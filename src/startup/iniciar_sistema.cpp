@@ -1,5 +1,6 @@
 #include "startup/iniciar_sistema.h"
 
+#include "config/cargar_configuracion.h"
 #include "data/sesion.h"
 #include "startup/parametros_lanzamiento.h"
 
@@ -45,6 +46,9 @@ void IniciarSistema(Contexto& ctx, bool /*usarIniSiVacia*/, const QString& linea
     GlobalesSesion& g = ctx.globales;
     cSesionDatos& sesion = ctx.sesion();
 
+    g.ColorLetra = 0;
+    g.ColorFondo = 0xFFFFFF;
+
     if (!sesion.Conectado()) {
         ValoresLanzamiento v;
         g.ParametroAdicional = valorDe(linea, QStringLiteral("@ParametroAdicional"));
@@ -67,4 +71,7 @@ void IniciarSistema(Contexto& ctx, bool /*usarIniSiVacia*/, const QString& linea
             throw TerminarProceso{1, QStringLiteral("No se pudo abrir la base de datos.")};
         }
     }
+
+    // The session settings (decimals, the server clock's fallback) for a named database.
+    if (!sesion.BaseDatos.isEmpty()) { CargarConfiguracion(ctx, ctx.carpetaAplicacion()); }
 }

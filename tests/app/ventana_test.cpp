@@ -2,6 +2,7 @@
 #include "app/fecha_servidor.h"
 #include "app/frmCotizacionAuto.h"
 #include "app/programa.h"
+#include "data/traduccion_sqlite.h"
 
 #include "contexto_prueba.h"
 #include "support/servidor_https.h"
@@ -137,6 +138,40 @@ TEST(FechaServidorTest, ConsultaFallidaDaLaFechaCero)
     ContextoPrueba p;  // never connected: the query fails
     EXPECT_TRUE(FechaServidor(*p.ctx).esCero());
     EXPECT_TRUE(p.operador->cajas.empty());
+}
+
+// A server that gives no date: the clock falls back on the setting FECHAOPERHASTA.
+class FechaServidorSinFilaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        p.abrirBase();
+        p.ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('FECHAOPERHASTA', '31/10/2026')"));
+        p.ctx->sesion().conexion().establecerTraductor([](const QString& sql) {
+            return sql.contains(QStringLiteral("getDate()")) ? QStringLiteral("SELECT 1 AS fecha WHERE 0")
+                                                             : traducirParaSqlite(sql);
+        });
+    }
+    ContextoPrueba p;
+};
+
+TEST_F(FechaServidorSinFilaTest, ConUTILIZARFECHADIATomaFECHAOPERHASTA)
+{
+    p.ctx->ajustes.UTILIZARFECHADIA = true;
+    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime(), QDateTime(QDate(2026, 10, 31), QTime(0, 0)));
+}
+
+TEST_F(FechaServidorSinFilaTest, SinUTILIZARFECHADIATomaElRelojDelEquipo)
+{
+    p.ctx->ajustes.UTILIZARFECHADIA = false;
+    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime().date(), QDate::currentDate());
+}
+
+TEST_F(FechaServidorSinFilaTest, UnaFechaNoValidaTomaElRelojDelEquipo)
+{
+    p.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '31/02/2026' WHERE CLAVE = 'FECHAOPERHASTA'"));
+    p.ctx->ajustes.UTILIZARFECHADIA = true;
+    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime().date(), QDate::currentDate());
 }
 
 TEST(VentanaTest, DisenioLeyendasYFoco)
