@@ -35,27 +35,6 @@ protected:
         p.ctx->aplicacion.TiempoEsperaWeb = 5;
     }
 
-    // Stores a row through the real procedure, dated `fecha` (ISO 8601).
-    void grabar(const QString& fecha, int64_t dolar, int64_t euro, int64_t real)
-    {
-        Comando c(p.ctx->sesion().conexion(), QStringLiteral("sp_grabarCotizacion"));
-        c.agregarParametro({QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha});
-        c.agregarParametro({QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250, QVariant::fromValue<qint64>(dolar)});
-        c.agregarParametro({QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250, QVariant::fromValue<qint64>(euro)});
-        c.agregarParametro({QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150, QVariant::fromValue<qint64>(real)});
-        c.agregarParametro({QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, QVariant::fromValue<qint64>(0)});
-        c.ejecutar();
-    }
-
-    static QString hoyALas(const char* hora)
-    {
-        return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + u'T' + QLatin1String(hora);
-    }
-    static QString ayerALas(const char* hora)
-    {
-        return QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + u'T' + QLatin1String(hora);
-    }
-
     std::vector<Fila> filas()
     {
         std::vector<Fila> salida;
@@ -92,7 +71,7 @@ TEST_F(ObtenerCotizacionTest, SinFilaDeHoyGrabaUnaFilaNueva)
 
 TEST_F(ObtenerCotizacionTest, MismosPreciosSoloSellanLaVerificacion)
 {
-    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5679", "190.25");
     ServidorHttps s(servicio("1060.50", "1234.56789", "190.25"));
     usarServicio(s);
     const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx);
@@ -106,7 +85,7 @@ TEST_F(ObtenerCotizacionTest, MismosPreciosSoloSellanLaVerificacion)
 
 TEST_F(ObtenerCotizacionTest, SoloCambiaElRealYSeGrabanLosTres)
 {
-    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5679", "190.25");
     ServidorHttps s(servicio("1060.5", "1234.56789", "191"));
     usarServicio(s);
     EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
@@ -119,8 +98,8 @@ TEST_F(ObtenerCotizacionTest, SoloCambiaElRealYSeGrabanLosTres)
 
 TEST_F(ObtenerCotizacionTest, SeComparaSoloLaFilaDeMayorId)
 {
-    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);  // equal to the service
-    grabar(hoyALas("00:00:02"), 10000000, 12345679, 1902500);  // latest: different
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5679", "190.25");  // equal to the service
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:02"), "1000", "1234.5679", "190.25");  // latest: different
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
     EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
@@ -137,7 +116,7 @@ TEST_F(ObtenerCotizacionTest, SeComparaSoloLaFilaDeMayorId)
 
 TEST_F(ObtenerCotizacionTest, UnaFilaDeAyerNoImpideGrabarLaDeHoy)
 {
-    grabar(ayerALas("12:00:00"), 10605000, 12345679, 1902500);
+    p.grabarCotizacion(ContextoPrueba::dia(-1, "12:00:00"), "1060.5", "1234.5679", "190.25");
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
     EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
@@ -148,7 +127,7 @@ TEST_F(ObtenerCotizacionTest, UnaFilaDeAyerNoImpideGrabarLaDeHoy)
 
 TEST_F(ObtenerCotizacionTest, UnImporteNuloDeHoyCuentaComoDistinto)
 {
-    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5679", "190.25");
     p.ejecutar(QStringLiteral("UPDATE TA_COTIZACION SET Moneda4 = NULL"));
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
@@ -169,7 +148,7 @@ class FalloServicioTest : public ObtenerCotizacionTest, public ::testing::WithPa
 
 TEST_P(FalloServicioTest, NoEscribeNadaYNombraLaMoneda)
 {
-    grabar(hoyALas("00:00:01"), 10605000, 12345679, 1902500);
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5679", "190.25");
     const auto antes = filas();
     auto rutas = servicio("1060.5", "1", "190.25");
     rutas[QStringLiteral("/v1/cotizaciones/eur")] = GetParam().euro;

@@ -20,29 +20,12 @@ class CotizacionDelDiaTest : public ::testing::Test {
 protected:
     void SetUp() override { p.abrirBase(); }
 
-    void grabar(const QString& fecha, const char* dolar, const char* euro, const char* real)
-    {
-        Comando c(p.ctx->sesion().conexion(), QStringLiteral("sp_grabarCotizacion"));
-        auto m = [](const char* t) { return QVariant::fromValue<qint64>(Moneda::desdeTextoInvariante(QLatin1String(t))->unidades()); };
-        c.agregarParametro({QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha});
-        c.agregarParametro({QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250, m(dolar)});
-        c.agregarParametro({QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250, m(euro)});
-        c.agregarParametro({QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150, m(real)});
-        c.agregarParametro({QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, m("0")});
-        c.ejecutar();
-    }
-    static QString dia(int desplazamiento, const char* hora)
-    {
-        return QDate::currentDate().addDays(desplazamiento).toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
-               QLatin1String(hora);
-    }
-
     ContextoPrueba p;
 };
 
 TEST_F(CotizacionDelDiaTest, SinFilaDeHoyQuedanLasLeyendasDeDisenio)
 {
-    grabar(dia(-1, "23:59:59"), "1000", "1100", "200");
+    p.grabarCotizacion(ContextoPrueba::dia(-1, "23:59:59"), "1000", "1100", "200");
     EXPECT_FALSE(LeerCotizacionDelDia(*p.ctx).has_value());
     frmCotizacionAuto v(*p.ctx);
     v.cargarCotizacion();
@@ -53,9 +36,9 @@ TEST_F(CotizacionDelDiaTest, SinFilaDeHoyQuedanLasLeyendasDeDisenio)
 
 TEST_F(CotizacionDelDiaTest, MuestraLaUltimaFilaDeHoyConComaDecimal)
 {
-    grabar(dia(0, "00:00:01"), "999", "999", "999");
-    grabar(dia(0, "00:00:03"), "1050.5", "1234.5679", "190");
-    grabar(dia(0, "00:00:02"), "888", "888", "888");  // higher id, earlier time
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "999", "999", "999");
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:03"), "1050.5", "1234.5679", "190");
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:02"), "888", "888", "888");  // higher id, earlier time
     frmCotizacionAuto v(*p.ctx);
     v.cargarCotizacion();
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 1050,50"));
@@ -72,7 +55,7 @@ std::map<QString, RutaPrueba> servicio(const char* dolar)
 
 TEST_F(CotizacionDelDiaTest, TrasGrabarLasLeyendasMuestranLoGrabado)
 {
-    grabar(dia(0, "00:00:01"), "1000", "1100", "200");
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1000", "1100", "200");
     ServidorHttps s(servicio("1060.5"));
     p.ctx->aplicacion.UrlServicio = s.urlBase();
     p.ctx->aplicacion.ArchivoCA = s.archivoCA();

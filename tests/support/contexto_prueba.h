@@ -35,6 +35,29 @@ public:
         ctx->sesion().Ejecutar(sql, filas);
     }
 
+    // Stores a TA_COTIZACION row through the real procedure; fecha is ISO 8601,
+    // amounts are plain decimal texts.
+    void grabarCotizacion(const QString& fecha, const char* dolar, const char* euro, const char* real)
+    {
+        auto importe = [](const char* t) {
+            return QVariant::fromValue<qint64>(Moneda::desdeTextoInvariante(QLatin1String(t))->unidades());
+        };
+        Comando c(ctx->sesion().conexion(), QStringLiteral("sp_grabarCotizacion"));
+        c.agregarParametro({QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha});
+        c.agregarParametro({QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250, importe(dolar)});
+        c.agregarParametro({QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250, importe(euro)});
+        c.agregarParametro({QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150, importe(real)});
+        c.agregarParametro({QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, importe("0")});
+        c.ejecutar();
+    }
+
+    // "yyyy-MM-ddTHH:mm:ss" of a day counted from today, at the given time.
+    static QString dia(int desdeHoy, const char* hora)
+    {
+        return QDate::currentDate().addDays(desdeHoy).toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
+               QLatin1String(hora);
+    }
+
     QString carpeta() const { return dir.path() + u'/'; }
 
     QTemporaryDir dir;
