@@ -12,6 +12,10 @@
 // nlohmann::json on the UTF-8 std::string. The documents are ASCII, so both have
 // the same number of characters and bytes/s counts characters for both. The
 // "DesdeUtf8" variant adds the UTF-8 to QString decoding to the reader's time.
+// At 16 MB glibc hands the freed tree back to the system after each round and the
+// next round pays the page faults again; run with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
+// to see the reader's own cost per byte.
 #include "json/json.h"
 
 #include <benchmark/benchmark.h>

@@ -17,26 +17,18 @@ T& alPrimerUso(std::unique_ptr<T>& p, A&&... args)
 }
 }  // namespace
 
-cSesionDatos& Contexto::sesion()
+cSesionDatos& Contexto::crearSesion(std::unique_ptr<cSesionDatos>& sesion)
 {
-    if (!sesion_) {
-        sesion_ = std::make_unique<cSesionDatos>(carpeta_);
-        sesion_->DriverSqlServer = aplicacion.DriverSqlServer;
-        sesion_->DriverOracle = aplicacion.DriverOracle;
+    if (!sesion) {
+        sesion = std::make_unique<cSesionDatos>(carpeta_);
+        sesion->DriverSqlServer = aplicacion.DriverSqlServer;
+        sesion->DriverOracle = aplicacion.DriverOracle;
     }
-    return *sesion_;
+    return *sesion;
 }
 
-cSesionDatos& Contexto::sesionEstadisticas()
-{
-    if (!estadisticas_) {
-        estadisticas_ = std::make_unique<cSesionDatos>(carpeta_);
-        estadisticas_->DriverSqlServer = aplicacion.DriverSqlServer;
-        estadisticas_->DriverOracle = aplicacion.DriverOracle;
-    }
-    return *estadisticas_;
-}
-
+cSesionDatos& Contexto::sesion() { return crearSesion(sesion_); }
+cSesionDatos& Contexto::sesionEstadisticas() { return crearSesion(estadisticas_); }
 cUtilidades& Contexto::utilidades() { return alPrimerUso(utilidades_, aplicacion.ClaveCifrado); }
 cArchivoIni& Contexto::ini() { return alPrimerUso(ini_, carpeta_); }
 cEquipo& Contexto::equipo() { return alPrimerUso(equipo_); }

@@ -61,6 +61,9 @@ public:
     cRutaAplicacion& rutaAplicacion();
 
 private:
+    // The drivers are settings: they are read before the first session is made.
+    cSesionDatos& crearSesion(std::unique_ptr<cSesionDatos>& sesion);
+
     QString carpeta_;
     std::unique_ptr<Operador> operador_;
     std::unique_ptr<cSesionDatos> sesion_, estadisticas_;
