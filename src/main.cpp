@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <QWidget>
 
 namespace {
 

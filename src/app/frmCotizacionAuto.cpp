@@ -65,6 +65,12 @@ void frmCotizacionAuto::cargarCotizacion()
     lblReal->setText(l->real);
 }
 
+void frmCotizacionAuto::mostrar()
+{
+    show();
+    cmdObtenerCot->setFocus();
+}
+
 void frmCotizacionAuto::cmdObtenerCot_Click()
 {
     // The recording lets the window process queued events once; a click queued

@@ -15,6 +15,8 @@ public:
     // Fills the three labels with today's latest row; keeps the design captions
     // when today has none.
     void cargarCotizacion();
+    // Shows the window with the focus on the button.
+    void mostrar();
 
     QGroupBox* Frame1;
     QLabel* lblDolar;

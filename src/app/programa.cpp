@@ -6,8 +6,7 @@
 #include "data/sesion.h"
 #include "startup/iniciar_sistema.h"
 
-#include <QApplication>
-#include <QPushButton>
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -77,7 +76,7 @@ int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando)
                      [&](int numero, const QString& descripcion, const QString& origen) {
                          InformarErrorNoManejado(ctx, ErrorEjecucion(numero, descripcion, origen));
                          estado = salida::ErrorNoManejado;
-                         QApplication::exit(salida::ErrorNoManejado);
+                         QCoreApplication::exit(salida::ErrorNoManejado);
                      });
     try {
         ventana.cargarCotizacion();
@@ -85,8 +84,7 @@ int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando)
         InformarErrorNoManejado(ctx, e);
         return salida::ErrorNoManejado;
     }
-    ventana.show();
-    ventana.cmdObtenerCot->setFocus();
-    const int codigo = QApplication::exec();
+    ventana.mostrar();
+    const int codigo = QCoreApplication::exec();
     return estado != salida::Correcta ? estado : codigo;
 }

@@ -5,6 +5,7 @@
 #include "platform/operador.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class QWidget;
 
