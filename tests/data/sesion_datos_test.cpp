@@ -5,29 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "errores_prueba.h"
+
+#include "sesion_embebida_prueba.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-int numeroDeError(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ErrorEjecucion& e) {
-        return e.numero();
-    }
-    return 0;
-}
 
-class SesionDatosTest : public ::testing::Test {
+class SesionDatosTest : public SesionEmbebidaPrueba {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        sesion.BaseDatos = QStringLiteral("cotizaciones");
-        sesion.Conectar(false, 3, QString(), true, true);
-        ASSERT_TRUE(sesion.Conectado());
-    }
 
     void ejecutar(const QString& sql)
     {
@@ -43,8 +30,6 @@ protected:
         return n;
     }
 
-    QTemporaryDir dir;
-    cSesionDatos sesion{dir.path() + u'/'};
 };
 
 // ---- opening ----------------------------------------------------------------

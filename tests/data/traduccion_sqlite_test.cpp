@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "sesion_embebida_prueba.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,19 +79,7 @@ std::vector<Caso> casosDelPrograma()
     };
 }
 
-class TraduccionSqliteTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        sesion.BaseDatos = QStringLiteral("cotizaciones");
-        sesion.Conectar(false, 3, QString(), true, true);
-        ASSERT_TRUE(sesion.Conectado());
-    }
-
-    QTemporaryDir dir;
-    cSesionDatos sesion{dir.path() + u'/'};
-};
+class TraduccionSqliteTest : public SesionEmbebidaPrueba {};
 
 TEST_F(TraduccionSqliteTest, CadaSentenciaDelProgramaSeTraduceYCorreEnLaBaseEmbebida)
 {

@@ -3,21 +3,14 @@
 #include "json/json.h"
 #include "platform/error_ejecucion.h"
 
+#include "errores_prueba.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-int numeroDeError(const std::function<void()>& paso)
-{
-    try {
-        paso();
-    } catch (const ErrorEjecucion& e) {
-        return e.numero();
-    }
-    return 0;
-}
 
 TEST(ValorJson, MiembrosElementosYValorVacio)
 {

@@ -2,6 +2,8 @@
 #include "platform/ado.h"
 #include "platform/sql_lineas.h"
 
+#include "errores_prueba.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,15 +17,6 @@ Campo campo(const QString& texto)
     return c;
 }
 
-int numeroDeError(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ErrorEjecucion& e) {
-        return e.numero();
-    }
-    return 0;
-}
 
 TEST(Campo, ImportesExactosDesdeElTextoInvariante)
 {

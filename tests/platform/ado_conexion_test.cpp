@@ -11,14 +11,14 @@ using ConexionTest = ConexionSqlitePrueba;
 TEST(Conexion, UnDriverInexistenteDejaLaConexionCerradaConSuDiagnostico)
 {
     Conexion c;
-    EXPECT_EQ(numeroDeErrorAdo([&] { c.abrir(QStringLiteral("Driver={No Existe};Server=x"), PlataformaDatos::SqlServer); }),
+    EXPECT_EQ(numeroDeError([&] { c.abrir(QStringLiteral("Driver={No Existe};Server=x"), PlataformaDatos::SqlServer); }),
               err::ErrorProveedor);
     EXPECT_FALSE(c.abierta());
     ASSERT_GE(c.errores().cantidad(), 1);
     // unixODBC names the driver it could not load.
     EXPECT_TRUE(c.errores().item(0).descripcion.contains(QStringLiteral("No Existe")))
         << c.errores().item(0).descripcion.toStdString();
-    EXPECT_EQ(numeroDeErrorAdo([&] { c.errores().item(c.errores().cantidad()); }), err::ArgumentoInvalido);
+    EXPECT_EQ(numeroDeError([&] { c.errores().item(c.errores().cantidad()); }), err::ArgumentoInvalido);
     c.errores().limpiar();
     EXPECT_EQ(c.errores().cantidad(), 0);
 }
@@ -35,19 +35,19 @@ TEST(Conexion, CerradaTodaOperacionDaElError3704)
         {"cambiar base", [&] { c.establecerBaseDatosPredeterminada(QStringLiteral("x")); }},
     };
     for (const auto& [nombre, operacion] : operaciones) {
-        EXPECT_EQ(numeroDeErrorAdo(operacion), err::ObjetoCerrado) << nombre;
+        EXPECT_EQ(numeroDeError(operacion), err::ObjetoCerrado) << nombre;
     }
     // Settings taken before opening are kept.
     c.establecerTiempoEsperaComando(45);
     c.establecerNivelAislamiento(NivelLecturaNoConfirmada);
     EXPECT_EQ(c.tiempoEsperaComando(), 45);
     EXPECT_EQ(c.nivelAislamiento(), NivelLecturaNoConfirmada);
-    EXPECT_EQ(numeroDeErrorAdo([&] { c.establecerTiempoEsperaComando(-1); }), err::ArgumentoInvalido);
+    EXPECT_EQ(numeroDeError([&] { c.establecerTiempoEsperaComando(-1); }), err::ArgumentoInvalido);
 }
 
 TEST_F(ConexionTest, AbrirDosVecesYCerrar)
 {
-    EXPECT_EQ(numeroDeErrorAdo([&] { conexion.abrir(cadena(), PlataformaDatos::Sqlite); }), ErrorObjetoAbierto);
+    EXPECT_EQ(numeroDeError([&] { conexion.abrir(cadena(), PlataformaDatos::Sqlite); }), ErrorObjetoAbierto);
     EXPECT_EQ(conexion.plataforma(), PlataformaDatos::Sqlite);
     conexion.establecerBaseDatosPredeterminada(QStringLiteral("cotizaciones"));
     EXPECT_EQ(conexion.baseDatosPredeterminada(), QStringLiteral("cotizaciones"));
@@ -75,7 +75,7 @@ TEST_F(ConexionTest, UnaSentenciaFallidaDejaSusRegistrosYLaSiguienteLosLimpia)
 
     EXPECT_EQ(conexion.ejecutar(QStringLiteral("CREATE TABLE t (a TEXT)")), 0);
     EXPECT_EQ(conexion.errores().cantidad(), 0);
-    EXPECT_EQ(numeroDeErrorAdo([&] { conexion.abrirRecordset(QStringLiteral("SELECT nada FROM t"), 0, 1); }),
+    EXPECT_EQ(numeroDeError([&] { conexion.abrirRecordset(QStringLiteral("SELECT nada FROM t"), 0, 1); }),
               err::ErrorProveedor);
     EXPECT_EQ(conexion.errores().cantidad(), 1);
 }
@@ -83,7 +83,7 @@ TEST_F(ConexionTest, UnaSentenciaFallidaDejaSusRegistrosYLaSiguienteLosLimpia)
 TEST_F(ConexionTest, UnLoteCorreLineaPorLineaYSeDetieneEnLaPrimeraQueFalla)
 {
     conexion.ejecutar(QStringLiteral("CREATE TABLE t (a TEXT PRIMARY KEY)"));
-    EXPECT_EQ(numeroDeErrorAdo([&] {
+    EXPECT_EQ(numeroDeError([&] {
                   conexion.ejecutar(QStringLiteral("BEGIN\r\r\rINSERT INTO t VALUES ('uno')\r\n"
                                                    "INSERT INTO t VALUES ('uno')\nINSERT INTO t VALUES ('tres')\r"));
               }),
@@ -115,7 +115,7 @@ TEST_F(ConexionTest, ElTraductorRecibeCadaSentenciaAntesQueElDriver)
     ASSERT_EQ(recibidas.size(), 3u);
     EXPECT_EQ(recibidas[1], QStringLiteral("INSERT INTO TABLA_SQLSERVER VALUES ('x')"));
     conexion.establecerTraductor(nullptr);
-    EXPECT_EQ(numeroDeErrorAdo([&] { contar(QStringLiteral("SELECT * FROM TABLA_SQLSERVER")); }), err::ErrorProveedor);
+    EXPECT_EQ(numeroDeError([&] { contar(QStringLiteral("SELECT * FROM TABLA_SQLSERVER")); }), err::ErrorProveedor);
 }
 
 TEST_F(ConexionTest, LosTextosConservanTodosSusCaracteresEnUtf8)
@@ -151,7 +151,7 @@ TEST_F(ConexionTest, ElProcedimientoPasaSusParametrosEnOrdenConLosImportesExacto
     EXPECT_EQ(rs->campo(QStringLiteral("nota")).texto, QStringLiteral("O'Brien ñ"));
     EXPECT_EQ(rs->campo(QStringLiteral("importe")).texto, QStringLiteral("922337203685477.5807"));
     EXPECT_TRUE(rs->campo(QStringLiteral("nulo")).nulo);
-    EXPECT_EQ(numeroDeErrorAdo([&] { conexion.ejecutarProcedimiento(QStringLiteral("x; DROP TABLE destino"), {}); }),
+    EXPECT_EQ(numeroDeError([&] { conexion.ejecutarProcedimiento(QStringLiteral("x; DROP TABLE destino"), {}); }),
               err::ArgumentoInvalido);
 }
 
@@ -163,7 +163,7 @@ TEST_F(ConexionTest, ElTiempoDeEsperaVenceAnteUnaBaseBloqueada)
     otra.abrir(cadena(), PlataformaDatos::Sqlite);
     conexion.ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
     conexion.ejecutar(QStringLiteral("INSERT INTO t VALUES ('bloquea')"));
-    EXPECT_EQ(numeroDeErrorAdo([&] { otra.ejecutar(QStringLiteral("INSERT INTO t VALUES ('espera')")); }),
+    EXPECT_EQ(numeroDeError([&] { otra.ejecutar(QStringLiteral("INSERT INTO t VALUES ('espera')")); }),
               err::ErrorProveedor);
     ASSERT_EQ(otra.errores().cantidad(), 1);
     EXPECT_TRUE(otra.errores().item(0).descripcion.contains(QStringLiteral("locked")));

@@ -1,20 +1,12 @@
 #pragma once
 // A connection to a throw-away SQLite file through the real ODBC driver.
+#include "errores_prueba.h"
 #include "platform/ado.h"
 
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
-inline int numeroDeErrorAdo(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ErrorEjecucion& e) {
-        return e.numero();
-    }
-    return 0;
-}
 
 class ConexionSqlitePrueba : public ::testing::Test {
 protected:

@@ -23,8 +23,8 @@ TEST_F(RecordsetTest, SinFilasEstaEnBofYEof)
     auto rs = leer(QStringLiteral("SELECT * FROM cfg"));
     EXPECT_TRUE(rs->bof());
     EXPECT_TRUE(rs->eof());
-    EXPECT_EQ(numeroDeErrorAdo([&] { rs->campo(QStringLiteral("CLAVE")); }), ErrorSinRegistroActual);
-    EXPECT_EQ(numeroDeErrorAdo([&] { rs->moverSiguiente(); }), ErrorSinRegistroActual);
+    EXPECT_EQ(numeroDeError([&] { rs->campo(QStringLiteral("CLAVE")); }), ErrorSinRegistroActual);
+    EXPECT_EQ(numeroDeError([&] { rs->moverSiguiente(); }), ErrorSinRegistroActual);
     EXPECT_EQ(rs->nombresCampos(), (std::vector<QString>{"id", "CLAVE", "VALOR", "Importe", "Activo"}));
 }
 
@@ -41,11 +41,11 @@ TEST_F(RecordsetTest, RecorreLasFilasYLeeLosCamposSinDistinguirMayusculas)
     EXPECT_EQ(rs->campo(QStringLiteral("importe")).aMoneda(), Moneda::desdeUnidades(10'605'000));
     EXPECT_EQ(rs->campo(QStringLiteral("Activo")).texto, QStringLiteral("7"));
     EXPECT_TRUE(rs->campo(QStringLiteral("Activo")).esNumerico());
-    EXPECT_EQ(numeroDeErrorAdo([&] { rs->campo(QStringLiteral("NoEsta")); }), err::CampoInexistente);
+    EXPECT_EQ(numeroDeError([&] { rs->campo(QStringLiteral("NoEsta")); }), err::CampoInexistente);
     rs->moverSiguiente();
     EXPECT_TRUE(rs->campo(QStringLiteral("VALOR")).nulo);
     EXPECT_EQ(rs->campo(QStringLiteral("VALOR")).aTexto(), QString());
-    EXPECT_EQ(numeroDeErrorAdo([&] { rs->campo(QStringLiteral("VALOR")).aMoneda(); }), ErrorUsoNulo);
+    EXPECT_EQ(numeroDeError([&] { rs->campo(QStringLiteral("VALOR")).aMoneda(); }), ErrorUsoNulo);
     EXPECT_EQ(rs->campo(QStringLiteral("Importe")).aMoneda(), Moneda::desdeUnidades(12'345'679));
     rs->moverSiguiente();
     EXPECT_TRUE(rs->eof());
@@ -54,7 +54,7 @@ TEST_F(RecordsetTest, RecorreLasFilasYLeeLosCamposSinDistinguirMayusculas)
     EXPECT_EQ(rs->campo(QStringLiteral("CLAVE")).texto, QStringLiteral("A"));
     rs->cerrar();
     EXPECT_FALSE(rs->abierto());
-    EXPECT_EQ(numeroDeErrorAdo([&] { (void)rs->bof(); }), err::ObjetoCerrado);
+    EXPECT_EQ(numeroDeError([&] { (void)rs->bof(); }), err::ObjetoCerrado);
 }
 
 TEST_F(RecordsetTest, UnTextoLargoSeLeeEntero)
@@ -68,8 +68,8 @@ TEST_F(RecordsetTest, UnRecordsetDeSoloLecturaNoSeModifica)
 {
     conexion.ejecutar(QStringLiteral("INSERT INTO cfg (CLAVE) VALUES ('A')"));
     auto rs = leer(QStringLiteral("SELECT * FROM cfg"));
-    EXPECT_EQ(numeroDeErrorAdo([&] { rs->agregarNuevo(); }), ErrorNoActualizable);
-    EXPECT_EQ(numeroDeErrorAdo([&] { rs->asignar(QStringLiteral("CLAVE"), QStringLiteral("B")); }), ErrorNoActualizable);
+    EXPECT_EQ(numeroDeError([&] { rs->agregarNuevo(); }), ErrorNoActualizable);
+    EXPECT_EQ(numeroDeError([&] { rs->asignar(QStringLiteral("CLAVE"), QStringLiteral("B")); }), ErrorNoActualizable);
 }
 
 TEST_F(RecordsetTest, AgregaUnaFilaConParametrosYLaReleeConSuId)
@@ -82,7 +82,7 @@ TEST_F(RecordsetTest, AgregaUnaFilaConParametrosYLaReleeConSuId)
     rs->asignar(QStringLiteral("valor"), QStringLiteral("x'); DROP TABLE cfg; --"));
     rs->asignar(QStringLiteral("Importe"), QVariant::fromValue(Moneda::desdeUnidades(12'345'679)));
     EXPECT_EQ(rs->campo(QStringLiteral("CLAVE")).texto, QStringLiteral("NUEVA"));
-    EXPECT_EQ(numeroDeErrorAdo([&] { rs->asignar(QStringLiteral("NoEsta"), 1); }), err::CampoInexistente);
+    EXPECT_EQ(numeroDeError([&] { rs->asignar(QStringLiteral("NoEsta"), 1); }), err::CampoInexistente);
     rs->actualizar();
     EXPECT_EQ(rs->campo(QStringLiteral("id")).texto, QStringLiteral("1"));
     EXPECT_EQ(rs->campo(QStringLiteral("Activo")).texto, QStringLiteral("7")) << "the column default is read back";
@@ -115,7 +115,7 @@ TEST_F(RecordsetTest, ModificaSoloLaFilaActualAunqueOtraTengaLosMismosValores)
     // A row deleted meanwhile is reported, not silently lost.
     rs->asignar(QStringLiteral("VALOR"), QStringLiteral("otra vez"));
     conexion.ejecutar(QStringLiteral("DELETE FROM cfg"));
-    EXPECT_EQ(numeroDeErrorAdo([&] { rs->actualizar(); }), ErrorFilaNoEncontrada);
+    EXPECT_EQ(numeroDeError([&] { rs->actualizar(); }), ErrorFilaNoEncontrada);
 }
 
 TEST_F(RecordsetTest, SinConexionNoSeGuarda)
@@ -124,7 +124,7 @@ TEST_F(RecordsetTest, SinConexionNoSeGuarda)
     auto rs = editar(QStringLiteral("SELECT * FROM cfg"));
     rs->asignar(QStringLiteral("VALOR"), QStringLiteral("b"));
     conexion.cerrar();
-    EXPECT_EQ(numeroDeErrorAdo([&] { rs->actualizar(); }), err::ObjetoCerrado);
+    EXPECT_EQ(numeroDeError([&] { rs->actualizar(); }), err::ObjetoCerrado);
 }
 
 }  // namespace
