@@ -6,6 +6,7 @@
 #include "data/componentes.h"
 #include "platform/operador.h"
 #include "platform/regional.h"
+#include "platform/reloj.h"
 
 #include <QString>
 #include <cstdint>
@@ -50,6 +51,9 @@ public:
     const QString& carpetaAplicacion() const { return carpeta_; }
     Operador& operador() { return *operador_; }
     void reemplazarOperador(std::unique_ptr<Operador> operador) { operador_ = std::move(operador); }
+    // The workstation's clock: the real one unless a test fixes it.
+    const Reloj& reloj() const { return *reloj_; }
+    void usarReloj(std::unique_ptr<Reloj> reloj) { reloj_ = std::move(reloj); }
 
     cSesionDatos& sesion();
     cSesionDatos& sesionEstadisticas();
@@ -66,6 +70,7 @@ private:
 
     QString carpeta_;
     std::unique_ptr<Operador> operador_;
+    std::unique_ptr<Reloj> reloj_ = std::make_unique<RelojSistema>();
     std::unique_ptr<cSesionDatos> sesion_, estadisticas_;
     std::unique_ptr<cUtilidades> utilidades_;
     std::unique_ptr<cArchivoIni> ini_;
