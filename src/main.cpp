@@ -1,6 +1,7 @@
 // The exchange-rate utility: records today's rates of the dollar, the euro and the
 // real in TA_COTIZACION, in a window or, with "@ParametroAdicional", unattended.
 #include "app/ajustes_aplicacion.h"
+#include "app/opciones_administrador.h"
 #include "app/programa.h"
 #include "data/sesion.h"
 #include "platform/operador_qt.h"
@@ -39,5 +40,8 @@ int main(int argc, char** argv)
     }
     Contexto ctx(QCoreApplication::applicationDirPath() + u'/', std::move(operador));
     CargarAjustesAplicacion(ctx);
+    QStringList argumentos = QCoreApplication::arguments();
+    argumentos.removeFirst();
+    if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
     return EjecutarCotizacionAuto(ctx);
 }

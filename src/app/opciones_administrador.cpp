@@ -1,0 +1,117 @@
+#include "app/opciones_administrador.h"
+
+#include "data/sesion.h"
+
+#include <QString>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+void imprimir(std::FILE* salida, const QString& texto)
+{
+    std::fputs(qUtf8Printable(texto), salida);
+    std::fflush(salida);
+}
+
+// One line of the standard input without its line end. On a terminal the typed
+// text is not echoed, so the password never shows on the screen.
+std::optional<QString> leerClave(std::FILE* entrada)
+{
+    const int fd = fileno(entrada);
+    const bool terminal = isatty(fd);
+    termios antes{};
+    if (terminal) {
+        imprimir(stderr, QStringLiteral("Clave: "));
+        tcgetattr(fd, &antes);
+        termios sinEco = antes;
+        sinEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(fd, TCSAFLUSH, &sinEco);
+    }
+    std::string linea;
+    int c = 0;
+    bool leido = false;
+    while ((c = std::fgetc(entrada)) != EOF && c != '\n') {
+        linea.push_back(static_cast<char>(c));
+        leido = true;
+    }
+    if (terminal) {
+        tcsetattr(fd, TCSAFLUSH, &antes);
+        imprimir(stderr, QStringLiteral("\n"));
+    }
+    if (!leido && c == EOF) { return std::nullopt; }
+    if (!linea.empty() && linea.back() == '\r') { linea.pop_back(); }
+    return QString::fromUtf8(linea);
+}
+
+int cifrarClave(Contexto& ctx, std::FILE* entrada)
+{
+    const std::optional<QString> clave = leerClave(entrada);
+    if (!clave || clave->isEmpty()) {
+        imprimir(stderr, QStringLiteral("--cifrar-clave: no se leyó ninguna clave de la entrada estándar.\n"));
+        return 5;
+    }
+    imprimir(stdout, ctx.utilidades().Encriptar(*clave) + u'\n');
+    return 0;
+}
+
+}  // namespace
+
+QString TextoAyuda()
+{
+    return QStringLiteral(
+        "CotizacionAuto %1: graba la cotización del día (dólar oficial, euro y real, precio de venta)\n"
+        "en TA_COTIZACION.\n"
+        "\n"
+        "Uso:\n"
+        "  CotizacionAuto [\"@Clave=valor; ...\"]   ventana con las cotizaciones del día\n"
+        "  CotizacionAuto \"... @ParametroAdicional=AUTO;\"   graba sin ventana (para un programador de tareas)\n"
+        "  CotizacionAuto --cifrar-clave   lee una clave de la entrada estándar e imprime su texto cifrado\n"
+        "                                  (columna Password de TA_USUARIOS, claves de RK204MX.INI)\n"
+        "  CotizacionAuto --crear-base NOMBRE   crea la base embebida NOMBRE.sqlite junto al programa\n"
+        "  CotizacionAuto --help | --version\n"
+        "\n"
+        "Claves de la línea de lanzamiento (cada una terminada en \";\"):\n"
+        "  @Server  servidor SQL Server (host, host:puerto, host\\instancia; \"#nombre\" = Oracle);\n"
+        "           sin @Server se usa la base embebida\n"
+        "  @DbName  base de datos          @Usuario, @UsuarioLogeado  usuario de la aplicación\n"
+        "  @Password  clave del usuario    @Caja  caja (1 si falta)       @Menu  menú inicial\n"
+        "  @ParametroAdicional  no vacío: grabar sin ventana y terminar\n"
+        "\n"
+        "Ajustes (RK204MX.INI, sección [CotizacionAuto]; la variable COTIZACION_<CLAVE> los reemplaza):\n"
+        "  UrlServicio, ArchivoCA, TiempoEsperaWeb, DriverSqlServer, DriverOracle, ClaveCifrado,\n"
+        "  ClaveBaseDatos, ClaveEstadisticas, UsuarioIni, ClaveIni, NombreProducto, DireccionWeb\n"
+        "\n"
+        "Archivos (en la carpeta del programa): RK204MX.INI, BASES.TXT, consultas.kvx, ODBC,\n"
+        "  <base>.sqlite (cotizaciones.sqlite sin @DbName), RI_RERIROZAZORI.sqlite;\n"
+        "  RIZUD.LOG (registro de errores) en la carpeta de TMP si TEMP está definida, si no en la\n"
+        "  carpeta temporal del sistema.\n"
+        "\n"
+        "Estado de salida:\n"
+        "  0  grabó o verificó la cotización, se cerró la ventana, --help, --version, --cifrar-clave\n"
+        "  1  falló la grabación (servicio web, base de datos u otro error después del inicio)\n"
+        "  2  se pidió la ventana y no hay pantalla\n"
+        "  3  el inicio no pudo abrir la base de datos\n"
+        "  4  la verificación del usuario lo rechazó (diálogo sin Conectar, demasiados intentos,\n"
+        "     o sin pantalla para el diálogo)\n"
+        "  5  otro fallo del inicio (o de una opción de administración)\n"
+        "Cada fallo escribe una línea en la salida de error y otra en RIZUD.LOG.\n")
+        .arg(QStringLiteral(COTIZACION_VERSION));
+}
+
+std::optional<int> EjecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos, std::FILE* entrada)
+{
+    if (argumentos.size() != 1) { return std::nullopt; }
+    const QString& opcion = argumentos.front();
+    if (opcion == QStringLiteral("--help")) {
+        imprimir(stdout, TextoAyuda());
+        return 0;
+    }
+    if (opcion == QStringLiteral("--version")) {
+        imprimir(stdout, QStringLiteral("CotizacionAuto %1\n").arg(QStringLiteral(COTIZACION_VERSION)));
+        return 0;
+    }
+    if (opcion == QStringLiteral("--cifrar-clave")) { return cifrarClave(ctx, entrada); }
+    return std::nullopt;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The administrator's options: a command line that is exactly "--help",
+// "--version" or "--cifrar-clave". No suite launcher passes these words (its
+// launch lines are "@Key=value;" texts), so they never change a launch line's
+// meaning.
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+class Contexto;
+
+// The option's exit status when the arguments (after the program's path) are one
+// of the options; nullopt for a launch line.
+std::optional<int> EjecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos,
+                                               std::FILE* entrada = stdin);
+
+// The text of --help.
+QString TextoAyuda();

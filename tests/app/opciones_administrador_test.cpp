@@ -1,0 +1,68 @@
+// The administrator's options: --help, --version and --cifrar-clave, and that a
+// launch line is never taken for one of them.
+#include "app/opciones_administrador.h"
+#include "contexto_prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// A standard input holding the given bytes.
+std::FILE* entradaCon(const char* texto)
+{
+    std::FILE* f = std::tmpfile();
+    std::fputs(texto, f);
+    std::rewind(f);
+    return f;
+}
+
+TEST(OpcionesAdministrador, UnaLineaDeLanzamientoNoEsUnaOpcion)
+{
+    ContextoPrueba p;
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("@ParametroAdicional=--help;")},
+                                    QStringList{QStringLiteral("--help"), QStringLiteral("@DbName=X;")},
+                                    QStringList{QStringLiteral("--HELP")}}) {
+        EXPECT_EQ(EjecutarOpcionAdministrador(*p.ctx, args), std::nullopt) << qPrintable(args.join(u' '));
+    }
+}
+
+TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
+{
+    const QString ayuda = TextoAyuda();
+    for (const char* palabra : {"@ParametroAdicional", "@DbName", "ClaveBaseDatos", "DireccionWeb", "RIZUD.LOG",
+                                "BASES.TXT", "  3  ", "  4  ", "  5  ", "--cifrar-clave"}) {
+        EXPECT_TRUE(ayuda.contains(QLatin1String(palabra))) << palabra;
+    }
+}
+
+TEST(OpcionesAdministrador, CifrarClaveLeeLaEntradaYDescifraIgual)
+{
+    ContextoPrueba p;
+    std::FILE* entrada = entradaCon("Clave Secreta\r\n");
+    std::FILE* salida = std::tmpfile();
+    std::FILE* stdoutAntes = stdout;
+    stdout = salida;
+    const std::optional<int> estado = EjecutarOpcionAdministrador(*p.ctx, {QStringLiteral("--cifrar-clave")}, entrada);
+    stdout = stdoutAntes;
+    ASSERT_EQ(estado, 0);
+    std::rewind(salida);
+    char linea[512] = {};
+    ASSERT_NE(std::fgets(linea, sizeof linea, salida), nullptr);
+    const QString cifrada = QString::fromUtf8(linea).trimmed();
+    EXPECT_FALSE(cifrada.contains(QStringLiteral("Secreta")));
+    EXPECT_EQ(p.ctx->utilidades().Desencriptar(cifrada), QStringLiteral("Clave Secreta"));
+    std::fclose(entrada);
+    std::fclose(salida);
+}
+
+TEST(OpcionesAdministrador, CifrarClaveSinEntradaFalla)
+{
+    ContextoPrueba p;
+    std::FILE* entrada = entradaCon("");
+    EXPECT_EQ(EjecutarOpcionAdministrador(*p.ctx, {QStringLiteral("--cifrar-clave")}, entrada), 5);
+    std::fclose(entrada);
+}
+
+}  // namespace
