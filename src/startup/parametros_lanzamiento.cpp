@@ -22,11 +22,14 @@ QString sinBlancos(const QString& texto)
 
 bool enBlanco(const QString& texto) { return sinBlancos(texto).isEmpty(); }
 
-// A key's value into its target; absent leaves the target alone and says so. A key
-// with no ";" after it is the start-up's skipped step: the target keeps its value.
+// A key's value into its target; an absent key empties it. A key with no ";" after
+// it is the start-up's skipped step: the target keeps the value it had.
 bool extraerEn(const QString& linea, const QString& clave, QString& destino)
 {
-    if (linea.indexOf(clave, 0, Qt::CaseInsensitive) < 0) { return false; }
+    if (linea.indexOf(clave, 0, Qt::CaseInsensitive) < 0) {
+        destino.clear();
+        return false;
+    }
     saltarArgumentoInvalido([&] { destino = *ExtraerClave(linea, clave); });
     return true;
 }
