@@ -29,4 +29,8 @@ void CargarAjustesAplicacion(Contexto& ctx)
     a.DriverSqlServer = leerAjuste(ctx, QStringLiteral("DriverSqlServer"), a.DriverSqlServer);
     a.DriverOracle = leerAjuste(ctx, QStringLiteral("DriverOracle"), a.DriverOracle);
     a.ClaveCifrado = leerAjuste(ctx, QStringLiteral("ClaveCifrado"), a.ClaveCifrado);
+    a.ClaveBaseDatos = leerAjuste(ctx, QStringLiteral("ClaveBaseDatos"), a.ClaveBaseDatos);
+    a.ClaveEstadisticas = leerAjuste(ctx, QStringLiteral("ClaveEstadisticas"), a.ClaveEstadisticas);
+    a.UsuarioIni = leerAjuste(ctx, QStringLiteral("UsuarioIni"), a.UsuarioIni);
+    a.ClaveIni = leerAjuste(ctx, QStringLiteral("ClaveIni"), a.ClaveIni);
 }

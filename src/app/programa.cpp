@@ -52,12 +52,8 @@ int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando)
         QString cadenaConexion;
         IniciarSistema(ctx, false, lineaComando, cadenaConexion, 3);
     } catch (const TerminarProceso& fin) {
-        if (!fin.motivo.isEmpty()) { aSalidaError(fin.motivo); }
-        return fin.codigo == 0 ? salida::FalloInicio : fin.codigo;
-    } catch (const ErrorEjecucion& e) {
-        // The start-up ends the process on any failure it does not skip.
-        aSalidaError(e.descripcion());
-        return salida::FalloInicio;
+        InformarFinDelInicio(ctx, fin);
+        return fin.codigo;
     }
 
     if (ctx.globales.ParametroAdicional.compare(QString(), Qt::CaseInsensitive) != 0) {

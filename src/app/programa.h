@@ -2,6 +2,7 @@
 // The program's run: the start-up, then either the unattended recording (launch
 // parameter "@ParametroAdicional" not empty) or the rate window.
 #include "platform/error_ejecucion.h"
+#include "startup/politica_inicio.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ int EjecutarDesatendido(Contexto& ctx);
 // display is there), standard error and a line in the error log.
 void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error);
 
-// Exit statuses.
+// Exit statuses; the start-up's own (3, 4, 5) are in startup/politica_inicio.h.
 namespace salida {
-constexpr int Correcta = 0, ErrorNoManejado = 1, SinPantalla = 2, FalloInicio = 3;
+constexpr int Correcta = 0, ErrorNoManejado = 1, SinPantalla = 2;
 }

@@ -1,5 +1,6 @@
 // cArchivoIni: reads a key of an INI file the way Windows does (sections and keys
-// compared without letter case, blanks around "=" dropped, ";" comment lines).
+// compared without letter case, blanks around "=" dropped, ";" comment lines,
+// enclosing quotes removed).
 #include "data/componentes.h"
 
 #include "platform/windows1252.h"
@@ -34,6 +35,15 @@ QString decodificar(const QByteArray& bytes)
     const QString texto = utf8(bytes);
     if (!utf8.hasError()) { return texto; }
     return desdeWindows1252(bytes);
+}
+// A value enclosed in a pair of double or single quotes loses them, as Windows
+// reads it ("C:\Program Files" and 'x' come back without their quotes).
+QStringView sinComillas(QStringView valor)
+{
+    if (valor.size() >= 2 && (valor.front() == u'"' || valor.front() == u'\'') && valor.back() == valor.front()) {
+        return valor.mid(1, valor.size() - 2);
+    }
+    return valor;
 }
 }  // namespace
 
@@ -70,7 +80,7 @@ QString cArchivoIni::LeerValor(const QString& archivo, const QString& seccion, c
         const qsizetype igual = linea.indexOf(u'=');
         if (igual < 0) { continue; }
         if (linea.left(igual).trimmed().compare(claveBuscada, Qt::CaseInsensitive) == 0) {
-            return linea.mid(igual + 1).trimmed().toString();
+            return sinComillas(linea.mid(igual + 1).trimmed()).toString();
         }
     }
     return predeterminado;

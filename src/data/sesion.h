@@ -17,9 +17,9 @@ struct GlobalesSesion {
     QString ClaveActual;
     QString ParametroAdicional;
     QString MenuInicial;
-    QString CajaActual = QStringLiteral("1");
+    QString CajaActual;  // the start-up sets "1" when the launch line has no "@Caja"
     QString SeccionEquipo;
-    int BarrasPlanas = 1;
+    double BarrasPlanas = 1;
     QString CadenaDSN;
     int16_t TiempoEspera = 90;
     uint32_t ColorFondo = 0xFFFFFF;
@@ -34,6 +34,10 @@ struct AjustesAplicacion {
     QString DriverSqlServer = QStringLiteral("FreeTDS");
     QString DriverOracle = QStringLiteral("Oracle");
     QString ClaveCifrado;
+    QString ClaveBaseDatos;     // password of the database login; empty: the database's name
+    QString ClaveEstadisticas;  // password of the statistics database's login; empty: its name
+    QString UsuarioIni = QStringLiteral("Korvane");  // the INI's composed line, when its key is missing
+    QString ClaveIni = QStringLiteral("pardelo");
 };
 
 class Contexto {

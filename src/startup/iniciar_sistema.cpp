@@ -1,7 +1,7 @@
 #include "startup/iniciar_sistema.h"
 
-#include "config/cargar_configuracion.h"
 #include "data/sesion.h"
+#include "startup/conexion_inicio.h"
 #include "startup/parametros_lanzamiento.h"
 
 #include <QCoreApplication>
@@ -14,64 +14,40 @@ QString LineaComandoProceso()
     return argumentos.join(u' ');
 }
 
-namespace {
-
-// Takes a key's value; a malformed key (no ";" after it) is skipped, as the
-// start-up skips every invalid-argument failure.
-QString valorDe(const QString& linea, const QString& clave, const QString& siFalta = QString())
-{
-    try {
-        return ExtraerClave(linea, clave).value_or(siFalta);
-    } catch (const ErrorEjecucion&) {
-        return QString();
-    }
-}
-
-// The host part of a server text: after the first "/", before the first ":".
-QString NombreServidor(QString servidor)
-{
-    const qsizetype barra = servidor.indexOf(u'/');
-    if (barra >= 0) { servidor = servidor.mid(barra + 1); }
-    const qsizetype dosPuntos = servidor.indexOf(u':');
-    if (dosPuntos >= 0) { servidor = servidor.left(dosPuntos); }
-    return servidor;
-}
-
-}  // namespace
-
-void IniciarSistema(Contexto& ctx, bool /*usarIniSiVacia*/, const QString& lineaComando, QString& cadenaConexion,
+// The steps in the suite's order, each under the start-up's policy.
+void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
                     int opcionConexion)
 {
-    const QString linea = lineaComando.isEmpty() ? LineaComandoProceso() : lineaComando;
     GlobalesSesion& g = ctx.globales;
-    cSesionDatos& sesion = ctx.sesion();
+    EstadoConexion conexion(cadenaConexion, opcionConexion);
+    QString linea;
 
-    g.ColorLetra = 0;
-    g.ColorFondo = 0xFFFFFF;
+    // 1. Wait window: shown here once the whole start-up is in place.
 
-    if (!sesion.Conectado()) {
-        ValoresLanzamiento v;
-        g.ParametroAdicional = valorDe(linea, QStringLiteral("@ParametroAdicional"));
-        g.MenuInicial = valorDe(linea, QStringLiteral("@Menu"));
-        v.servidor = valorDe(linea, QStringLiteral("@Server"));
-        v.baseDatos = valorDe(linea, QStringLiteral("@DbName"));
-        v.usuario = valorDe(linea, QStringLiteral("@Usuario"));
-        g.UsuarioActual = valorDe(linea, QStringLiteral("@UsuarioLogeado"), v.usuario.trimmed());
-        if (g.UsuarioActual.trimmed().isEmpty()) { g.UsuarioActual = v.usuario.trimmed(); }
-        g.CajaActual = valorDe(linea, QStringLiteral("@Caja"), QStringLiteral("1"));
+    pasoInicio(QStringLiteral("Carpeta de la aplicacion"),
+               [&] { conexion.carpetaAplicacion = ctx.utilidades().AgregarBarra(ctx.carpetaAplicacion()); });
+    pasoInicio(QStringLiteral("Colores"), [&] {
+        g.ColorLetra = 0;
+        g.ColorFondo = 0xFFFFFF;
+    });
+    pasoInicio(QStringLiteral("Linea de comando"),
+               [&] { linea = ElegirLineaComando(ctx, usarIniSiVacia, lineaComando, LineaComandoProceso()); });
+    pasoInicio(QStringLiteral("Seccion del equipo"), [&] { LeerSeccionEquipo(ctx); });
 
-        // The database login is named after the database, as the suite sets it up.
-        sesion.Usuario = v.baseDatos;
-        sesion.BaseDatos = v.baseDatos;
-        sesion.Password = v.baseDatos;
-        sesion.Servidor = NombreServidor(v.servidor);
-        const bool sinDatos = v.servidor.trimmed().isEmpty() || v.usuario.trimmed().isEmpty();
-        sesion.Conectar(sinDatos, opcionConexion, cadenaConexion, true, true);
-        if (!sesion.Conectado()) {
-            throw TerminarProceso{1, QStringLiteral("No se pudo abrir la base de datos.")};
-        }
+    if (!ctx.sesion().Conectado()) {
+        pasoInicio(QStringLiteral("Parametros de lanzamiento"), [&] {
+            conexion.valores = LeerParametrosLanzamiento(linea, g, ctx.aplicacion.ClaveBaseDatos);
+        });
+        pasoInicio(QStringLiteral("Conexion Oracle"), [&] { DetectarOracle(conexion); });
+        AbrirSesion(ctx, conexion);
+        ConectarEstadisticas(ctx);
+        AjustarConexionPrincipal(ctx);
     }
+    PrepararSesion(ctx, conexion.carpetaAplicacion);
 
-    // The session settings (decimals, the server clock's fallback) for a named database.
-    if (!sesion.BaseDatos.isEmpty()) { CargarConfiguracion(ctx, ctx.carpetaAplicacion()); }
+    // 11. Stored password ("* *") and 12. user check: the check calls
+    //     Reconectar(ctx, conexion, servidor, baseDatos) when an accepted dialog
+    //     attempt names another server or database.
+    // 13. Access log.
+    // 14. Wait window closed.
 }

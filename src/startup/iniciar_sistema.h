@@ -1,17 +1,17 @@
 #pragma once
-// The shared start-up: launch parameters and the main data session. It returns
-// only with the session open; otherwise it ends the process (TerminarProceso).
+// The shared start-up. It returns only with the session open; otherwise it ends
+// the process by throwing TerminarProceso (startup/politica_inicio.h), which the
+// program's run alone catches.
+#include "startup/politica_inicio.h"
+
 #include <QString>
 
 class Contexto;
 
-// Thrown to end the process from inside the start-up; main() turns it into the
-// exit status.
-struct TerminarProceso {
-    int codigo;
-    QString motivo;
-};
-
+// usarIniSiVacia: a blank launch line is replaced by the one composed from the
+// shared INI file. lineaComando: parsed instead of the process's command line when
+// not empty. cadenaConexion (in/out): handed to Conectar; filled with the Oracle
+// text when empty and the server names an Oracle source.
 void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
                     int opcionConexion);
 

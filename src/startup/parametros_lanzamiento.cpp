@@ -1,6 +1,40 @@
 #include "startup/parametros_lanzamiento.h"
 
+#include "data/sesion.h"
 #include "platform/error_ejecucion.h"
+#include "startup/politica_inicio.h"
+#include "startup/valor_numerico.h"
+
+namespace {
+
+const QString ArchivoIni = QStringLiteral("RK204MX.INI");
+const QString ClaveAdicional = QStringLiteral("@ParametroAdicional");
+const QString MarcaClaveGuardada = QStringLiteral("* *");
+
+// Blanks only (what the suite's Trim removes), not tabs or line breaks.
+QString sinBlancos(const QString& texto)
+{
+    qsizetype inicio = 0, fin = texto.size();
+    while (inicio < fin && texto[inicio] == u' ') { ++inicio; }
+    while (fin > inicio && texto[fin - 1] == u' ') { --fin; }
+    return texto.mid(inicio, fin - inicio);
+}
+
+bool enBlanco(const QString& texto) { return sinBlancos(texto).isEmpty(); }
+
+// A key's value into its target; an absent key empties it. A key with no ";" after
+// it is the start-up's skipped step: the target keeps the value it had.
+bool extraerEn(const QString& linea, const QString& clave, QString& destino)
+{
+    if (linea.indexOf(clave, 0, Qt::CaseInsensitive) < 0) {
+        destino.clear();
+        return false;
+    }
+    saltarArgumentoInvalido([&] { destino = *ExtraerClave(linea, clave); });
+    return true;
+}
+
+}  // namespace
 
 std::optional<QString> ExtraerClave(const QString& linea, const QString& clave)
 {
@@ -8,13 +42,97 @@ std::optional<QString> ExtraerClave(const QString& linea, const QString& clave)
     if (p < 0) { return std::nullopt; }
     const qsizetype s = linea.indexOf(u';', p);
     qsizetype n = s < 0 ? -1 : s - clave.size() - p;
-    if (n < 0 && clave.compare(QStringLiteral("@ParametroAdicional"), Qt::CaseInsensitive) == 0) {
-        n = clave.size();
-    }
+    if (n < 0 && clave.compare(ClaveAdicional, Qt::CaseInsensitive) == 0) { n = clave.size(); }
     if (n < 0) {
         throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Invalid procedure call or argument"));
     }
     QString valor = linea.mid(p + clave.size(), n);
     valor.remove(u'=');
-    return valor.trimmed();
+    return sinBlancos(valor);
+}
+
+QString ClaveLoginBaseDatos(const QString& claveBaseDatos, const QString& baseDatos)
+{
+    return claveBaseDatos.isEmpty() ? baseDatos : claveBaseDatos;
+}
+
+ValoresLanzamiento LeerParametrosLanzamiento(const QString& linea, GlobalesSesion& g, const QString& claveBaseDatos)
+{
+    ValoresLanzamiento v;
+    extraerEn(linea, ClaveAdicional, g.ParametroAdicional);
+    extraerEn(linea, QStringLiteral("@Menu"), g.MenuInicial);
+    extraerEn(linea, QStringLiteral("@Server"), v.servidor);
+    extraerEn(linea, QStringLiteral("@DbName"), v.baseDatos);
+    extraerEn(linea, QStringLiteral("@Usuario"), v.usuario);
+    const bool hayLogeado = extraerEn(linea, QStringLiteral("@UsuarioLogeado"), g.UsuarioActual);
+    const bool hayPassword = extraerEn(linea, QStringLiteral("@Password"), v.password);
+    const bool hayCaja = extraerEn(linea, QStringLiteral("@Caja"), g.CajaActual);
+
+    if (!hayLogeado) { g.UsuarioActual = sinBlancos(v.usuario); }
+    if (enBlanco(g.UsuarioActual)) { g.UsuarioActual = sinBlancos(v.usuario); }
+
+    if (hayPassword) {
+        // With the default login password (the database's name) the comparison
+        // ignores letter case, as the suite's; a password set by the installation
+        // must match exactly.
+        const QString login = ClaveLoginBaseDatos(claveBaseDatos, v.baseDatos);
+        const Qt::CaseSensitivity caso = claveBaseDatos.isEmpty() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        g.ClaveActual = v.password.compare(login, caso) == 0 ? MarcaClaveGuardada : v.password;
+    }
+    if (!hayCaja) { g.CajaActual = QStringLiteral("1"); }
+    return v;
+}
+
+QString SeccionDeEquipo(const QString& nombrePC, const QString& usuarioEquipo)
+{
+    const QString seccion = nombrePC.toUpper() + u'|' + usuarioEquipo.toUpper();
+    return sinBlancos(seccion).size() > 50 ? seccion.left(50) : seccion;
+}
+
+void LeerSeccionEquipo(Contexto& ctx)
+{
+    GlobalesSesion& g = ctx.globales;
+    g.SeccionEquipo = SeccionDeEquipo(ctx.equipo().NombrePC(), ctx.equipo().UsuarioEquipo());
+    g.BarrasPlanas = ValorNumerico(
+        ctx.ini().LeerValor(ArchivoIni, g.SeccionEquipo, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+}
+
+QString LineaComandoIni(Contexto& ctx)
+{
+    const cUtilidades& u = ctx.utilidades();
+    const cArchivoIni& ini = ctx.ini();
+    // Not cut to 50 characters, unlike SeccionEquipo.
+    const QString seccion = ctx.equipo().NombrePC().toUpper() + u'|' + ctx.equipo().UsuarioEquipo().toUpper() +
+                            QStringLiteral("BaseDeDatos");
+    const QString barra = QStringLiteral("|");
+    QString servidor, base, usuario, clave;
+    // Each value is its own statement: one that cannot be deciphered stays empty.
+    saltarArgumentoInvalido([&] {
+        servidor = u.QuitarCaracter(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("Servidor"), QString()), barra);
+    });
+    saltarArgumentoInvalido([&] {
+        base = u.QuitarCaracter(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("DbName"), QString()), barra);
+    });
+    saltarArgumentoInvalido([&] {
+        const QString predeterminado = u.Encriptar(ctx.aplicacion.UsuarioIni);
+        usuario = u.QuitarCaracter(
+            u.Desencriptar(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("Usuario"), predeterminado)), barra);
+    });
+    saltarArgumentoInvalido([&] {
+        const QString predeterminado = u.Encriptar(ctx.aplicacion.ClaveIni);
+        clave = u.QuitarCaracter(
+            u.Desencriptar(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("UserPassWord"), predeterminado)),
+            barra);
+    });
+    return QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + base +
+           QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave +
+           QStringLiteral("; @ParametroAdicional=; @Caja=1;velt@");
+}
+
+QString ElegirLineaComando(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando,
+                           const QString& lineaProceso)
+{
+    const QString linea = lineaComando.isEmpty() ? lineaProceso : lineaComando;
+    if (usarIniSiVacia && enBlanco(linea)) { return LineaComandoIni(ctx); }
+    return linea;
 }

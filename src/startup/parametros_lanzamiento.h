@@ -1,7 +1,11 @@
 #pragma once
-// Keyed values of the suite's launch line: "@Key=value; @Other= value;".
+// The launch line: keyed values such as "@DbName= VENTAS; @Usuario=ANA;", the
+// workstation's INI section, and the line composed from the shared INI file.
 #include <QString>
 #include <optional>
+
+class Contexto;
+struct GlobalesSesion;
 
 // The value of a key as the suite extracts it: everything between the key (found
 // anywhere, letter case ignored) and the next ";", without "=" and outer blanks.
@@ -10,6 +14,34 @@
 // takes the 19 characters that follow it.
 std::optional<QString> ExtraerClave(const QString& linea, const QString& clave);
 
+// The start-up's own launch values (the session globals take the rest).
 struct ValoresLanzamiento {
     QString servidor, baseDatos, usuario, password;
 };
+
+// The database login's password: the setting ClaveBaseDatos, or the database's
+// name when the setting is empty (how the suite sets its servers up).
+QString ClaveLoginBaseDatos(const QString& claveBaseDatos, const QString& baseDatos);
+
+// Extracts every launch key of the line, in the suite's order, and applies the
+// rules that follow: UsuarioActual from "@UsuarioLogeado" or the launch user,
+// ClaveActual "* *" when "@Password" is the database login's password, CajaActual
+// "1" when "@Caja" is absent. A key with no ";" after it leaves its target as it
+// was. Touches no session.
+ValoresLanzamiento LeerParametrosLanzamiento(const QString& linea, GlobalesSesion& globales,
+                                             const QString& claveBaseDatos);
+
+// UCase(machine) & "|" & UCase(user), cut to 50 characters when longer.
+QString SeccionDeEquipo(const QString& nombrePC, const QString& usuarioEquipo);
+
+// SeccionEquipo from the workstation, BarrasPlanas from "FlatToolbars" of its section.
+void LeerSeccionEquipo(Contexto& ctx);
+
+// The launch line composed from the database section of RK204MX.INI (the user and
+// password stored enciphered; UsuarioIni and ClaveIni when their keys are missing).
+QString LineaComandoIni(Contexto& ctx);
+
+// The text to parse: the caller's line when not empty, else the process's; a blank
+// one is replaced by the INI's composed line when the caller asks for it.
+QString ElegirLineaComando(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando,
+                           const QString& lineaProceso);

@@ -4,6 +4,7 @@
 #include "contexto_prueba.h"
 #include "support/servidor_https.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -93,6 +94,27 @@ TEST_F(ProgramaTest, UnServicioQueFallaNoEscribeYDejaElErrorEnElRegistro)
     const QByteArray contenido = log.readAll();
     EXPECT_TRUE(contenido.contains("500")) << contenido.constData();
     EXPECT_TRUE(contenido.endsWith("\r\n"));
+}
+
+TEST_F(ProgramaTest, UnaBaseQueNoAbreTerminaConTresYLoDiceEnErrorYEnElRegistro)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ROTA.sqlite")));  // a folder is no database
+    const Corrida c = correr({QStringLiteral("@DbName=ROTA; @Password=secreto-de-lanzamiento; @ParametroAdicional=AUTO;")},
+                             nullptr);
+    EXPECT_EQ(c.estado, 3);
+    const QStringList lineas = c.error.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
+    for (const QString& parte : {QStringLiteral("No se pudo abrir la base de datos"), QStringLiteral("base de datos: ROTA"),
+                                 QStringLiteral("driver: SQLite3"), QStringLiteral("[SQLite]")}) {
+        EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(lineas[0]);
+    }
+    QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray contenido = log.readAll();
+    EXPECT_EQ(contenido.count("\r\n"), 1);
+    EXPECT_TRUE(contenido.contains("Rutina: - IniciarSistema Mensaje El inicio termin")) << contenido.constData();
+    EXPECT_TRUE(contenido.contains("base de datos: ROTA; driver: SQLite3")) << contenido.constData();
+    EXPECT_FALSE(contenido.contains("secreto") || c.error.contains(QStringLiteral("secreto")));
 }
 
 TEST_F(ProgramaTest, SinPantallaElModoInteractivoTerminaConUnMensaje)

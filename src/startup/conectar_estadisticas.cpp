@@ -1,0 +1,49 @@
+// ConectarEstadisticas: the statistics session and the command time-out. Every
+// step runs with failures passed over.
+#include "startup/conexion_inicio.h"
+
+#include "config/configuracion.h"
+#include "data/estilos_fallo.h"
+#include "data/sesion.h"
+#include "startup/valor_numerico.h"
+
+namespace {
+const QString BaseEstadisticas = QStringLiteral("RI_RERIROZAZORI");
+constexpr int16_t TiempoEsperaPredeterminado = 90;
+}  // namespace
+
+void ConectarEstadisticas(Contexto& ctx)
+{
+    GlobalesSesion& g = ctx.globales;
+    cSesionDatos& principal = ctx.sesion();
+    cSesionDatos& est = ctx.sesionEstadisticas();
+
+    pasoSaltado([&] { g.TiempoEspera = TiempoEsperaPredeterminado; });
+    pasoSaltado([&] { if (est.Conectado()) { est.conexion().cerrar(); } });
+    pasoSaltado([&] {
+        est.Plataforma = principal.Plataforma;
+        est.Servidor = principal.Servidor;
+        est.BaseDatos = BaseEstadisticas;
+        est.Usuario = BaseEstadisticas;
+        est.Password = ctx.aplicacion.ClaveEstadisticas.isEmpty() ? BaseEstadisticas : ctx.aplicacion.ClaveEstadisticas;
+        est.Conectar(false, 3, QString(), true, false);
+    });
+    if (est.Conectado()) {
+        pasoSaltado([&] { est.conexion().establecerBaseDatosPredeterminada(BaseEstadisticas); });
+        QString texto, valorAux;
+        pasoSaltado([&] { texto = CfgKV(ctx, QStringLiteral("TimeOut"), valorAux); });
+        // CfgKV answers "" only when its read failed (a missing key gives " "):
+        // that must not overwrite a good "TimeOut" row with 0.
+        if (!texto.isEmpty()) {
+            pasoSaltado([&] { g.TiempoEspera = EnteroDe16Bits(ValorNumerico(texto)); });  // 6 beyond 16 bits
+            if (g.TiempoEspera == 0) {
+                pasoSaltado([&] {
+                    GrabaCfgKV(ctx, QStringLiteral("TimeOut"), QVariant(int(g.TiempoEspera)), QString(), false,
+                               QStringLiteral("BaseDeDatos"), true);
+                });
+            }
+        }
+    }
+    // A negative time-out means nothing to a connection: the default instead.
+    if (g.TiempoEspera <= 0) { g.TiempoEspera = TiempoEsperaPredeterminado; }
+}

@@ -1,0 +1,139 @@
+#include "startup/conexion_inicio.h"
+
+#include "data/sesion.h"
+#include "startup/politica_inicio.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool enBlanco(const QString& texto) { return texto.trimmed().isEmpty(); }
+
+// A value of an OLE DB connection text, quoted only when it would otherwise end
+// the value or start another attribute.
+QString valorOleDb(const QString& valor)
+{
+    if (!valor.contains(u';') && !valor.contains(u'=') && !valor.contains(u'"') && !valor.contains(u'\'')) {
+        return valor;
+    }
+    QString v = valor;
+    return u'"' + v.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The driver that Conectar used, by name, without the rest of the connection text.
+QString nombreDriver(const cSesionDatos& sesion, const QString& cadena)
+{
+    switch (sesion.plataformaPara(cadena)) {
+    case PlataformaDatos::Sqlite: return QStringLiteral("SQLite3");
+    case PlataformaDatos::SqlServer:
+        return sesion.DriverSqlServer.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : sesion.DriverSqlServer;
+    case PlataformaDatos::Oracle: return sesion.DriverOracle;
+    case PlataformaDatos::Odbc: {
+        static const QRegularExpression driver(QStringLiteral(R"((?:^|;)\s*(driver|dsn)\s*=\s*\{?([^;}]*))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const auto m = driver.match(cadena);
+        return m.hasMatch() ? m.captured(2).trimmed() : QStringLiteral("ODBC");
+    }
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString NombreServidor(QString servidor)
+{
+    const qsizetype barra = servidor.indexOf(u'/');
+    if (barra >= 0) { servidor = servidor.mid(barra + 1); }
+    const qsizetype dosPuntos = servidor.indexOf(u':');
+    if (dosPuntos >= 0) { servidor = servidor.left(dosPuntos); }
+    return servidor;
+}
+
+QString CadenaOracle(const QString& baseDatos, const QString& usuario, const QString& clave)
+{
+    return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valorOleDb(baseDatos) +
+           QStringLiteral(";User Id=") + valorOleDb(usuario) + QStringLiteral(";Password=") + valorOleDb(clave) +
+           u';';
+}
+
+void DetectarOracle(EstadoConexion& e)
+{
+    if (enBlanco(e.valores.servidor) || !e.valores.servidor.startsWith(u'#')) { return; }
+    e.valores.servidor.remove(0, 1);
+    if (e.cadenaConexion.isEmpty()) {
+        e.cadenaConexion = CadenaOracle(e.valores.baseDatos, e.valores.usuario, e.valores.password);
+        e.cadenaOraclePropia = true;
+    }
+}
+
+void AbrirSesion(Contexto& ctx, const EstadoConexion& e)
+{
+    cSesionDatos& s = ctx.sesion();
+    const QString& base = e.valores.baseDatos;
+    pasoInicio(QStringLiteral("Propiedades de la sesion"), [&] {
+        s.Usuario = base;
+        s.BaseDatos = base;
+        s.Password = ClaveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, base);
+        s.Servidor = NombreServidor(e.valores.servidor);
+    });
+    pasoInicio(QStringLiteral("Conexion con la base de datos"), [&] {
+        const bool faltanDatos = enBlanco(e.valores.servidor) || enBlanco(e.valores.usuario);
+        s.Conectar(faltanDatos, e.opcionConexion, e.cadenaConexion, true, true);
+    });
+    if (!s.Conectado()) {
+        terminarInicio(salida::SesionNoAbierta, QStringLiteral("Conexion con la base de datos"),
+                       DescribirConexionFallida(s, e.cadenaConexion, {s.Password, e.valores.password}));
+    }
+}
+
+void AjustarConexionPrincipal(Contexto& ctx)
+{
+    Conexion& c = ctx.sesion().conexion();
+    pasoInicio(QStringLiteral("Tiempo de espera de los comandos"),
+               [&] { c.establecerTiempoEsperaComando(ctx.globales.TiempoEspera); });
+    pasoInicio(QStringLiteral("Nivel de aislamiento"), [&] { c.establecerNivelAislamiento(NivelLecturaNoConfirmada); });
+}
+
+void Reconectar(Contexto& ctx, EstadoConexion& e, const QString& servidor, const QString& baseDatos)
+{
+    cSesionDatos& s = ctx.sesion();
+    e.valores.servidor = servidor;
+    e.valores.baseDatos = baseDatos;
+    pasoInicio(QStringLiteral("Cierre de la conexion anterior"), [&] {
+        if (s.Conectado()) { s.conexion().cerrar(); }
+    });
+    if (e.cadenaOraclePropia) {
+        e.cadenaConexion = CadenaOracle(e.valores.baseDatos, e.valores.usuario, e.valores.password);
+    }
+    AbrirSesion(ctx, e);
+    ConectarEstadisticas(ctx);
+    AjustarConexionPrincipal(ctx);
+    PrepararSesion(ctx, e.carpetaAplicacion);
+}
+
+QString DescribirConexionFallida(cSesionDatos& s, const QString& cadena, const QStringList& secretos)
+{
+    QString servidor = s.Servidor.trimmed();
+    if (s.plataformaPara(cadena) == PlataformaDatos::Sqlite) {
+        QString archivo;
+        try {
+            archivo = s.archivoBaseEmbebida();
+        } catch (const ErrorEjecucion&) {
+        }
+        servidor = QStringLiteral("(base embebida") + (archivo.isEmpty() ? QString() : u' ' + archivo) + u')';
+    }
+    const ListaErrores& errores = s.conexion().errores();
+    QString mensaje = errores.cantidad() > 0 ? errores.item(0).descripcion.trimmed()
+                                             : QStringLiteral("el driver no dio ningún mensaje");
+    // A password the driver might echo never reaches the log. The database's name
+    // (the default password) is reported anyway.
+    for (const QString& secreto : secretos) {
+        if (!secreto.isEmpty() && secreto.compare(s.BaseDatos, Qt::CaseInsensitive) != 0) {
+            mensaje.replace(secreto, QStringLiteral("****"));
+        }
+    }
+    return QStringLiteral("No se pudo abrir la base de datos. Servidor: %1; base de datos: %2; driver: %3; "
+                          "mensaje del driver: %4")
+        .arg(servidor.isEmpty() ? QStringLiteral("(ninguno)") : servidor, s.BaseDatos, nombreDriver(s, cadena),
+             mensaje);
+}

@@ -1,0 +1,166 @@
+// The launch line, the workstation's section and the line composed from RK204MX.INI.
+#include "contexto_prueba.h"
+#include "startup/parametros_lanzamiento.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CasoLanzamiento {
+    const char* nombre;
+    const char* linea;
+    const char* claveBaseDatos;  // the setting ClaveBaseDatos
+    // Expected values.
+    const char* adicional;
+    const char* servidor;
+    const char* base;
+    const char* usuario;
+    const char* usuarioActual;
+    const char* claveActual;
+    const char* caja;
+};
+
+class Lanzamiento : public ::testing::TestWithParam<CasoLanzamiento> {};
+
+TEST_P(Lanzamiento, LlenaLosGlobalesYLosValoresDeArranque)
+{
+    const CasoLanzamiento& c = GetParam();
+    GlobalesSesion g;
+    const ValoresLanzamiento v =
+        LeerParametrosLanzamiento(QString::fromUtf8(c.linea), g, QString::fromUtf8(c.claveBaseDatos));
+    EXPECT_EQ(g.ParametroAdicional, QString::fromUtf8(c.adicional));
+    EXPECT_EQ(v.servidor, QString::fromUtf8(c.servidor));
+    EXPECT_EQ(v.baseDatos, QString::fromUtf8(c.base));
+    EXPECT_EQ(v.usuario, QString::fromUtf8(c.usuario));
+    EXPECT_EQ(g.UsuarioActual, QString::fromUtf8(c.usuarioActual));
+    EXPECT_EQ(g.ClaveActual, QString::fromUtf8(c.claveActual));
+    EXPECT_EQ(g.CajaActual, QString::fromUtf8(c.caja));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, Lanzamiento,
+    ::testing::Values(
+        CasoLanzamiento{"Completa", "@Server=sql/host:1433; @dbname= VENTAS; @Usuario= ana ; @Password=clave; @Caja=3;",
+                        "", "", "sql/host:1433", "VENTAS", "ana", "ana", "clave", "3"},
+        // "@Usuario" is first found at the start of "@UsuarioLogeado".
+        CasoLanzamiento{"LogeadoAntesQueUsuario", "@UsuarioLogeado=ANA; @Usuario=JUAN;", "", "", "", "", "LogeadoANA",
+                        "ANA", "", "1"},
+        CasoLanzamiento{"UsuarioAntesQueLogeado", "@Usuario=JUAN; @UsuarioLogeado=ANA;", "", "", "", "", "JUAN", "ANA",
+                        "", "1"},
+        CasoLanzamiento{"LogeadoEnBlancoTomaElUsuario", "@Usuario=JUAN; @UsuarioLogeado=  ;", "", "", "", "", "JUAN",
+                        "JUAN", "", "1"},
+        CasoLanzamiento{"ClaveIgualALaBase", "@DbName=Ventas; @Password=VENTAS;", "", "", "", "Ventas", "", "", "* *",
+                        "1"},
+        CasoLanzamiento{"ClaveVaciaSinBase", "@Password=;", "", "", "", "", "", "", "* *", "1"},
+        CasoLanzamiento{"SinClaveNoTocaClaveActual", "@DbName=VENTAS;", "", "", "", "VENTAS", "", "", "", "1"},
+        // With ClaveBaseDatos set, knowing the database's name is not enough.
+        CasoLanzamiento{"ConClaveBaseDatosElNombreNoBasta", "@DbName=VENTAS; @Password=VENTAS;", "S3creto", "", "",
+                        "VENTAS", "", "", "VENTAS", "1"},
+        CasoLanzamiento{"ConClaveBaseDatosLaClaveExacta", "@DbName=VENTAS; @Password=S3creto;", "S3creto", "", "",
+                        "VENTAS", "", "", "* *", "1"},
+        CasoLanzamiento{"ConClaveBaseDatosOtraMayuscula", "@DbName=VENTAS; @Password=s3creto;", "S3creto", "", "",
+                        "VENTAS", "", "", "s3creto", "1"},
+        // A last key without ";": only "@ParametroAdicional" keeps a value, its next 19 characters.
+        CasoLanzamiento{"ServidorAlFinalSinPuntoYComa", "@DbName=V; @Server=host", "", "", "", "V", "", "", "", "1"},
+        CasoLanzamiento{"AdicionalAlFinalSinPuntoYComa", "@DbName=V; @ParametroAdicional=AUTO", "", "AUTO", "", "V",
+                        "", "", "", "1"},
+        CasoLanzamiento{"AdicionalLargoSeCortaA18", "@ParametroAdicional=ABCDEFGHIJKLMNOPQRSTUV", "", "ABCDEFGHIJKLMNOPQR",
+                        "", "", "", "", "", "1"},
+        CasoLanzamiento{"PasswordSinPuntoYComaQuedaVacia", "@DbName=V; @Password=V", "", "", "", "V", "", "", "", "1"},
+        CasoLanzamiento{"CajaPresenteYVacia", "@Caja;", "", "", "", "", "", "", "", ""},
+        CasoLanzamiento{"CajaSinPuntoYComaQuedaComoEstaba", "@Caja=3", "", "", "", "", "", "", "", ""},
+        CasoLanzamiento{"LineaVacia", "", "", "", "", "", "", "", "", "1"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(Lanzamiento, UnaClaveSinPuntoYComaConservaElValorAnteriorYUnaAusenteLoVacia)
+{
+    GlobalesSesion g;
+    g.ParametroAdicional = QStringLiteral("ANTES");
+    g.MenuInicial = QStringLiteral("ANTES");
+    g.UsuarioActual = QStringLiteral("PEDRO");
+    LeerParametrosLanzamiento(QStringLiteral("@Usuario=JUAN; @UsuarioLogeado=ANA"), g, QString());
+    EXPECT_EQ(g.ParametroAdicional, QString());
+    EXPECT_EQ(g.MenuInicial, QString());
+    EXPECT_EQ(g.UsuarioActual, QStringLiteral("PEDRO"));
+}
+
+TEST(SeccionEquipo, MaquinaYUsuarioEnMayusculasCortadosA50)
+{
+    EXPECT_EQ(SeccionDeEquipo(QStringLiteral("pc-caja"), QStringLiteral("ana")), QStringLiteral("PC-CAJA|ANA"));
+    const QString maquina(40, u'm'), usuario(20, u'u');
+    const QString seccion = SeccionDeEquipo(maquina, usuario);
+    EXPECT_EQ(seccion.size(), 50);
+    EXPECT_EQ(seccion, (maquina.toUpper() + u'|' + usuario.toUpper()).left(50));
+    const QString justo = SeccionDeEquipo(QString(30, u'm'), QString(19, u'u'));
+    EXPECT_EQ(justo.size(), 50);
+}
+
+class LineaIni : public ::testing::Test {
+protected:
+    void escribirIni(const QByteArray& contenido)
+    {
+        QFile f(p.carpeta() + QStringLiteral("rk204mx.ini"));  // found whatever its letter case
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    QByteArray seccionBase()
+    {
+        Contexto& c = *p.ctx;
+        return (c.equipo().NombrePC().toLower() + u'|' + c.equipo().UsuarioEquipo().toLower() +
+                QStringLiteral("basededatos"))
+            .toUtf8();
+    }
+
+    ContextoPrueba p;
+};
+
+TEST_F(LineaIni, ComponeLaLineaConLosValoresDelIni)
+{
+    const cUtilidades& u = p.ctx->utilidades();
+    escribirIni("[" + seccionBase() + "]\r\nServidor = \"sql|host\"\r\nDBNAME=VEN|TAS\r\nUsuario=" +
+                u.Encriptar(QStringLiteral("ana")).toUtf8() + "\r\nUserPassWord=" +
+                u.Encriptar(QStringLiteral("cla|ve")).toUtf8() + "\r\n");
+    EXPECT_EQ(LineaComandoIni(*p.ctx), QStringLiteral("@server=sqlhost; @dbname= VENTAS; @usuario= ana; @Password= "
+                                                      "clave; @ParametroAdicional=; @Caja=1;velt@"));
+}
+
+TEST_F(LineaIni, SinSeccionTomaElUsuarioYLaClaveDeLosAjustes)
+{
+    EXPECT_EQ(LineaComandoIni(*p.ctx), QStringLiteral("@server=; @dbname= ; @usuario= Korvane; @Password= pardelo; "
+                                                      "@ParametroAdicional=; @Caja=1;velt@"));
+    p.ctx->aplicacion.UsuarioIni = QStringLiteral("otro");
+    p.ctx->aplicacion.ClaveIni = QStringLiteral("distinta");
+    EXPECT_TRUE(LineaComandoIni(*p.ctx).contains(QStringLiteral("@usuario= otro; @Password= distinta;")));
+}
+
+TEST_F(LineaIni, UnaClaveQueNoSePuedeDescifrarQuedaVacia)
+{
+    escribirIni("[" + seccionBase() + "]\nUserPassWord=no-cifrada\n");
+    EXPECT_TRUE(LineaComandoIni(*p.ctx).contains(QStringLiteral("@usuario= Korvane; @Password= ; ")));
+}
+
+TEST_F(LineaIni, SoloReemplazaUnaLineaEnBlancoYCuandoSeLoPide)
+{
+    Contexto& c = *p.ctx;
+    EXPECT_EQ(ElegirLineaComando(c, false, QString(), QStringLiteral("  ")), QStringLiteral("  "));
+    EXPECT_TRUE(ElegirLineaComando(c, true, QString(), QStringLiteral("  ")).startsWith(QStringLiteral("@server=")));
+    EXPECT_EQ(ElegirLineaComando(c, true, QStringLiteral("@DbName=X;"), QStringLiteral("@DbName=Y;")),
+              QStringLiteral("@DbName=X;"));
+    EXPECT_EQ(ElegirLineaComando(c, true, QString(), QStringLiteral("@DbName=Y;")), QStringLiteral("@DbName=Y;"));
+}
+
+TEST_F(LineaIni, BarrasPlanasDeLaSeccionDelEquipo)
+{
+    Contexto& c = *p.ctx;
+    LeerSeccionEquipo(c);
+    EXPECT_EQ(c.globales.BarrasPlanas, 1);
+    escribirIni("[" + c.globales.SeccionEquipo.toUtf8() + "]\nFlatToolbars= 0 planas\n");
+    LeerSeccionEquipo(c);
+    EXPECT_EQ(c.globales.BarrasPlanas, 0);
+    escribirIni("[" + c.globales.SeccionEquipo.toUtf8() + "]\nFlatToolbars=no\n");
+    LeerSeccionEquipo(c);
+    EXPECT_EQ(c.globales.BarrasPlanas, 0);
+}
+
+}  // namespace
