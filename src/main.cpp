@@ -43,5 +43,8 @@ int main(int argc, char** argv)
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
     if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
-    return EjecutarCotizacionAuto(ctx);
+    // The Qt access dialog comes with the user-interface library; without a display
+    // nobody could answer it.
+    DialogoAccesoSinPantalla dialogo;
+    return EjecutarCotizacionAuto(ctx, dialogo);
 }

@@ -46,11 +46,11 @@ int EjecutarDesatendido(Contexto& ctx)
     }
 }
 
-int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando)
+int EjecutarCotizacionAuto(Contexto& ctx, DialogoAcceso& dialogo, const QString& lineaComando)
 {
     try {
         QString cadenaConexion;
-        IniciarSistema(ctx, false, lineaComando, cadenaConexion, 3);
+        IniciarSistema(ctx, dialogo, false, lineaComando, cadenaConexion, 3);
     } catch (const TerminarProceso& fin) {
         InformarFinDelInicio(ctx, fin);
         return fin.codigo;

@@ -2,6 +2,7 @@
 // The program's run: the start-up, then either the unattended recording (launch
 // parameter "@ParametroAdicional" not empty) or the rate window.
 #include "platform/error_ejecucion.h"
+#include "startup/dialogo_acceso.h"
 #include "startup/politica_inicio.h"
 
 #include <QString>
@@ -9,8 +10,8 @@
 class Contexto;
 
 // Runs the program and returns the process's exit status. The window, when shown,
-// runs its own event loop inside.
-int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando = QString());
+// runs its own event loop inside. dialogo: the access dialog of the user check.
+int EjecutarCotizacionAuto(Contexto& ctx, DialogoAcceso& dialogo, const QString& lineaComando = QString());
 
 // The unattended recording: one line on standard output on success; on failure
 // the error reaches the operator's report, standard error and the error log,

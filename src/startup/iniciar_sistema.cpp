@@ -3,8 +3,10 @@
 #include "data/sesion.h"
 #include "startup/conexion_inicio.h"
 #include "startup/parametros_lanzamiento.h"
+#include "startup/verificar_usuario.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 QString LineaComandoProceso()
@@ -14,15 +16,23 @@ QString LineaComandoProceso()
     return argumentos.join(u' ');
 }
 
+QString NombreEjecutable() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+
 // The steps in the suite's order, each under the start-up's policy.
-void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
-                    int opcionConexion)
+void IniciarSistema(Contexto& ctx, DialogoAcceso& dialogo, bool usarIniSiVacia, const QString& lineaComando,
+                    QString& cadenaConexion, int opcionConexion)
 {
     GlobalesSesion& g = ctx.globales;
     EstadoConexion conexion(cadenaConexion, opcionConexion);
     QString linea;
+    const QString ejecutable = NombreEjecutable();
+    bool marcaDeLanzamiento = false;
 
-    // 1. Wait window: shown here once the whole start-up is in place.
+    pasoInicio(QStringLiteral("Ventana de espera"), [&] {
+        cVentanaEspera& espera = ctx.ventanaEspera();
+        espera.MostrarMensaje(QStringLiteral("Conectando Base de Datos"), false);
+        espera.MostrarEspera(false, QStringLiteral("Iniciando Aplicacion"), ejecutable, QStringLiteral("Espere por favor"));
+    });
 
     pasoInicio(QStringLiteral("Carpeta de la aplicacion"),
                [&] { conexion.carpetaAplicacion = ctx.utilidades().AgregarBarra(ctx.carpetaAplicacion()); });
@@ -37,6 +47,7 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
     if (!ctx.sesion().Conectado()) {
         pasoInicio(QStringLiteral("Parametros de lanzamiento"), [&] {
             conexion.valores = LeerParametrosLanzamiento(linea, g, ctx.aplicacion.ClaveBaseDatos);
+            marcaDeLanzamiento = g.ClaveActual == MarcaClaveGuardada;
         });
         pasoInicio(QStringLiteral("Conexion Oracle"), [&] { DetectarOracle(conexion); });
         AbrirSesion(ctx, conexion);
@@ -45,9 +56,22 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
     }
     PrepararSesion(ctx, conexion.carpetaAplicacion);
 
-    // 11. Stored password ("* *") and 12. user check: the check calls
-    //     Reconectar(ctx, conexion, servidor, baseDatos) when an accepted dialog
-    //     attempt names another server or database.
+    pasoInicio(QStringLiteral("Clave guardada"), [&] { AplicarClaveGuardada(ctx); });
+    ServiciosVerificacion servicios{
+        dialogo,
+        [&](const QString& servidor, const QString& baseDatos) { Reconectar(ctx, conexion, servidor, baseDatos); },
+        [&] {},
+        [&] { return ClaveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, ctx.sesion().BaseDatos); }};
+    // Skipping the check would let the user in: here an invalid-argument failure
+    // refuses the user instead of passing over the step.
+    pasoInicio(QStringLiteral("Verificacion de usuario"), [&] {
+        try {
+            VerificarUsuario(ctx, servicios, marcaDeLanzamiento, ejecutable);
+        } catch (const ErrorEjecucion& e) {
+            if (e.numero() != err::ArgumentoInvalido) { throw; }
+            terminarInicio(salida::UsuarioRechazado, QStringLiteral("Verificacion de usuario"), e.descripcion());
+        }
+    });
     // 13. Access log.
-    // 14. Wait window closed.
+    pasoInicio(QStringLiteral("Ventana de espera"), [&] { ctx.ventanaEspera().Cerrar(); });
 }

@@ -3,12 +3,9 @@
 #include "data/registro_errores.h"
 #include "data/sesion.h"
 #include "platform/operador.h"
-#include "startup/iniciar_sistema.h"
+#include "startup/politica_inicio.h"
 
 namespace {
-
-// Exit status of a start-up whose user check refused the user.
-constexpr int SalidaUsuarioRechazado = 4;
 
 // Hints that the access dialog shows in an empty box: such a box holds no value.
 const QString PistaServidor = QStringLiteral("ingrese el nombre del servidor e instancia");
@@ -49,10 +46,9 @@ bool pasaComoLoginDeBase(Contexto& ctx, const QString& nombre, const QString& cl
     return igualesSinCaso(clave, login.clave);
 }
 
-[[noreturn]] void terminar(Contexto& ctx, const QString& motivo)
+[[noreturn]] void terminar(const QString& motivo)
 {
-    ctx.ventanaEspera().Cerrar();
-    throw TerminarProceso{SalidaUsuarioRechazado, motivo};
+    terminarInicio(salida::UsuarioRechazado, QStringLiteral("Verificacion de usuario"), motivo);
 }
 
 // One showing of the dialog; the accepted texts, or the end of the process.
@@ -63,10 +59,9 @@ RespuestaAcceso pedirAcceso(Contexto& ctx, DialogoAcceso& dialogo)
                                 ctx.globales.ClaveActual, 0};
     std::optional<RespuestaAcceso> respuesta = dialogo.pedir(iniciales);
     if (!respuesta) {
-        terminar(ctx, ctx.operador().interactivo()
-                          ? QStringLiteral("Verificación de usuario: se dejó el diálogo de acceso sin Conectar.")
-                          : QStringLiteral("Verificación de usuario: el usuario o la clave no son válidos y no hay "
-                                           "pantalla para pedirlos (diálogo de acceso)."));
+        terminar(ctx.operador().interactivo()
+                     ? QStringLiteral("se dejó el diálogo de acceso sin Conectar.")
+                     : QStringLiteral("el usuario o la clave no son válidos y no hay pantalla para el diálogo de acceso."));
     }
     respuesta->datos.servidor = sinPista(respuesta->datos.servidor, PistaServidor);
     respuesta->datos.baseDatos = sinPista(respuesta->datos.baseDatos, PistaBaseDatos);
@@ -172,6 +167,6 @@ void VerificarUsuario(Contexto& ctx, ServiciosVerificacion& servicios, bool marc
         operador.mensaje(QStringLiteral("Demasiados intentos para iniciar sesión!\r\n"
                                         "Comuniquese con el administrador de sistemas"),
                          estilo::SoloOk + estilo::IconoCritico, QStringLiteral("Atencion!"));
-        terminar(ctx, QStringLiteral("Verificación de usuario: demasiados intentos fallidos en el diálogo de acceso."));
+        terminar(QStringLiteral("demasiados intentos fallidos en el diálogo de acceso."));
     }
 }

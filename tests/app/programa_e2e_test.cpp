@@ -69,14 +69,14 @@ std::map<QString, RutaPrueba> servicio(int estado)
 TEST_F(ProgramaTest, ElModoDesatendidoGrabaYTermina)
 {
     ServidorHttps s(servicio(200));
-    const Corrida c = correr({QStringLiteral("@DbName=cotizaciones;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    const Corrida c = correr({QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(c.salida);
     EXPECT_TRUE(c.salida.contains(QStringLiteral("dólar 1060.5, euro 1234.5, real 190.25"))) << qPrintable(c.salida);
     EXPECT_EQ(filas(), 1);
 
     // A second run finds the same prices: it stamps, and records nothing new.
-    const Corrida otra = correr({QStringLiteral("@DbName=cotizaciones;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    const Corrida otra = correr({QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(otra.estado, 0) << qPrintable(otra.error);
     EXPECT_TRUE(otra.salida.contains(QStringLiteral("sin cambios"))) << qPrintable(otra.salida);
     EXPECT_EQ(filas(), 1);

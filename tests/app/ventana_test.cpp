@@ -196,7 +196,8 @@ TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)
     ContextoPrueba p;
     p.ctx->aplicacion.UrlServicio = QStringLiteral("https://127.0.0.1:1");  // nothing listens
     p.ctx->aplicacion.TiempoEsperaWeb = 1;
-    const int estado = EjecutarCotizacionAuto(*p.ctx, QStringLiteral("@ParametroAdicional=AUTO;"));
+    DialogoAccesoSinPantalla dialogo;
+    const int estado = EjecutarCotizacionAuto(*p.ctx, dialogo, QStringLiteral("@ParametroAdicional=AUTO;"));
     EXPECT_EQ(estado, salida::ErrorNoManejado);
     for (QWidget* w : QApplication::topLevelWidgets()) { EXPECT_FALSE(w->isVisible()) << qPrintable(w->objectName()); }
     ASSERT_EQ(p.operador->noManejados.size(), 1u);

@@ -1,5 +1,6 @@
 // The start-up's policy and its run on the embedded database.
 #include "contexto_prueba.h"
+#include "dialogo_guionado.h"
 #include "startup/iniciar_sistema.h"
 
 #include <QDir>
@@ -50,12 +51,18 @@ TEST(IniciarSistema, AbreLaBaseEmbebidaYPreparaLaSesion)
     ContextoPrueba p;
     Contexto& ctx = *p.ctx;
     QString cadena;
-    IniciarSistema(ctx, false, QStringLiteral("@DbName=cotizaciones; @Usuario=ana; @Password=x; @ParametroAdicional=AUTO;"),
+    DialogoGuionado dialogo;
+    // The database's own login with the launch line's marker: it passes the check.
+    IniciarSistema(ctx, dialogo, false,
+                   QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones; @ParametroAdicional=AUTO;"),
                    cadena, 3);
     EXPECT_TRUE(ctx.sesion().Conectado());
     EXPECT_EQ(ctx.globales.ParametroAdicional, QStringLiteral("AUTO"));
-    EXPECT_EQ(ctx.globales.UsuarioActual, QStringLiteral("ana"));
-    EXPECT_EQ(ctx.globales.ClaveActual, QStringLiteral("x"));
+    EXPECT_EQ(ctx.globales.UsuarioActual, QStringLiteral("cotizaciones"));
+    EXPECT_EQ(ctx.globales.ClaveActual, QStringLiteral("* *"));
+    EXPECT_TRUE(dialogo.mostrados.empty());
+    EXPECT_EQ(p.operador->esperas, (std::vector<QString>{QStringLiteral("Iniciando Aplicacion")}));
+    EXPECT_FALSE(p.operador->esperaVisible);
     EXPECT_EQ(ctx.globales.CajaActual, QStringLiteral("1"));
     EXPECT_FALSE(ctx.globales.SeccionEquipo.isEmpty());
     EXPECT_EQ(ctx.globales.CadenaDSN, QStringLiteral("DSN=cotizaciones; UID=cotizaciones; PWD=cotizaciones"));
@@ -73,8 +80,11 @@ TEST(IniciarSistema, ConLaSesionYaAbiertaNoLeeLasClaves)
 {
     ContextoPrueba p;
     p.abrirBase();
+    p.ctx->globales.UsuarioActual = QStringLiteral("cotizaciones");
+    p.ctx->globales.ClaveActual = QStringLiteral("cotizaciones");
     QString cadena;
-    IniciarSistema(*p.ctx, false, QStringLiteral("@DbName=otra; @ParametroAdicional=AUTO;"), cadena, 3);
+    DialogoGuionado dialogo;
+    IniciarSistema(*p.ctx, dialogo, false, QStringLiteral("@DbName=otra; @ParametroAdicional=AUTO;"), cadena, 3);
     EXPECT_EQ(p.ctx->globales.ParametroAdicional, QString());
     EXPECT_EQ(p.ctx->sesion().BaseDatos, QStringLiteral("cotizaciones"));
     EXPECT_TRUE(QFileInfo::exists(p.carpeta() + QStringLiteral("consultas.kvx")));
@@ -84,7 +94,8 @@ TEST(IniciarSistema, SinNombreDeBaseNoHayCatalogoNiAjustes)
 {
     ContextoPrueba p;
     QString cadena;
-    IniciarSistema(*p.ctx, false, QStringLiteral("@ParametroAdicional=AUTO;"), cadena, 3);
+    DialogoGuionado dialogo;
+    IniciarSistema(*p.ctx, dialogo, false, QStringLiteral("@ParametroAdicional=AUTO;"), cadena, 3);
     EXPECT_TRUE(p.ctx->sesion().Conectado());
     EXPECT_FALSE(QFileInfo::exists(p.carpeta() + QStringLiteral("consultas.kvx")));
     EXPECT_TRUE(p.ctx->globales.CadenaDSN.isEmpty());
@@ -96,7 +107,8 @@ TEST(IniciarSistema, UnaSesionQueNoAbreTerminaConTres)
     ASSERT_TRUE(QDir(p.carpeta()).mkdir(QStringLiteral("ROTA.sqlite")));
     QString cadena;
     try {
-        IniciarSistema(*p.ctx, false, QStringLiteral("@DbName=ROTA;"), cadena, 3);
+        DialogoGuionado dialogo;
+        IniciarSistema(*p.ctx, dialogo, false, QStringLiteral("@DbName=ROTA;"), cadena, 3);
         FAIL() << "no termino";
     } catch (const TerminarProceso& fin) {
         EXPECT_EQ(fin.codigo, salida::SesionNoAbierta);

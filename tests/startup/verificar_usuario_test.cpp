@@ -1,31 +1,15 @@
 // The user check on the embedded database: ValidarUsuario's cases, the stored
 // password, and the dialog attempts with a scripted dialog.
 #include "contexto_prueba.h"
-#include "startup/iniciar_sistema.h"
+#include "dialogo_guionado.h"
+#include "startup/politica_inicio.h"
 #include "startup/verificar_usuario.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 
 namespace {
-
-// Answers the dialog from a queue and records what each showing was filled with.
-class DialogoGuionado : public DialogoAcceso {
-public:
-    std::deque<std::optional<RespuestaAcceso>> respuestas;
-    std::vector<DatosAcceso> mostrados;
-
-    std::optional<RespuestaAcceso> pedir(const DatosAcceso& iniciales) override
-    {
-        mostrados.push_back(iniciales);
-        if (respuestas.empty()) { return std::nullopt; }
-        auto r = respuestas.front();
-        respuestas.pop_front();
-        return r;
-    }
-};
 
 RespuestaAcceso conectar(const QString& usuario, const QString& clave, const QString& base = QStringLiteral("cotizaciones"),
                          const QString& servidor = QString(), bool huboRegistro = false)
