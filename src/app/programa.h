@@ -6,10 +6,13 @@
 #include <QString>
 
 class Contexto;
+class InterfazUsuario;
 
 // Runs the program and returns the process's exit status. The window, when shown,
-// runs its own event loop inside.
-int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando = QString());
+// runs its own event loop inside; it needs the user-interface library (`interfaz`)
+// and an operator on screen, otherwise the window mode ends with SinPantalla.
+int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando = QString(),
+                           InterfazUsuario* interfaz = nullptr);
 
 // The unattended recording: one line on standard output on success; on failure
 // the error reaches the operator's report, standard error and the error log,

@@ -12,7 +12,8 @@ std::optional<QString> ExtraerClave(const QString& linea, const QString& clave)
         n = clave.size();
     }
     if (n < 0) {
-        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Invalid procedure call or argument"));
+        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Invalid procedure call or argument"),
+                             QStringLiteral("ExtraerClave"));
     }
     QString valor = linea.mid(p + clave.size(), n);
     valor.remove(u'=');

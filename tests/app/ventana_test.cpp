@@ -147,14 +147,17 @@ TEST_F(FechaServidorSinFilaTest, ConUTILIZARFECHADIATomaFECHAOPERHASTA)
 TEST_F(FechaServidorSinFilaTest, SinUTILIZARFECHADIATomaElRelojDelEquipo)
 {
     p.ctx->ajustes.UTILIZARFECHADIA = false;
-    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime().date(), QDate::currentDate());
+    const QDateTime reloj(QDate(2025, 3, 14), QTime(9, 26, 53));
+    p.ctx->usarReloj(std::make_unique<RelojFijo>(reloj));
+    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime(), reloj);
 }
 
 TEST_F(FechaServidorSinFilaTest, UnaFechaNoValidaTomaElRelojDelEquipo)
 {
     p.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '31/02/2026' WHERE CLAVE = 'FECHAOPERHASTA'"));
     p.ctx->ajustes.UTILIZARFECHADIA = true;
-    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime().date(), QDate::currentDate());
+    p.ctx->usarReloj(std::make_unique<RelojFijo>(QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53))));
+    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime().date(), QDate(2025, 3, 14));
 }
 
 TEST(VentanaTest, DisenioLeyendasYFoco)
