@@ -140,7 +140,7 @@ int main(int argc, char** argv)
         picoSqlite = std::max(picoSqlite, q.picoKb);
     }
 
-    // The libraries the loader maps for one run (LD_DEBUG names each once).
+    // The libraries the loader maps for one run (LD_DEBUG starts each once).
     std::vector<std::string> entornoLibs = entornoPrograma;
     entornoLibs.push_back("LD_DEBUG=libs");
     correr(programa, entornoLibs, salida);
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     int bibliotecas = 0;
     bool gui = false;
     for (const QByteArray& linea : registro.readAll().split('\n')) {
-        if (!linea.contains("generating link map")) { continue; }
+        if (!linea.contains("calling init:")) { continue; }
         ++bibliotecas;
         if (linea.contains("libQt6Gui") || linea.contains("libQt6Widgets") || linea.contains("libcotizacion_ui")) {
             gui = true;
