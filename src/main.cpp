@@ -1,13 +1,19 @@
 // The exchange-rate utility: records today's rates of the dollar, the euro and the
 // real in TA_COTIZACION, in a window or, with "@ParametroAdicional", unattended.
+//
+// Without a reachable display nothing can ever be shown, so the run uses a plain
+// QCoreApplication and never loads the user-interface library (Qt Gui and
+// Widgets). With a display the library is loaded first and makes the application
+// with widgets, the operator on screen and the access dialog.
 #include "app/ajustes_aplicacion.h"
+#include "app/interfaz_usuario.h"
 #include "app/opciones_administrador.h"
 #include "app/programa.h"
 #include "data/sesion.h"
-#include "platform/operador_qt.h"
 #include "platform/pantalla.h"
+#include "startup/dialogo_acceso.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -25,26 +31,24 @@ void filtrarAvisosQt(QtMsgType tipo, const QMessageLogContext& contexto, const Q
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(filtrarAvisosQt);
-    const bool pantalla = HayPantalla();
-    if (!pantalla) { UsarPlataformaSinPantalla(); }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("CotizacionAuto"));
-    // Closing the window ends the program.
-    QApplication::setQuitOnLastWindowClosed(true);
-
-    std::unique_ptr<Operador> operador;
-    if (pantalla) {
-        operador = std::make_unique<OperadorQt>();
-    } else {
-        operador = std::make_unique<OperadorSinPantalla>();
+    InterfazUsuario* interfaz = nullptr;
+    if (HayPantalla()) {
+        QString motivo;
+        interfaz = CargarInterfazUsuario(motivo);
+        // Without its library nothing can be shown: the run goes on as without a display.
+        if (!interfaz) { std::fprintf(stderr, "%s\n", qUtf8Printable(motivo)); }
     }
+    const std::unique_ptr<QCoreApplication> app =
+        interfaz ? interfaz->crearAplicacion(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("CotizacionAuto"));
+
+    std::unique_ptr<Operador> operador =
+        interfaz ? interfaz->crearOperador() : std::make_unique<OperadorSinPantalla>();
     Contexto ctx(QCoreApplication::applicationDirPath() + u'/', std::move(operador));
+    if (interfaz) { ctx.usarDialogoAcceso(interfaz->crearDialogoAcceso(ctx)); }
     CargarAjustesAplicacion(ctx);
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
     if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
-    // The Qt access dialog comes with the user-interface library; without a display
-    // nobody could answer it.
-    DialogoAccesoSinPantalla dialogo;
-    return EjecutarCotizacionAuto(ctx, dialogo);
+    return EjecutarCotizacionAuto(ctx, QString(), interfaz);
 }

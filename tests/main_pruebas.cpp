@@ -1,12 +1,11 @@
-// Entry point of every test program: a Qt application on the offscreen platform
-// (windows and message boxes are real widgets, nothing needs a display).
-#include <QApplication>
+// Entry point of the test programs of every layer but the windows: a plain Qt
+// core application, as an unattended run has. They never link Qt Widgets.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -20,7 +20,7 @@ FechaHora FechaServidor(Contexto& ctx)
         pasoSaltado([&] { resultado = rs->campo(QStringLiteral("fecha")).aFechaHora().sinFraccionSegundo(); });
     } else if (consultaAbierta) {
         pasoSaltado([&] {
-            resultado = FechaHora::ahora();
+            resultado = FechaHora::ahora(ctx.reloj());
             if (ctx.ajustes.UTILIZARFECHADIA) {
                 QString aux;
                 const QString texto = Cfg(ctx, QStringLiteral("FECHAOPERHASTA"), aux);

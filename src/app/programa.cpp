@@ -1,6 +1,6 @@
 #include "app/programa.h"
 
-#include "app/frmCotizacionAuto.h"
+#include "app/interfaz_usuario.h"
 #include "app/obtener_cotizacion.h"
 #include "data/registro_errores.h"
 #include "data/sesion.h"
@@ -46,11 +46,11 @@ int EjecutarDesatendido(Contexto& ctx)
     }
 }
 
-int EjecutarCotizacionAuto(Contexto& ctx, DialogoAcceso& dialogo, const QString& lineaComando)
+int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando, InterfazUsuario* interfaz)
 {
     try {
         QString cadenaConexion;
-        IniciarSistema(ctx, dialogo, false, lineaComando, cadenaConexion, 3);
+        IniciarSistema(ctx, false, lineaComando, cadenaConexion, 3);
     } catch (const TerminarProceso& fin) {
         InformarFinDelInicio(ctx, fin);
         return fin.codigo;
@@ -60,27 +60,11 @@ int EjecutarCotizacionAuto(Contexto& ctx, DialogoAcceso& dialogo, const QString&
         return EjecutarDesatendido(ctx);
     }
 
-    if (!ctx.operador().interactivo()) {
+    if (!ctx.operador().interactivo() || !interfaz) {
         aSalidaError(QStringLiteral("No hay pantalla para mostrar la ventana de cotizaciones. Para grabar la cotización "
                                     "sin ventana, ejecute el programa con @ParametroAdicional=<valor>;"));
         return salida::SinPantalla;
     }
 
-    frmCotizacionAuto ventana(ctx);
-    int estado = salida::Correcta;
-    QObject::connect(&ventana, &frmCotizacionAuto::errorNoManejado, &ventana,
-                     [&](int numero, const QString& descripcion, const QString& origen) {
-                         InformarErrorNoManejado(ctx, ErrorEjecucion(numero, descripcion, origen));
-                         estado = salida::ErrorNoManejado;
-                         QCoreApplication::exit(salida::ErrorNoManejado);
-                     });
-    try {
-        ventana.cargarCotizacion();
-    } catch (const ErrorEjecucion& e) {
-        InformarErrorNoManejado(ctx, e);
-        return salida::ErrorNoManejado;
-    }
-    ventana.mostrar();
-    const int codigo = QCoreApplication::exec();
-    return estado != salida::Correcta ? estado : codigo;
+    return interfaz->ejecutarVentana(ctx);
 }

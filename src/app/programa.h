@@ -2,16 +2,18 @@
 // The program's run: the start-up, then either the unattended recording (launch
 // parameter "@ParametroAdicional" not empty) or the rate window.
 #include "platform/error_ejecucion.h"
-#include "startup/dialogo_acceso.h"
 #include "startup/politica_inicio.h"
 
 #include <QString>
 
 class Contexto;
+class InterfazUsuario;
 
 // Runs the program and returns the process's exit status. The window, when shown,
-// runs its own event loop inside. dialogo: the access dialog of the user check.
-int EjecutarCotizacionAuto(Contexto& ctx, DialogoAcceso& dialogo, const QString& lineaComando = QString());
+// runs its own event loop inside; it needs the user-interface library (`interfaz`)
+// and an operator on screen, otherwise the window mode ends with SinPantalla.
+int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando = QString(),
+                           InterfazUsuario* interfaz = nullptr);
 
 // The unattended recording: one line on standard output on success; on failure
 // the error reaches the operator's report, standard error and the error log,

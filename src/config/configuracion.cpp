@@ -6,15 +6,14 @@
 namespace {
 
 const QString TablaPredeterminada = QStringLiteral("TA_CONFIGURACION");
-constexpr int ErrorObjetoNoEstablecido = 91;
 
 // A recordset that could not be opened behaves like an unset object variable: the
 // steps that need it fail (and are reported or passed over like any other failure).
 Recordset& exigir(const std::unique_ptr<Recordset>& rs)
 {
     if (!rs) {
-        throw ErrorEjecucion(ErrorObjetoNoEstablecido,
-                             QStringLiteral("Object variable or With block variable not set"));
+        throw ErrorEjecucion(err::ObjetoNoEstablecido,
+                             QStringLiteral("Object variable or With block variable not set"), QStringLiteral("Cfg"));
     }
     return *rs;
 }

@@ -8,7 +8,12 @@
 namespace {
 bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
 
-[[noreturn]] void desbordamiento() { throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow")); }
+const QString OrigenReglas = QStringLiteral("CargarConfiguracion");
+
+[[noreturn]] void desbordamiento()
+{
+    throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), OrigenReglas);
+}
 }  // namespace
 
 bool reglaSi(const QString& s) { return s.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
@@ -72,7 +77,7 @@ int16_t convertirEntero16(const QString& s)
     bool ok = false;
     const double v = s.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
-        throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"));
+        throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"), OrigenReglas);
     }
     return redondearEntero16(v);
 }

@@ -8,8 +8,13 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class Operador;
+
+// How a component reaches the operator: through the program context each time,
+// never through a pointer kept from the day it was made.
+using AccesoOperador = std::function<Operador&()>;
 
 class cUtilidades {
 public:
@@ -48,23 +53,27 @@ private:
 
 class cEquipo {
 public:
+    explicit cEquipo(AccesoOperador operador = {}) : operador_(std::move(operador)) {}
     QString NombrePC() const;
     QString UsuarioEquipo() const;
     QString CarpetaSistema() const;
     void EjecutarArchivo(long ventana, const QString& operacion, const QString& archivo,
                          const QString& parametros, const QString& carpeta, long modo, long& resultado) const;
+
+private:
+    AccesoOperador operador_;
 };
 
 class cVentanaEspera {
 public:
-    explicit cVentanaEspera(Operador* operador = nullptr) : operador_(operador) {}
+    explicit cVentanaEspera(AccesoOperador operador = {}) : operador_(std::move(operador)) {}
     void MostrarMensaje(const QString& texto, bool flag);
     void MostrarEspera(bool flag, const QString& leyenda, const QString& titulo, const QString& mensaje);
     void Cerrar();
     const QString& mensaje() const { return mensaje_; }
 
 private:
-    Operador* operador_;
+    AccesoOperador operador_;
     QString mensaje_;
 };
 

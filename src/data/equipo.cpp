@@ -1,10 +1,9 @@
 // cEquipo: facts about the workstation and opening a document or web address.
 #include "data/componentes.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
+#include "platform/operador.h"
+
 #include <QDir>
-#include <QGuiApplication>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -46,8 +45,9 @@ void cEquipo::EjecutarArchivo(long, const QString&, const QString& archivo, cons
 {
     constexpr long kAbierto = 33, kSinAsociacion = 31;
     resultado = kSinAsociacion;
-    // Opening needs the GUI platform; an unattended run without it opens nothing.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) { return; }
+    // Opening needs the desktop, which only the operator on screen has; without a
+    // display nothing is opened.
+    if (!operador_) { return; }
     const QUrl direccion = QUrl::fromUserInput(archivo.trimmed(), QDir::currentPath(), QUrl::AssumeLocalFile);
-    if (direccion.isValid() && QDesktopServices::openUrl(direccion)) { resultado = kAbierto; }
+    if (direccion.isValid() && operador_().abrirDocumento(direccion)) { resultado = kAbierto; }
 }

@@ -1,6 +1,7 @@
 #include "data/esquema_sqlite.h"
 
 #include "data/esquema_sqlite_texto.h"
+#include "platform/transaccion.h"
 
 QString esquemaSqlite() { return QString::fromUtf8(EsquemaSqliteTexto); }
 
@@ -58,20 +59,7 @@ std::vector<QString> sentenciasDeScript(const QString& script)
 
 void aplicarEsquemaSqlite(Conexion& conexion)
 {
-    conexion.ejecutar(QStringLiteral("BEGIN"));
-    try {
-        for (const QString& s : sentenciasDeScript(esquemaSqlite())) { conexion.ejecutar(s); }
-        conexion.ejecutar(QStringLiteral("COMMIT"));
-    } catch (const ErrorEjecucion&) {
-        // The failing statement's errors outlive the ROLLBACK, which clears the list.
-        std::vector<ErrorConexion> errores;
-        for (int i = 0; i < conexion.errores().cantidad(); ++i) { errores.push_back(conexion.errores().item(i)); }
-        try {
-            conexion.ejecutar(QStringLiteral("ROLLBACK"));
-        } catch (const ErrorEjecucion&) {
-        }
-        conexion.errores().limpiar();
-        for (auto& e : errores) { conexion.errores().agregar(std::move(e)); }
-        throw;
-    }
+    Transaccion transaccion(conexion);
+    for (const QString& s : sentenciasDeScript(esquemaSqlite())) { conexion.ejecutar(s); }
+    transaccion.confirmar();
 }

@@ -1,6 +1,7 @@
 #include "data/registro_errores.h"
 
 #include "data/reportar_error.h"
+#include "data/sesion.h"
 #include "platform/operador.h"
 #include "platform/windows1252.h"
 
@@ -62,7 +63,7 @@ void anotarEnRegistro(Contexto& ctx, const QString& rutina, const QString& mensa
         QFile archivo;
         if (!abrirRegistroErrores(archivo, rutaRegistroErrores(ctx))) { return; }
         const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
-        escribirLineaRegistro(archivo, lineaRegistroErrores(QDateTime::currentDateTime(), parteRutina, mensaje,
+        escribirLineaRegistro(archivo, lineaRegistroErrores(ctx.reloj().ahora(), parteRutina, mensaje,
                                                             respuesta));
     } catch (...) {
         // The log is a last resort: nothing may fail because of it.

@@ -70,7 +70,7 @@ int ReportarError(Contexto& ctx, const ErrorEjecucion& error, int estilo, const 
         }
         if (registro.isOpen()) {
             escribirLineaRegistro(registro,
-                                  lineaRegistroErrores(QDateTime::currentDateTime(), parteRutina, mensaje, respuesta));
+                                  lineaRegistroErrores(ctx.reloj().ahora(), parteRutina, mensaje, respuesta));
         }
         return respuesta;
     } catch (...) {

@@ -17,6 +17,13 @@ T& alPrimerUso(std::unique_ptr<T>& p, A&&... args)
 }
 }  // namespace
 
+// The operator as it is when used: reemplazarOperador may change it after a
+// component was made, so none keeps the pointer itself.
+AccesoOperador Contexto::accesoOperador()
+{
+    return [this]() -> Operador& { return *operador_; };
+}
+
 cSesionDatos& Contexto::crearSesion(std::unique_ptr<cSesionDatos>& sesion)
 {
     if (!sesion) {
@@ -31,7 +38,7 @@ cSesionDatos& Contexto::sesion() { return crearSesion(sesion_); }
 cSesionDatos& Contexto::sesionEstadisticas() { return crearSesion(estadisticas_); }
 cUtilidades& Contexto::utilidades() { return alPrimerUso(utilidades_, aplicacion.ClaveCifrado); }
 cArchivoIni& Contexto::ini() { return alPrimerUso(ini_, carpeta_); }
-cEquipo& Contexto::equipo() { return alPrimerUso(equipo_); }
-cVentanaEspera& Contexto::ventanaEspera() { return alPrimerUso(espera_, operador_.get()); }
+cEquipo& Contexto::equipo() { return alPrimerUso(equipo_, accesoOperador()); }
+cVentanaEspera& Contexto::ventanaEspera() { return alPrimerUso(espera_, accesoOperador()); }
 cConsultas& Contexto::consultas() { return alPrimerUso(consultas_); }
 cRutaAplicacion& Contexto::rutaAplicacion() { return alPrimerUso(ruta_); }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+class DialogoAcceso;
+
 struct GlobalesSesion {
     QString UsuarioActual;
     QString ClaveActual;
@@ -58,6 +60,10 @@ public:
     // The workstation's clock: the real one unless a test fixes it.
     const Reloj& reloj() const { return *reloj_; }
     void usarReloj(std::unique_ptr<Reloj> reloj) { reloj_ = std::move(reloj); }
+    // The start-up's access dialog (startup/dialogo_acceso.h; the start-up reads it
+    // through DialogoAccesoDe). None set: nobody can answer it.
+    DialogoAcceso* dialogoAcceso() const { return dialogo_.get(); }
+    void usarDialogoAcceso(std::shared_ptr<DialogoAcceso> dialogo) { dialogo_ = std::move(dialogo); }
 
     cSesionDatos& sesion();
     cSesionDatos& sesionEstadisticas();
@@ -71,10 +77,14 @@ public:
 private:
     // The drivers are settings: they are read before the first session is made.
     cSesionDatos& crearSesion(std::unique_ptr<cSesionDatos>& sesion);
+    AccesoOperador accesoOperador();
 
     QString carpeta_;
     std::unique_ptr<Operador> operador_;
     std::unique_ptr<Reloj> reloj_ = std::make_unique<RelojSistema>();
+    // Shared: its deleter comes from whoever sets it, so this layer needs no more
+    // than the name of the start-up's interface.
+    std::shared_ptr<DialogoAcceso> dialogo_;
     std::unique_ptr<cSesionDatos> sesion_, estadisticas_;
     std::unique_ptr<cUtilidades> utilidades_;
     std::unique_ptr<cArchivoIni> ini_;

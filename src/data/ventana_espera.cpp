@@ -11,10 +11,10 @@ void cVentanaEspera::MostrarMensaje(const QString& texto, bool)
 
 void cVentanaEspera::MostrarEspera(bool, const QString& leyenda, const QString& titulo, const QString& mensaje)
 {
-    if (operador_) { operador_->mostrarEspera(leyenda, titulo, mensaje); }
+    if (operador_) { operador_().mostrarEspera(leyenda, titulo, mensaje); }
 }
 
 void cVentanaEspera::Cerrar()
 {
-    if (operador_) { operador_->cerrarEspera(); }
+    if (operador_) { operador_().cerrarEspera(); }
 }

@@ -20,12 +20,12 @@ constexpr u128 potenciaDe10(int n)
 
 [[noreturn]] void noEsNumero()
 {
-    throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"));
+    throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"), QStringLiteral("DecimalExacto"));
 }
 
 [[noreturn]] void desborde()
 {
-    throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"));
+    throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("DecimalExacto"));
 }
 
 bool esDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }

@@ -14,7 +14,7 @@ const ValorJson& valorVacio()
 
 [[noreturn]] void tipoEquivocado()
 {
-    throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"));
+    throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"), QStringLiteral("ValorJson"));
 }
 
 void volcarTexto(const QString& texto, QString& salida)
@@ -150,7 +150,7 @@ Moneda ValorJson::aMoneda() const
 void DiccionarioJson::agregar(QString clave, ValorJson valor)
 {
     if (contiene(clave)) {
-        throw ErrorEjecucion(err::ClaveDuplicada, QStringLiteral("Key already exists"));
+        throw ErrorEjecucion(err::ClaveDuplicada, QStringLiteral("Key already exists"), QStringLiteral("ValorJson"));
     }
     miembros_.emplace_back(std::move(clave), std::move(valor));
     if (miembros_.size() > TamanoSinIndice) {

@@ -61,11 +61,12 @@ struct Campo {
     FechaHora aFechaHora() const;
 };
 
-constexpr int ErrorUsoNulo = 94;
-constexpr int ErrorSinRegistroActual = 3021;  // BOF or EOF: no current row
-constexpr int ErrorNoActualizable = 3251;     // the recordset does not allow the operation
-constexpr int ErrorObjetoAbierto = 3705;      // the connection is already open
-constexpr int ErrorFilaNoEncontrada = -2147217864;  // the row to update is no longer there
+// Earlier names of numbers in platform/numeros_error.h.
+constexpr int ErrorUsoNulo = err::UsoNulo;
+constexpr int ErrorSinRegistroActual = err::SinRegistroActual;
+constexpr int ErrorNoActualizable = err::NoActualizable;
+constexpr int ErrorObjetoAbierto = err::ObjetoAbierto;
+constexpr int ErrorFilaNoEncontrada = err::FilaNoEncontrada;
 
 class Conexion;
 

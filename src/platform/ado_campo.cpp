@@ -10,7 +10,7 @@ namespace {
 
 [[noreturn]] void lanzarNulo(const QString& nombre)
 {
-    throw ErrorEjecucion(ErrorUsoNulo, QStringLiteral("Uso no válido de Null: ") + nombre, QStringLiteral("Campo"));
+    throw ErrorEjecucion(err::UsoNulo, QStringLiteral("Uso no válido de Null: ") + nombre, QStringLiteral("Campo"));
 }
 
 [[noreturn]] void lanzarTipo(const QString& nombre, const QString& texto)

@@ -76,7 +76,9 @@ struct Conexion::Impl {
             throw ErrorEjecucion(err::ErrorProveedor, QStringLiteral("No se pudo iniciar el administrador ODBC."),
                                  odbc::OrigenOdbc);
         }
-        SQLSetEnvAttr(e->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        odbc::exigirAtributo(
+            SQLSetEnvAttr(e->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+            SQL_HANDLE_ENV, e->env, *e, false);
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, e->env, &e->dbc))) {
             e->dbc = SQL_NULL_HDBC;
             auto registros = odbc::diagnosticos(SQL_HANDLE_ENV, e->env, e->unicode);
@@ -84,7 +86,9 @@ struct Conexion::Impl {
             odbc::lanzarErrorProveedor(registros);
         }
         // A server that does not answer must not hold the start-up for long.
-        SQLSetConnectAttr(e->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0);
+        odbc::exigirAtributo(
+            SQLSetConnectAttr(e->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0),
+            SQL_HANDLE_DBC, e->dbc, *e, true);
         const QString texto = plataforma == PlataformaDatos::Sqlite ? cadenaSqliteConTiempo(cadena, tiempoEspera) : cadena;
         const QByteArray datos = odbc::codificar(texto, e->unicode);
         SQLRETURN r;
@@ -125,7 +129,7 @@ Conexion::~Conexion() = default;
 void Conexion::abrir(const QString& cadenaOdbc, PlataformaDatos plataforma)
 {
     if (abierta()) {
-        throw ErrorEjecucion(ErrorObjetoAbierto, QStringLiteral("No se permite la operación si el objeto está abierto."),
+        throw ErrorEjecucion(err::ObjetoAbierto, QStringLiteral("No se permite la operación si el objeto está abierto."),
                              OrigenConexion);
     }
     d->errores.limpiar();

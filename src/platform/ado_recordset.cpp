@@ -17,7 +17,7 @@ const QString OrigenRecordset = QStringLiteral("Recordset");
 
 [[noreturn]] void lanzarSinRegistro()
 {
-    throw ErrorEjecucion(ErrorSinRegistroActual,
+    throw ErrorEjecucion(err::SinRegistroActual,
                          QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada "
                                         "requiere un registro actual."),
                          OrigenRecordset);
@@ -68,7 +68,7 @@ void RecordsetOdbc::exigirActualizable() const
 {
     exigirAbierto();
     if (!actualizable_) {
-        throw ErrorEjecucion(ErrorNoActualizable,
+        throw ErrorEjecucion(err::NoActualizable,
                              QStringLiteral("El conjunto de registros actual no admite actualizaciones."),
                              OrigenRecordset);
     }
@@ -188,7 +188,7 @@ void RecordsetOdbc::actualizar()
     auto enlace = enlaceAbierto();
     if (enlace->errores) { enlace->errores->limpiar(); }
     if (tabla_.isEmpty()) {
-        throw ErrorEjecucion(ErrorNoActualizable, QStringLiteral("No se conoce la tabla de la consulta."), OrigenRecordset);
+        throw ErrorEjecucion(err::NoActualizable, QStringLiteral("No se conoce la tabla de la consulta."), OrigenRecordset);
     }
     if (nueva_) {
         insertar(*enlace);
@@ -299,7 +299,7 @@ void RecordsetOdbc::modificar(odbc::Enlace& enlace)
             filaIdentificada = enlace.plataforma == PlataformaDatos::SqlServer;
         }
         if (columnas.empty()) {
-            throw ErrorEjecucion(ErrorNoActualizable, QStringLiteral("No se puede identificar la fila a actualizar."),
+            throw ErrorEjecucion(err::NoActualizable, QStringLiteral("No se puede identificar la fila a actualizar."),
                                  OrigenRecordset);
         }
         for (int i : columnas) {
@@ -319,7 +319,7 @@ void RecordsetOdbc::modificar(odbc::Enlace& enlace)
     odbc::Sentencia s(enlace);
     const long filas = s.ejecutar(sql, std::move(valores));
     if (filas == 0 && (fila.rowid || filaIdentificada)) {
-        throw ErrorEjecucion(ErrorFilaNoEncontrada,
+        throw ErrorEjecucion(err::FilaNoEncontrada,
                              QStringLiteral("No se encuentra la fila para actualizar. Algunos valores pueden haber "
                                             "cambiado desde su última lectura."),
                              OrigenRecordset);

@@ -1,5 +1,7 @@
 #include "platform/fecha_hora.h"
 
+#include "platform/reloj.h"
+
 #include <cmath>
 
 namespace {
@@ -16,7 +18,7 @@ FechaHora FechaHora::desde(const QDateTime& fh)
     return FechaHora(static_cast<double>(dias) + static_cast<double>(ms) / kMsDia);
 }
 
-FechaHora FechaHora::ahora() { return desde(QDateTime::currentDateTime()); }
+FechaHora FechaHora::ahora(const Reloj& reloj) { return desde(reloj.ahora()); }
 
 QDateTime FechaHora::aQDateTime() const
 {

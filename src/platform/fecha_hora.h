@@ -4,12 +4,14 @@
 #include <QDateTime>
 #include <compare>
 
+class Reloj;
+
 class FechaHora {
 public:
     constexpr FechaHora() = default;
     constexpr explicit FechaHora(double dias) : dias_(dias) {}
     static FechaHora desde(const QDateTime& fechaHora);  // local time, to the millisecond
-    static FechaHora ahora();
+    static FechaHora ahora(const Reloj& reloj);  // the clock's reading
 
     constexpr double dias() const { return dias_; }
     bool esCero() const { return dias_ == 0.0; }

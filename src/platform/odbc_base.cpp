@@ -198,6 +198,19 @@ QString textoInvariante(const QVariant& valor, PlataformaDatos /*plataforma*/, b
 
 // ---------------------------------------------------------------------------
 
+void exigirAtributo(SQLRETURN r, SQLSMALLINT tipoHandle, SQLHANDLE handle, const Enlace& enlace, bool opcional)
+{
+    if (SQL_SUCCEEDED(r)) { return; }
+    auto registros = diagnosticos(tipoHandle, handle, enlace.unicode);
+    if (opcional && !registros.empty() && registros.front().estadoSql == QStringLiteral("HYC00")) { return; }
+    if (registros.empty()) {
+        registros.push_back({0, QStringLiteral("El controlador ODBC rechazó un atributo sin dar motivo."),
+                             QStringLiteral("HY000")});
+    }
+    if (enlace.errores) { for (const auto& e : registros) { enlace.errores->agregar(e); } }
+    lanzarErrorProveedor(registros);
+}
+
 Sentencia::Sentencia(Enlace& enlace) : enlace_(enlace)
 {
     if (SQLAllocHandle(SQL_HANDLE_STMT, enlace_.dbc, &stmt_) != SQL_SUCCESS) {
@@ -209,7 +222,15 @@ Sentencia::Sentencia(Enlace& enlace) : enlace_(enlace)
     // Drivers that cannot honour it (SQLite) accept and ignore it; the SQLite
     // busy time-out is set when the connection opens.
     const auto segundos = static_cast<SQLULEN>(qMax(0, enlace_.tiempoEspera));
-    SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(segundos), 0);
+    try {
+        exigirAtributo(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(segundos), 0),
+                       SQL_HANDLE_STMT, stmt_, enlace_, true);
+    } catch (...) {
+        // The destructor does not run for a constructor that raises.
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+        stmt_ = SQL_NULL_HSTMT;
+        throw;
+    }
 }
 
 Sentencia::~Sentencia()

@@ -29,7 +29,11 @@ struct Enlace {
     int tiempoEspera = 30;  // command time-out, seconds
     ListaErrores* errores = nullptr;
 
+    Enlace() = default;
     ~Enlace();
+    // It owns its handles: a copy would free them twice.
+    Enlace(const Enlace&) = delete;
+    Enlace& operator=(const Enlace&) = delete;
     void desconectar();
 };
 
@@ -43,6 +47,11 @@ std::vector<ErrorConexion> diagnosticos(SQLSMALLINT tipoHandle, SQLHANDLE handle
 // The error raised after a failing call: number ErrorProveedor and the first
 // record's description (the whole list stays in the connection).
 [[noreturn]] void lanzarErrorProveedor(const std::vector<ErrorConexion>& registros);
+
+// Checks the result of a setting call on a handle. A failure puts the handle's
+// records in the connection's list (when there is one) and raises; a driver that
+// does not offer the setting (SQLSTATE HYC00) is passed over when `opcional`.
+void exigirAtributo(SQLRETURN r, SQLSMALLINT tipoHandle, SQLHANDLE handle, const Enlace& enlace, bool opcional);
 
 // A value bound as an input parameter; its buffer lives as long as the statement.
 struct ValorParametro {

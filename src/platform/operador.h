@@ -5,6 +5,7 @@
 #include "platform/error_ejecucion.h"
 
 #include <QString>
+#include <QUrl>
 #include <memory>
 
 // Answer codes of a message box.
@@ -31,6 +32,9 @@ public:
     virtual void cerrarEspera() = 0;
     // True when somebody can see and answer prompts.
     virtual bool interactivo() const = 0;
+    // Opens a document or web address with the desktop's associated program; false
+    // when nothing was opened (always, without a display).
+    virtual bool abrirDocumento(const QUrl&) { return false; }
 };
 
 // The answer that a prompt nobody can see gets: Cancel or Abort when the box has

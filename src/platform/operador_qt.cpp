@@ -1,6 +1,7 @@
 #include "platform/operador_qt.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -127,3 +128,5 @@ void OperadorQt::cerrarEspera()
         espera_.clear();
     }
 }
+
+bool OperadorQt::abrirDocumento(const QUrl& direccion) { return QDesktopServices::openUrl(direccion); }

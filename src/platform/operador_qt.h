@@ -19,6 +19,7 @@ public:
     void mostrarEspera(const QString& leyenda, const QString& titulo, const QString& mensaje) override;
     void cerrarEspera() override;
     bool interactivo() const override { return true; }
+    bool abrirDocumento(const QUrl& direccion) override;
 
     // The wait window while it is shown (tests look at it).
     QWidget* ventanaEspera() const { return espera_; }

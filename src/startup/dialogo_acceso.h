@@ -1,10 +1,13 @@
 #pragma once
 // The start-up's view of the access dialog: plain texts in, the accepted texts or
-// "not accepted" out. The Qt dialog implements it in the user-interface library;
-// tests use a scripted one; without a display nothing can be shown, so the answer
-// is always "not accepted".
+// "not accepted" out. The Qt dialog implements it in the user-interface library
+// (which main() loads only when a display can be reached) and the program context
+// holds it; tests set a scripted one; without a display nothing can be shown, so
+// the answer is always "not accepted".
 #include <QString>
 #include <optional>
+
+class Contexto;
 
 struct DatosAcceso {
     QString baseDatos;   // TxtDbName
@@ -32,3 +35,7 @@ class DialogoAccesoSinPantalla : public DialogoAcceso {
 public:
     std::optional<RespuestaAcceso> pedir(const DatosAcceso&) override { return std::nullopt; }
 };
+
+// The dialog the start-up shows: the one set in the program context for this run,
+// otherwise (no display, no dialog in the user-interface library) the stand-in.
+DialogoAcceso& DialogoAccesoDe(Contexto& ctx);

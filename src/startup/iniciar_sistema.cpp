@@ -2,6 +2,7 @@
 
 #include "data/sesion.h"
 #include "startup/conexion_inicio.h"
+#include "startup/dialogo_acceso.h"
 #include "startup/parametros_lanzamiento.h"
 #include "startup/verificar_usuario.h"
 
@@ -19,8 +20,8 @@ QString LineaComandoProceso()
 QString NombreEjecutable() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 // The steps in the suite's order, each under the start-up's policy.
-void IniciarSistema(Contexto& ctx, DialogoAcceso& dialogo, bool usarIniSiVacia, const QString& lineaComando,
-                    QString& cadenaConexion, int opcionConexion)
+void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
+                    int opcionConexion)
 {
     GlobalesSesion& g = ctx.globales;
     EstadoConexion conexion(cadenaConexion, opcionConexion);
@@ -58,7 +59,7 @@ void IniciarSistema(Contexto& ctx, DialogoAcceso& dialogo, bool usarIniSiVacia, 
 
     pasoInicio(QStringLiteral("Clave guardada"), [&] { AplicarClaveGuardada(ctx); });
     ServiciosVerificacion servicios{
-        dialogo,
+        DialogoAccesoDe(ctx),
         [&](const QString& servidor, const QString& baseDatos) { Reconectar(ctx, conexion, servidor, baseDatos); },
         [&] {},
         [&] { return ClaveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, ctx.sesion().BaseDatos); }};

@@ -2,7 +2,6 @@
 // The shared start-up. It returns only with the session open; otherwise it ends
 // the process by throwing TerminarProceso (startup/politica_inicio.h), which the
 // program's run alone catches.
-#include "startup/dialogo_acceso.h"
 #include "startup/politica_inicio.h"
 
 #include <QString>
@@ -13,9 +12,9 @@ class Contexto;
 // shared INI file. lineaComando: parsed instead of the process's command line when
 // not empty. cadenaConexion (in/out): handed to Conectar; filled with the Oracle
 // text when empty and the server names an Oracle source.
-// dialogo: the access dialog that the user check shows when the launch user fails.
-void IniciarSistema(Contexto& ctx, DialogoAcceso& dialogo, bool usarIniSiVacia, const QString& lineaComando,
-                    QString& cadenaConexion, int opcionConexion);
+// The access dialog that the user check shows is the context's (DialogoAccesoDe).
+void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
+                    int opcionConexion);
 
 // The process's command line as one text (the arguments after the program's path).
 QString LineaComandoProceso();

@@ -44,7 +44,8 @@ std::optional<QString> ExtraerClave(const QString& linea, const QString& clave)
     qsizetype n = s < 0 ? -1 : s - clave.size() - p;
     if (n < 0 && clave.compare(ClaveAdicional, Qt::CaseInsensitive) == 0) { n = clave.size(); }
     if (n < 0) {
-        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Invalid procedure call or argument"));
+        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Invalid procedure call or argument"),
+                             QStringLiteral("ExtraerClave"));
     }
     QString valor = linea.mid(p + clave.size(), n);
     valor.remove(u'=');

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct Corrida {
@@ -24,7 +26,8 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE), exe));
     }
 
-    Corrida correr(const QStringList& argumentos, const ServidorHttps* servidor)
+    Corrida correr(const QStringList& argumentos, const ServidorHttps* servidor,
+                   const std::map<QString, QString>& variables = {})
     {
         QProcess proceso;
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -38,6 +41,7 @@ protected:
             entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), servidor->urlBase());
             entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), servidor->archivoCA());
         }
+        for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(dir.path());
         proceso.start(exe, argumentos);
@@ -122,6 +126,47 @@ TEST_F(ProgramaTest, SinPantallaElModoInteractivoTerminaConUnMensaje)
     const Corrida c = correr({}, nullptr);
     EXPECT_EQ(c.estado, 2);
     EXPECT_TRUE(c.error.contains(QStringLiteral("No hay pantalla"))) << qPrintable(c.error);
+}
+
+// A scheduled job may inherit a variable that names a display that is gone: the
+// program must run as it does without any display, never abort in Qt.
+TEST_F(ProgramaTest, UnaPantallaMuertaCuentaComoNinguna)
+{
+    ServidorHttps s(servicio(200));
+    const std::vector<std::map<QString, QString>> pantallas = {
+        {{QStringLiteral("DISPLAY"), QStringLiteral(":77")}},
+        {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-9")}, {QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}},
+        {{QStringLiteral("DISPLAY"), QStringLiteral(":77")}, {QStringLiteral("WAYLAND_DISPLAY"), dir.path() + QStringLiteral("/nadie")}},
+    };
+    int grabadas = 0;
+    for (const auto& pantalla : pantallas) {
+        const QString nombre = pantalla.begin()->first + u'=' + pantalla.begin()->second;
+        const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, pantalla);
+        EXPECT_EQ(c.estado, 0) << qPrintable(nombre) << ' ' << qPrintable(c.error);
+        if (c.estado == 0 && grabadas++ == 0) {
+            EXPECT_TRUE(c.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(c.salida);
+        }
+        const Corrida ventana = correr({}, &s, pantalla);
+        EXPECT_EQ(ventana.estado, 2) << qPrintable(nombre) << ' ' << qPrintable(ventana.error);
+        EXPECT_TRUE(ventana.error.contains(QStringLiteral("No hay pantalla"))) << qPrintable(ventana.error);
+    }
+    EXPECT_EQ(filas(), 1);
+}
+
+// Without a display nothing can be shown, so a successful unattended run never
+// loads the window toolkit, even with the user-interface library beside it.
+TEST_F(ProgramaTest, ElModoDesatendidoSinPantallaNoCargaQtGuiNiWidgets)
+{
+    const QString biblioteca = QStringLiteral(COTIZACION_EXE).section(u'/', 0, -2) + QStringLiteral("/libcotizacion_ui.so");
+    ASSERT_TRUE(QFile::copy(biblioteca, dir.path() + QStringLiteral("/libcotizacion_ui.so")));
+    ServidorHttps s(servicio(200));
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, {{QStringLiteral("LD_DEBUG"), QStringLiteral("libs")}});
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error.right(2000));
+    // The dynamic loader names every library it opens.
+    EXPECT_TRUE(c.error.contains(QStringLiteral("libQt6Core"))) << "LD_DEBUG gave no list";
+    for (const char* nombre : {"libQt6Gui", "libQt6Widgets", "libcotizacion_ui"}) {
+        EXPECT_FALSE(c.error.contains(QLatin1String(nombre))) << nombre;
+    }
 }
 
 }  // namespace

@@ -147,14 +147,17 @@ TEST_F(FechaServidorSinFilaTest, ConUTILIZARFECHADIATomaFECHAOPERHASTA)
 TEST_F(FechaServidorSinFilaTest, SinUTILIZARFECHADIATomaElRelojDelEquipo)
 {
     p.ctx->ajustes.UTILIZARFECHADIA = false;
-    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime().date(), QDate::currentDate());
+    const QDateTime reloj(QDate(2025, 3, 14), QTime(9, 26, 53));
+    p.ctx->usarReloj(std::make_unique<RelojFijo>(reloj));
+    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime(), reloj);
 }
 
 TEST_F(FechaServidorSinFilaTest, UnaFechaNoValidaTomaElRelojDelEquipo)
 {
     p.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '31/02/2026' WHERE CLAVE = 'FECHAOPERHASTA'"));
     p.ctx->ajustes.UTILIZARFECHADIA = true;
-    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime().date(), QDate::currentDate());
+    p.ctx->usarReloj(std::make_unique<RelojFijo>(QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53))));
+    EXPECT_EQ(FechaServidor(*p.ctx).aQDateTime().date(), QDate(2025, 3, 14));
 }
 
 TEST(VentanaTest, DisenioLeyendasYFoco)
@@ -196,8 +199,7 @@ TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)
     ContextoPrueba p;
     p.ctx->aplicacion.UrlServicio = QStringLiteral("https://127.0.0.1:1");  // nothing listens
     p.ctx->aplicacion.TiempoEsperaWeb = 1;
-    DialogoAccesoSinPantalla dialogo;
-    const int estado = EjecutarCotizacionAuto(*p.ctx, dialogo, QStringLiteral("@ParametroAdicional=AUTO;"));
+    const int estado = EjecutarCotizacionAuto(*p.ctx, QStringLiteral("@ParametroAdicional=AUTO;"));
     EXPECT_EQ(estado, salida::ErrorNoManejado);
     for (QWidget* w : QApplication::topLevelWidgets()) { EXPECT_FALSE(w->isVisible()) << qPrintable(w->objectName()); }
     ASSERT_EQ(p.operador->noManejados.size(), 1u);

@@ -1,6 +1,7 @@
 // The suite's small components: text and number helpers, the password cipher as
 // the program uses it, the INI reader and the wait window's forwarding.
 #include "data/componentes.h"
+#include "support/contexto_prueba.h"
 #include "support/operador_guionado.h"
 #include "platform/windows1252.h"
 
@@ -221,7 +222,7 @@ TEST(Equipo, DatosDelPuesto)
 TEST(VentanaEspera, PasaAlOperador)
 {
     OperadorGuionado op;
-    cVentanaEspera v(&op);
+    cVentanaEspera v([&op]() -> Operador& { return op; });
     v.MostrarMensaje(u"Conectando Base de Datos"_qs, false);
     EXPECT_EQ(v.mensaje(), u"Conectando Base de Datos"_qs);
     EXPECT_FALSE(op.esperaVisible);
@@ -235,4 +236,19 @@ TEST(VentanaEspera, PasaAlOperador)
     cVentanaEspera sinOperador;  // nothing to show on: no failure
     sinOperador.MostrarEspera(false, u"a"_qs, u"b"_qs, u"c"_qs);
     sinOperador.Cerrar();
+}
+
+// The context's wait window reaches the operator in place when it is used, not
+// the one that was there when the window was made (which is gone by then).
+TEST(VentanaEspera, SigueAlOperadorQueReemplazaAlPrimero)
+{
+    ContextoPrueba p;
+    cVentanaEspera& v = p.ctx->ventanaEspera();
+    auto nuevo = std::make_unique<OperadorGuionado>();
+    OperadorGuionado* segundo = nuevo.get();
+    p.ctx->reemplazarOperador(std::move(nuevo));  // frees the first operator
+    v.MostrarEspera(false, u"Iniciando Aplicacion"_qs, u"CotizacionAuto"_qs, u"Espere por favor"_qs);
+    EXPECT_TRUE(segundo->esperaVisible);
+    v.Cerrar();
+    EXPECT_FALSE(segundo->esperaVisible);
 }

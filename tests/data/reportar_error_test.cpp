@@ -111,10 +111,9 @@ TEST_F(ReportarErrorTest, CarpetaSegunTempYTmp)
 TEST_F(ReportarErrorTest, CajaYLineaExactas)
 {
     p.operador->respuestas = {respuesta::Reintentar};
-    const QDate antes = QDate::currentDate();
+    p.ctx->usarReloj(std::make_unique<RelojFijo>(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))));
     const int r = ReportarError(*p.ctx, ErrorEjecucion(-2147467259, u"  Falló la consulta  "_qs, u"CotizacionAuto"_qs),
                                 EstiloReportePredeterminado, u"Cfg"_qs);
-    const QDate despues = QDate::currentDate();
     EXPECT_EQ(r, respuesta::Reintentar);
 
     ASSERT_EQ(p.operador->cajas.size(), 1u);
@@ -125,14 +124,12 @@ TEST_F(ReportarErrorTest, CajaYLineaExactas)
 
     const QByteArray linea = leer(logEntorno());
     const QRegularExpression forma(QStringLiteral(
-        "^(\\d\\d-\\d\\d-\\d{4}) \\d\\d:\\d\\d:\\d\\d Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error "
+        "^12-31-2024 23:59:58 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error "
         "\\(-2147467259\\) Fall\u00F3 la consulta Respondi\u00F3 : Reintentar\r\n$"));
     // Windows-1252: one byte per accented letter.
     EXPECT_TRUE(linea.contains("Fall\xF3 la consulta Respondi\xF3 : "));
     const auto m = forma.match(QString::fromLatin1(linea));
-    ASSERT_TRUE(m.hasMatch()) << linea.constData();
-    const QString fecha = m.captured(1);
-    EXPECT_TRUE(fecha == antes.toString(u"MM-dd-yyyy"_qs) || fecha == despues.toString(u"MM-dd-yyyy"_qs)) << qPrintable(fecha);
+    EXPECT_TRUE(m.hasMatch()) << linea.constData();
 }
 
 TEST_F(ReportarErrorTest, SinRutinaDosBlancosYTituloSoloOrigen)

@@ -51,16 +51,17 @@ TEST(IniciarSistema, AbreLaBaseEmbebidaYPreparaLaSesion)
     ContextoPrueba p;
     Contexto& ctx = *p.ctx;
     QString cadena;
-    DialogoGuionado dialogo;
+    auto dialogo = std::make_shared<DialogoGuionado>();
+    ctx.usarDialogoAcceso(dialogo);
     // The database's own login with the launch line's marker: it passes the check.
-    IniciarSistema(ctx, dialogo, false,
+    IniciarSistema(ctx, false,
                    QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones; @ParametroAdicional=AUTO;"),
                    cadena, 3);
     EXPECT_TRUE(ctx.sesion().Conectado());
     EXPECT_EQ(ctx.globales.ParametroAdicional, QStringLiteral("AUTO"));
     EXPECT_EQ(ctx.globales.UsuarioActual, QStringLiteral("cotizaciones"));
     EXPECT_EQ(ctx.globales.ClaveActual, QStringLiteral("* *"));
-    EXPECT_TRUE(dialogo.mostrados.empty());
+    EXPECT_TRUE(dialogo->mostrados.empty());
     EXPECT_EQ(p.operador->esperas, (std::vector<QString>{QStringLiteral("Iniciando Aplicacion")}));
     EXPECT_FALSE(p.operador->esperaVisible);
     EXPECT_EQ(ctx.globales.CajaActual, QStringLiteral("1"));
@@ -83,8 +84,7 @@ TEST(IniciarSistema, ConLaSesionYaAbiertaNoLeeLasClaves)
     p.ctx->globales.UsuarioActual = QStringLiteral("cotizaciones");
     p.ctx->globales.ClaveActual = QStringLiteral("cotizaciones");
     QString cadena;
-    DialogoGuionado dialogo;
-    IniciarSistema(*p.ctx, dialogo, false, QStringLiteral("@DbName=otra; @ParametroAdicional=AUTO;"), cadena, 3);
+    IniciarSistema(*p.ctx, false, QStringLiteral("@DbName=otra; @ParametroAdicional=AUTO;"), cadena, 3);
     EXPECT_EQ(p.ctx->globales.ParametroAdicional, QString());
     EXPECT_EQ(p.ctx->sesion().BaseDatos, QStringLiteral("cotizaciones"));
     EXPECT_TRUE(QFileInfo::exists(p.carpeta() + QStringLiteral("consultas.kvx")));
@@ -94,8 +94,7 @@ TEST(IniciarSistema, SinNombreDeBaseNoHayCatalogoNiAjustes)
 {
     ContextoPrueba p;
     QString cadena;
-    DialogoGuionado dialogo;
-    IniciarSistema(*p.ctx, dialogo, false, QStringLiteral("@ParametroAdicional=AUTO;"), cadena, 3);
+    IniciarSistema(*p.ctx, false, QStringLiteral("@ParametroAdicional=AUTO;"), cadena, 3);
     EXPECT_TRUE(p.ctx->sesion().Conectado());
     EXPECT_FALSE(QFileInfo::exists(p.carpeta() + QStringLiteral("consultas.kvx")));
     EXPECT_TRUE(p.ctx->globales.CadenaDSN.isEmpty());
@@ -107,8 +106,7 @@ TEST(IniciarSistema, UnaSesionQueNoAbreTerminaConTres)
     ASSERT_TRUE(QDir(p.carpeta()).mkdir(QStringLiteral("ROTA.sqlite")));
     QString cadena;
     try {
-        DialogoGuionado dialogo;
-        IniciarSistema(*p.ctx, dialogo, false, QStringLiteral("@DbName=ROTA;"), cadena, 3);
+        IniciarSistema(*p.ctx, false, QStringLiteral("@DbName=ROTA;"), cadena, 3);
         FAIL() << "no termino";
     } catch (const TerminarProceso& fin) {
         EXPECT_EQ(fin.codigo, salida::SesionNoAbierta);

@@ -26,6 +26,7 @@ listens. Example:
 import argparse
 import http.server
 import json
+import socket
 import ssl
 import sys
 import threading
@@ -75,8 +76,11 @@ class Manejador(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         else:
             self.send_header("Content-Length", str(len(datos)))
-        self.end_headers()
-        self.wfile.write(datos)
+        # Headers and body leave in one write: in two, the body would wait for the
+        # client's delayed ACK of the headers (about 40 ms) on every answer.
+        self._headers_buffer.append(b"\r\n")
+        self._headers_buffer.append(datos)
+        self.flush_headers()
 
     def do_GET(self):
         ruta = self.path.split("?", 1)[0]
@@ -118,6 +122,8 @@ class ServidorHttps(http.server.ThreadingHTTPServer):
         # client that stalls or fails it never blocks the accepting thread.
         try:
             request.settimeout(30)
+            # Each answer is one write; nothing is gained by holding it back.
+            request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             seguro = self.contexto.wrap_socket(request, server_side=True)
         except (ssl.SSLError, OSError):
             with self.estadisticas.lock:

@@ -1,0 +1,60 @@
+// The user-interface library's factories (see app/interfaz_usuario.h).
+#include "app/interfaz_usuario.h"
+
+#include "app/frmCotizacionAuto.h"
+#include "app/programa.h"
+#include "data/sesion.h"
+#include "platform/operador_qt.h"
+#include "startup/dialogo_acceso.h"
+
+#include <QApplication>
+
+namespace {
+
+// The rate window with its event loop; the exit status.
+int ejecutarVentanaCotizacion(Contexto& ctx)
+{
+    frmCotizacionAuto ventana(ctx);
+    int estado = salida::Correcta;
+    QObject::connect(&ventana, &frmCotizacionAuto::errorNoManejado, &ventana,
+                     [&](int numero, const QString& descripcion, const QString& origen) {
+                         InformarErrorNoManejado(ctx, ErrorEjecucion(numero, descripcion, origen));
+                         estado = salida::ErrorNoManejado;
+                         QCoreApplication::exit(salida::ErrorNoManejado);
+                     });
+    try {
+        ventana.cargarCotizacion();
+    } catch (const ErrorEjecucion& e) {
+        InformarErrorNoManejado(ctx, e);
+        return salida::ErrorNoManejado;
+    }
+    ventana.mostrar();
+    const int codigo = QCoreApplication::exec();
+    return estado != salida::Correcta ? estado : codigo;
+}
+
+class InterfazQt : public InterfazUsuario {
+public:
+    std::unique_ptr<QCoreApplication> crearAplicacion(int& argc, char** argv) override
+    {
+        auto app = std::make_unique<QApplication>(argc, argv);
+        // Closing the window ends the program.
+        QApplication::setQuitOnLastWindowClosed(true);
+        return app;
+    }
+
+    std::unique_ptr<Operador> crearOperador() override { return std::make_unique<OperadorQt>(); }
+
+    // The access dialog (frmAcceso) is created here once it is part of this library.
+    std::unique_ptr<DialogoAcceso> crearDialogoAcceso(Contexto&) override { return nullptr; }
+
+    int ejecutarVentana(Contexto& ctx) override { return ejecutarVentanaCotizacion(ctx); }
+};
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT InterfazUsuario* cotizacion_interfaz_usuario()
+{
+    static InterfazQt interfaz;
+    return &interfaz;
+}

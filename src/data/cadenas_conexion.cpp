@@ -1,0 +1,161 @@
+// cSesionDatos: connection strings, the embedded database's file and the
+// platform a connection text reaches.
+#include "data/cSesionDatos.h"
+
+#include "data/cadenas_conexion.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+// One holding ';', braces, '=' or blanks at
+// its ends is braced, with '}' doubled, so that a password can never add an
+// attribute of its own.
+QString valorOdbc(const QString& valor)
+{
+    static const QRegularExpression especial(QStringLiteral(R"([;{}=]|^\s|\s$)"));
+    if (!especial.match(valor).hasMatch()) { return valor; }
+    QString v = valor;
+    return u'{' + v.replace(u'}', QStringLiteral("}}")) + u'}';
+}
+
+namespace {
+
+bool contieneSinMayusculas(const QString& texto, QStringView parte) { return texto.contains(parte, Qt::CaseInsensitive); }
+
+
+// The key=value pairs of an OLE DB connection text; keys in lower case. A value
+// may be quoted with " or ' (a doubled quote stands for itself).
+std::vector<std::pair<QString, QString>> leerPares(const QString& cadena)
+{
+    std::vector<std::pair<QString, QString>> pares;
+    qsizetype i = 0;
+    const qsizetype n = cadena.size();
+    while (i < n) {
+        const qsizetype igual = cadena.indexOf(u'=', i);
+        if (igual < 0) { break; }
+        const QString clave = cadena.mid(i, igual - i).trimmed().toLower();
+        qsizetype j = igual + 1;
+        while (j < n && cadena[j] == u' ') { ++j; }
+        QString valor;
+        if (j < n && (cadena[j] == u'"' || cadena[j] == u'\'')) {
+            const QChar comilla = cadena[j];
+            for (++j; j < n; ++j) {
+                if (cadena[j] == comilla) {
+                    if (j + 1 < n && cadena[j + 1] == comilla) { valor += comilla; ++j; continue; }
+                    ++j;
+                    break;
+                }
+                valor += cadena[j];
+            }
+            const qsizetype fin = cadena.indexOf(u';', j);
+            i = fin < 0 ? n : fin + 1;
+        } else {
+            const qsizetype fin = cadena.indexOf(u';', j);
+            valor = cadena.mid(j, (fin < 0 ? n : fin) - j).trimmed();
+            i = fin < 0 ? n : fin + 1;
+        }
+        if (!clave.isEmpty()) { pares.emplace_back(clave, valor); }
+    }
+    return pares;
+}
+
+QString valorDe(const std::vector<std::pair<QString, QString>>& pares, std::initializer_list<const char*> claves)
+{
+    for (const char* c : claves) {
+        for (const auto& [clave, valor] : pares) {
+            if (clave == QLatin1String(c)) { return valor; }
+        }
+    }
+    return QString();
+}
+
+bool esProveedorSqlServer(const QString& p)
+{
+    return p.startsWith(QStringLiteral("sqloledb"), Qt::CaseInsensitive) ||
+           p.startsWith(QStringLiteral("sqlncli"), Qt::CaseInsensitive) ||
+           p.startsWith(QStringLiteral("msoledbsql"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+PlataformaDatos cSesionDatos::plataformaPara(const QString& cadena) const
+{
+    if (cadena.trimmed().isEmpty()) {
+        return Servidor.trimmed().isEmpty() ? PlataformaDatos::Sqlite : PlataformaDatos::SqlServer;
+    }
+    const auto pares = leerPares(cadena);
+    const QString proveedor = valorDe(pares, {"provider"});
+    if (proveedor.startsWith(QStringLiteral("oraoledb"), Qt::CaseInsensitive)) { return PlataformaDatos::Oracle; }
+    if (esProveedorSqlServer(proveedor)) { return PlataformaDatos::SqlServer; }
+    if (contieneSinMayusculas(valorDe(pares, {"driver"}), u"sqlite")) { return PlataformaDatos::Sqlite; }
+    return PlataformaDatos::Odbc;
+}
+
+QString cSesionDatos::archivoBaseEmbebida() const
+{
+    const QString nombre = BaseDatos.trimmed().isEmpty() ? QStringLiteral("cotizaciones") : BaseDatos.trimmed();
+    if (nombre.contains(u'/') || nombre.contains(u'\\') || nombre.contains(u':') || nombre == QStringLiteral(".") ||
+        nombre == QStringLiteral("..")) {
+        throw ErrorEjecucion(err::ArgumentoInvalido,
+                             QStringLiteral("El nombre de la base de datos no sirve como nombre de archivo: ") + nombre,
+                             OrigenSesionDatos);
+    }
+    return QDir(carpeta_.isEmpty() ? QStringLiteral(".") : carpeta_).absoluteFilePath(nombre + QStringLiteral(".sqlite"));
+}
+
+QString cSesionDatos::cadenaOdbc(const QString& cadena) const
+{
+    auto sqlServer = [this](const QString& servidor, const QString& base, const QString& usuario, const QString& clave) {
+        QString driver = DriverSqlServer.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : DriverSqlServer.trimmed();
+        const bool freetds = contieneSinMayusculas(driver, u"freetds");
+        QStringList partes{QStringLiteral("Driver={") + driver.replace(u'}', QStringLiteral("}}")) + u'}',
+                           QStringLiteral("Server=") + valorOdbc(servidor)};
+        // FreeTDS finds a named instance (host\instance) through the server's
+        // browser service; a plain host gets the default port.
+        if (freetds && !servidor.contains(u'\\')) { partes << QStringLiteral("Port=1433"); }
+        partes << QStringLiteral("Database=") + valorOdbc(base) << QStringLiteral("Uid=") + valorOdbc(usuario)
+               << QStringLiteral("Pwd=") + valorOdbc(clave);
+        if (freetds) {
+            partes << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+        } else if (contieneSinMayusculas(driver, u"ODBC Driver")) {
+            // The Microsoft driver encrypts by default; company servers seldom
+            // have a certificate that a workstation trusts.
+            partes << QStringLiteral("TrustServerCertificate=yes");
+        }
+        return partes.join(u';');
+    };
+
+    if (!cadena.trimmed().isEmpty()) {
+        const auto pares = leerPares(cadena);
+        const QString proveedor = valorDe(pares, {"provider"});
+        if (proveedor.isEmpty()) { return cadena; }  // already an ODBC string
+        if (proveedor.startsWith(QStringLiteral("oraoledb"), Qt::CaseInsensitive)) {
+            QString driver = DriverOracle.trimmed();
+            return QStringLiteral("Driver={") + driver.replace(u'}', QStringLiteral("}}")) + QStringLiteral("};Dbq=") +
+                   valorOdbc(valorDe(pares, {"data source"})) + QStringLiteral(";Uid=") +
+                   valorOdbc(valorDe(pares, {"user id", "uid"})) + QStringLiteral(";Pwd=") +
+                   valorOdbc(valorDe(pares, {"password", "pwd"})) + u';';
+        }
+        if (esProveedorSqlServer(proveedor)) {
+            return sqlServer(valorDe(pares, {"data source", "server"}), valorDe(pares, {"initial catalog", "database"}),
+                             valorDe(pares, {"user id", "uid"}), valorDe(pares, {"password", "pwd"}));
+        }
+        if (proveedor.startsWith(QStringLiteral("msdasql"), Qt::CaseInsensitive)) {
+            QStringList partes;
+            for (const auto& [clave, valor] : pares) {
+                if (clave != QStringLiteral("provider")) { partes << clave + u'=' + valorOdbc(valor); }
+            }
+            return partes.join(u';');
+        }
+        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Proveedor de datos no admitido: ") + proveedor,
+                             OrigenSesionDatos);
+    }
+    if (Servidor.trimmed().isEmpty()) {
+        return QStringLiteral("Driver=SQLite3;Database=") + valorOdbc(archivoBaseEmbebida());
+    }
+    return sqlServer(Servidor.trimmed(), BaseDatos, Usuario, Password);
+}

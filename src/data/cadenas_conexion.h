@@ -1,0 +1,11 @@
+#pragma once
+// Connection texts of the data session: the ODBC connection string that
+// cSesionDatos::Conectar opens, built from the session's properties or from an
+// OLE DB connection text, and the platform that a text reaches.
+#include <QString>
+
+inline const QString OrigenSesionDatos = QStringLiteral("cSesionDatos");
+
+// A value of an ODBC connection string, braced when it holds ';', braces, '=' or
+// blanks at its ends, so that it can never add an attribute of its own.
+QString valorOdbc(const QString& valor);

@@ -1,0 +1,41 @@
+#include "platform/transaccion.h"
+
+#include <vector>
+
+namespace {
+
+// SQLite spells them without the keyword TRANSACTION; the servers accept both.
+QString sentencia(PlataformaDatos plataforma, const char* orden)
+{
+    const QString texto = QString::fromLatin1(orden);
+    return plataforma == PlataformaDatos::Sqlite ? texto : texto + QStringLiteral(" TRANSACTION");
+}
+
+}  // namespace
+
+Transaccion::Transaccion(Conexion& conexion) : conexion_(conexion)
+{
+    conexion_.ejecutar(sentencia(conexion_.plataforma(), "BEGIN"));
+    abierta_ = true;
+}
+
+Transaccion::~Transaccion()
+{
+    if (!abierta_) { return; }
+    // The failing statement's errors outlive the ROLLBACK, which clears the list.
+    std::vector<ErrorConexion> errores;
+    for (int i = 0; i < conexion_.errores().cantidad(); ++i) { errores.push_back(conexion_.errores().item(i)); }
+    try {
+        if (conexion_.abierta()) { conexion_.ejecutar(sentencia(conexion_.plataforma(), "ROLLBACK")); }
+    } catch (...) {
+        // Nothing more can be done: a closed connection has dropped it already.
+    }
+    conexion_.errores().limpiar();
+    for (auto& e : errores) { conexion_.errores().agregar(std::move(e)); }
+}
+
+void Transaccion::confirmar()
+{
+    conexion_.ejecutar(sentencia(conexion_.plataforma(), "COMMIT"));
+    abierta_ = false;
+}

@@ -1,0 +1,9 @@
+#include "startup/dialogo_acceso.h"
+
+#include "data/sesion.h"
+
+DialogoAcceso& DialogoAccesoDe(Contexto& ctx)
+{
+    if (!ctx.dialogoAcceso()) { ctx.usarDialogoAcceso(std::make_shared<DialogoAccesoSinPantalla>()); }
+    return *ctx.dialogoAcceso();
+}
