@@ -4,7 +4,9 @@
 -- the database file is created; every statement may run again (IF NOT EXISTS).
 --
 -- Texts compare without regard to letter case, as on the suite's SQL Server
--- (COLLATE NOCASE on the columns that statements compare).
+-- (COLLATE NOCASE on the columns that statements compare; the session's
+-- translation also folds the Spanish letters and ignores trailing blanks in the
+-- conditions of the program's statements, see src/data/traduccion_sqlite.cpp).
 -- Amounts are TEXT holding the exact decimal ("1060.5", "1234.5679"): SQLite keeps
 -- DECIMAL as a binary float, which loses digits of large amounts.
 -- Date-times are TEXT 'YYYY-MM-DD HH:MM:SS', which sorts in time order.

@@ -1,5 +1,7 @@
 #include "app/programa.h"
 
+#include "app/fecha_servidor.h"
+
 #include "app/interfaz_usuario.h"
 #include "app/obtener_cotizacion.h"
 #include "data/registro_errores.h"
@@ -50,7 +52,7 @@ int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando, InterfazU
 {
     try {
         QString cadenaConexion;
-        IniciarSistema(ctx, false, lineaComando, cadenaConexion, 3);
+        IniciarSistema(ctx, false, lineaComando, cadenaConexion, 3, [&ctx] { return FechaServidor(ctx); });
     } catch (const TerminarProceso& fin) {
         InformarFinDelInicio(ctx, fin);
         return fin.codigo;

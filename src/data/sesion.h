@@ -4,6 +4,7 @@
 #include "data/ajustes_sesion.h"
 #include "data/cSesionDatos.h"
 #include "data/componentes.h"
+#include "data/sentencias_sql.h"
 #include "platform/operador.h"
 #include "platform/regional.h"
 #include "platform/reloj.h"
@@ -26,6 +27,7 @@ struct GlobalesSesion {
     int16_t TiempoEspera = 90;
     uint32_t ColorFondo = 0xFFFFFF;
     uint32_t ColorLetra = 0;
+    QString ProcesoLoteActual;  // nothing in this utility sets it
 };
 
 // Settings of this utility, from RK204MX.INI [CotizacionAuto] and the environment.
@@ -53,6 +55,9 @@ public:
     AjustesSesion ajustes;
     AjustesAplicacion aplicacion;
     ConfiguracionRegional regional;
+    // The statement builders' shared lists: one statement is assembled at a time.
+    ListaCamposSQL CamposSQL;
+    ListaSentenciasSQL SentenciasSQL;
 
     const QString& carpetaAplicacion() const { return carpeta_; }
     Operador& operador() { return *operador_; }

@@ -29,7 +29,8 @@ const std::vector<ProcedimientoEmulado>& procedimientos()
 // SQL Server's getDate(): local time with milliseconds.
 const QString Ahora = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
 
-enum class Tipo { Espacio, Palabra, Literal, Citado, Comentario, Simbolo };
+// Hecho: an already translated piece (a folded comparison operand).
+enum class Tipo { Espacio, Palabra, Literal, Citado, Comentario, Simbolo, Hecho };
 
 struct Token {
     Tipo tipo;
@@ -101,6 +102,183 @@ bool esEntero(const Token& t)
     }
     return true;
 }
+
+
+// ---------------------------------------------------------------------------
+// Comparisons as the suite's SQL Server collation makes them: letter case ignored
+// (SQLite's upper() and NOCASE fold ASCII only, so the Spanish letters are folded
+// one by one) and, for "=" and "<>", trailing blanks ignored. In the conditions of
+// a statement (WHERE, ON, HAVING), a comparison between a column and a text
+// literal or another column compares the folded forms of both sides.
+
+bool esUnaDe(const Token& t, std::initializer_list<const char16_t*> palabras)
+{
+    if (t.tipo != Tipo::Palabra) { return false; }
+    for (const char16_t* p : palabras) {
+        if (t.texto.compare(QStringView(p), Qt::CaseInsensitive) == 0) { return true; }
+    }
+    return false;
+}
+
+bool esClave(const Token& t)
+{
+    return esUnaDe(t, {u"and", u"or", u"not", u"null", u"is", u"in", u"like", u"between", u"exists", u"case", u"when",
+                       u"then", u"else", u"end", u"escape", u"select", u"from", u"where", u"on", u"having", u"set",
+                       u"order", u"group", u"by", u"limit", u"union", u"values", u"join", u"inner", u"left", u"right",
+                       u"outer", u"as", u"collate", u"true", u"false"});
+}
+
+// A column name or one part of a qualified one.
+bool esNombre(const Token& t)
+{
+    if (t.tipo == Tipo::Citado) { return true; }
+    if (t.tipo != Tipo::Palabra || esClave(t)) { return false; }
+    const QChar c = t.texto.front();
+    return c.isLetter() || c == u'_';
+}
+
+struct Operando {
+    size_t desde, hasta;  // tokens [desde, hasta)
+    bool columna;
+};
+
+class Plegador {
+public:
+    explicit Plegador(const std::vector<Token>& t) : t_(t) {}
+
+    std::vector<Token> plegar() const
+    {
+        struct Reemplazo { size_t desde, hasta; QString texto; };
+        std::vector<Reemplazo> reemplazos;
+        bool enCondicion = false;
+        size_t libreDesde = 0;  // replacements never overlap
+        for (size_t i = 0; i < t_.size(); ++i) {
+            const Token& t = t_[i];
+            if (esUnaDe(t, {u"where", u"on", u"having"})) { enCondicion = true; }
+            if (esUnaDe(t, {u"select", u"set", u"from", u"join", u"order", u"group", u"values", u"into", u"update",
+                            u"insert", u"delete", u"limit", u"union"})) {
+                enCondicion = false;
+            }
+            if (!enCondicion) { continue; }
+            size_t finOperador = 0;
+            bool recortar = true;
+            if (esSimbolo(t, u'=') && !(i > 0 && (esSimbolo(t_[i - 1], u'<') || esSimbolo(t_[i - 1], u'>') ||
+                                                  esSimbolo(t_[i - 1], u'!') || esSimbolo(t_[i - 1], u'='))) &&
+                !(i + 1 < t_.size() && esSimbolo(t_[i + 1], u'='))) {
+                finOperador = i + 1;
+            } else if ((esSimbolo(t, u'<') || esSimbolo(t, u'!')) && i + 1 < t_.size() &&
+                       esSimbolo(t_[i + 1], t.texto == u'<' ? u'>' : u'=')) {
+                finOperador = i + 2;
+            } else if (esPalabra(t, u"like")) {
+                finOperador = i + 1;
+                recortar = false;
+            }
+            if (finOperador == 0) { continue; }
+            const auto izquierdo = operandoAntes(i);
+            const auto derecho = operandoDespues(finOperador);
+            if (!izquierdo || !derecho || (!izquierdo->columna && !derecho->columna) || izquierdo->desde < libreDesde) {
+                continue;
+            }
+            reemplazos.push_back({izquierdo->desde, izquierdo->hasta, plegarParaComparar(texto(*izquierdo), recortar)});
+            reemplazos.push_back({derecho->desde, derecho->hasta, plegarParaComparar(texto(*derecho), recortar)});
+            libreDesde = derecho->hasta;
+            i = derecho->hasta - 1;
+        }
+        std::vector<Token> salida;
+        size_t k = 0;
+        for (const Reemplazo& r : reemplazos) {
+            for (; k < r.desde; ++k) { salida.push_back(t_[k]); }
+            salida.push_back({Tipo::Hecho, r.texto});
+            k = r.hasta;
+        }
+        for (; k < t_.size(); ++k) { salida.push_back(t_[k]); }
+        return salida;
+    }
+
+private:
+    std::optional<size_t> anteriorSignificativo(size_t i) const
+    {
+        while (i > 0) {
+            --i;
+            if (esSignificativo(t_[i])) { return i; }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<size_t> siguienteSignificativo(size_t i) const
+    {
+        for (; i < t_.size(); ++i) {
+            if (esSignificativo(t_[i])) { return i; }
+        }
+        return std::nullopt;
+    }
+
+    // What may stand right before a left operand and right after a right one, so
+    // that the operand is a whole side of the comparison, not part of an expression.
+    bool abreOperando(std::optional<size_t> i) const
+    {
+        return !i || esSimbolo(t_[*i], u'(') || esSimbolo(t_[*i], u',') ||
+               esUnaDe(t_[*i], {u"and", u"or", u"not", u"where", u"on", u"having", u"when"});
+    }
+
+    bool cierraOperando(std::optional<size_t> i) const
+    {
+        return !i || esSimbolo(t_[*i], u')') || esSimbolo(t_[*i], u',') || esSimbolo(t_[*i], u';') ||
+               esUnaDe(t_[*i], {u"and", u"or", u"order", u"group", u"limit", u"then", u"escape", u"union", u"having",
+                                  u"where", u"join", u"inner", u"left", u"right", u"cross", u"full"});
+    }
+
+    std::optional<Operando> operandoAntes(size_t operador) const
+    {
+        const auto j = anteriorSignificativo(operador);
+        if (!j) { return std::nullopt; }
+        if (t_[*j].tipo == Tipo::Literal) {
+            if (!abreOperando(anteriorSignificativo(*j))) { return std::nullopt; }
+            return Operando{*j, *j + 1, false};
+        }
+        if (!esNombre(t_[*j])) { return std::nullopt; }
+        size_t inicio = *j;
+        for (;;) {
+            const auto punto = anteriorSignificativo(inicio);
+            if (!punto || !esSimbolo(t_[*punto], u'.')) { break; }
+            const auto parte = anteriorSignificativo(*punto);
+            if (!parte || !esNombre(t_[*parte])) { return std::nullopt; }
+            inicio = *parte;
+        }
+        if (!abreOperando(anteriorSignificativo(inicio))) { return std::nullopt; }
+        return Operando{inicio, *j + 1, true};
+    }
+
+    std::optional<Operando> operandoDespues(size_t desde) const
+    {
+        const auto j = siguienteSignificativo(desde);
+        if (!j) { return std::nullopt; }
+        if (t_[*j].tipo == Tipo::Literal) {
+            if (!cierraOperando(siguienteSignificativo(*j + 1))) { return std::nullopt; }
+            return Operando{*j, *j + 1, false};
+        }
+        if (!esNombre(t_[*j])) { return std::nullopt; }
+        size_t fin = *j;
+        for (;;) {
+            const auto punto = siguienteSignificativo(fin + 1);
+            if (!punto || !esSimbolo(t_[*punto], u'.')) { break; }
+            const auto parte = siguienteSignificativo(*punto + 1);
+            if (!parte || !esNombre(t_[*parte])) { return std::nullopt; }
+            fin = *parte;
+        }
+        if (!cierraOperando(siguienteSignificativo(fin + 1))) { return std::nullopt; }
+        return Operando{*j, fin + 1, true};
+    }
+
+    QString texto(const Operando& o) const
+    {
+        QString s;
+        for (size_t k = o.desde; k < o.hasta; ++k) { s += t_[k].texto; }
+        return s;
+    }
+
+    const std::vector<Token>& t_;
+};
 
 class Traductor {
 public:
@@ -287,6 +465,18 @@ QString llamadaProcedimiento(const QString& sql)
 
 }  // namespace
 
+QString plegarParaComparar(const QString& expresion, bool sinBlancosFinales)
+{
+    static const std::pair<const char16_t*, const char16_t*> letras[] = {
+        {u"á", u"Á"}, {u"é", u"É"}, {u"í", u"Í"}, {u"ó", u"Ó"}, {u"ú", u"Ú"}, {u"ü", u"Ü"}, {u"ñ", u"Ñ"}};
+    QString e = QStringLiteral("upper(") + expresion + u')';
+    for (const auto& [minuscula, mayuscula] : letras) {
+        e = QStringLiteral("replace(") + e + QStringLiteral(",'") + QString::fromUtf16(minuscula) + QStringLiteral("','") +
+            QString::fromUtf16(mayuscula) + QStringLiteral("')");
+    }
+    return sinBlancosFinales ? QStringLiteral("rtrim(") + e + u')' : e;
+}
+
 QString traducirParaSqlite(const QString& sql)
 {
     const QString procedimiento = llamadaProcedimiento(sql);
@@ -294,6 +484,7 @@ QString traducirParaSqlite(const QString& sql)
     std::vector<Token> tokens = tokenizar(sql);
     const QString tx = transaccion(tokens);
     if (!tx.isEmpty()) { return tx; }
+    tokens = Plegador(tokens).plegar();
     const size_t n = tokens.size();
     return Traductor(std::move(tokens)).traducir(0, n, true);
 }

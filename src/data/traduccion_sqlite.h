@@ -7,8 +7,17 @@
 //   CONVERT(VARCHAR(10), x, 103)       strftime('%d/%m/%Y', x)
 //   BEGIN/COMMIT/ROLLBACK TRANSACTION  BEGIN/COMMIT/ROLLBACK
 //   {CALL sp_grabarCotizacion(?,...)}  INSERT into the view that stands for the procedure
+//   a = 'x', a <> b, a LIKE 'x%'       in WHERE, ON and HAVING, between a column and
+//                                      a text literal or another column: both sides
+//                                      folded as SQL Server's case-insensitive
+//                                      collation compares them (see plegarParaComparar)
 // Quoted literals and identifiers are never touched.
 #include <QString>
+
+// The expression that stands for a text in comparisons: upper case for ASCII and
+// the Spanish letters (á é í ó ú ü ñ, which SQLite's upper() leaves alone) and,
+// for equality, without trailing blanks.
+QString plegarParaComparar(const QString& expresion, bool sinBlancosFinales);
 
 // Translates one statement (not a batch: the connection splits batches first).
 QString traducirParaSqlite(const QString& sql);

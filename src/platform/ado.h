@@ -28,6 +28,11 @@ struct ErrorConexion {
     QString estadoSql;
 };
 
+// SQL Server's native numbers of the constraint failures the suite reacts to; the
+// embedded database reports its own constraint failures with them too.
+constexpr long NativoClaveDuplicada = 2627;  // duplicate key (UNIQUE, PRIMARY KEY)
+constexpr long NativoReferencia = 547;       // reference (FOREIGN KEY, CHECK on SQL Server)
+
 // The connection's error list: filled after a failing statement, one entry per
 // diagnostic record, readable by index from 0, cleared by the caller. Each
 // statement operation starts by clearing it (as ODBC does with a handle's

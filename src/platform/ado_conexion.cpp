@@ -25,10 +25,14 @@ QString cadenaSqliteConTiempo(const QString& cadena, int segundos)
 {
     static const QRegularExpression reTimeout(QStringLiteral(R"((^|;)\s*Timeout\s*=[^;]*)"),
                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reFk(QStringLiteral(R"((^|;)\s*FKSupport\s*=)"), QRegularExpression::CaseInsensitiveOption);
     QString c = cadena;
     c.replace(reTimeout, QString());
     const qint64 ms = segundos <= 0 ? 2000000000LL : qMin<qint64>(2000000000LL, qint64(segundos) * 500);
     if (!c.endsWith(u';')) { c += u';'; }
+    // References between tables are enforced, as on the servers (the driver turns
+    // SQLite's foreign keys on with this key, on every connection it opens).
+    if (!reFk.match(c).hasMatch()) { c += QStringLiteral("FKSupport=1;"); }
     return c + QStringLiteral("Timeout=") + QString::number(ms);
 }
 

@@ -50,6 +50,28 @@ void Enlace::desconectar()
     env = SQL_NULL_HENV;
 }
 
+void Enlace::anotarErrores(const std::vector<ErrorConexion>& registros)
+{
+    if (!errores) { return; }
+    for (const auto& e : registros) {
+        errores->agregar(plataforma == PlataformaDatos::Sqlite ? comoErrorSqlServer(e) : e);
+    }
+}
+
+ErrorConexion comoErrorSqlServer(ErrorConexion e)
+{
+    // SQLite names the constraint in its message ("UNIQUE constraint failed: t.c",
+    // "FOREIGN KEY constraint failed"); its own code (19) is the same for all.
+    if (e.descripcion.contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive) ||
+        e.descripcion.contains(QStringLiteral("PRIMARY KEY must be unique"), Qt::CaseInsensitive) ||
+        e.descripcion.contains(QStringLiteral("is not unique"), Qt::CaseInsensitive)) {
+        e.numeroNativo = NativoClaveDuplicada;
+    } else if (e.descripcion.contains(QStringLiteral("FOREIGN KEY constraint failed"), Qt::CaseInsensitive)) {
+        e.numeroNativo = NativoReferencia;
+    }
+    return e;
+}
+
 QByteArray codificar(const QString& texto, bool unicode)
 {
     // Lengths are always passed explicitly: no terminator is needed.
@@ -216,7 +238,7 @@ Sentencia::Sentencia(Enlace& enlace) : enlace_(enlace)
     if (SQLAllocHandle(SQL_HANDLE_STMT, enlace_.dbc, &stmt_) != SQL_SUCCESS) {
         stmt_ = SQL_NULL_HSTMT;
         const auto registros = diagnosticos(SQL_HANDLE_DBC, enlace_.dbc, enlace_.unicode);
-        if (enlace_.errores) { for (const auto& e : registros) { enlace_.errores->agregar(e); } }
+        enlace_.anotarErrores(registros);
         lanzarErrorProveedor(registros);
     }
     // Drivers that cannot honour it (SQLite) accept and ignore it; the SQLite
@@ -309,7 +331,7 @@ long Sentencia::ejecutar(const QString& sql, std::vector<ValorParametro> paramet
         }
     }
     if (fallo) {
-        if (enlace_.errores) { for (const auto& e : acumulados) { enlace_.errores->agregar(e); } }
+        enlace_.anotarErrores(acumulados);
         lanzarErrorProveedor(acumulados);
     }
     return filas;
@@ -330,7 +352,7 @@ ResultadoFilas Sentencia::consultar(const QString& sql, std::vector<ValorParamet
         if (r != SQL_NO_DATA) { anotar(r, acumulados, fallo); }
     }
     if (fallo) {
-        if (enlace_.errores) { for (const auto& e : acumulados) { enlace_.errores->agregar(e); } }
+        enlace_.anotarErrores(acumulados);
         lanzarErrorProveedor(acumulados);
     }
     if (columnas <= 0) { return {}; }
@@ -365,7 +387,7 @@ ResultadoFilas Sentencia::leerFilas()
             std::vector<ErrorConexion> acumulados;
             bool fallo = false;
             anotar(r, acumulados, fallo);
-            if (enlace_.errores) { for (const auto& e : acumulados) { enlace_.errores->agregar(e); } }
+            enlace_.anotarErrores(acumulados);
             lanzarErrorProveedor(acumulados);
         }
         std::vector<Campo> fila;
@@ -398,7 +420,7 @@ QString Sentencia::leerTexto(SQLUSMALLINT columna, bool& nulo)
             std::vector<ErrorConexion> acumulados;
             bool fallo = false;
             anotar(r, acumulados, fallo);
-            if (enlace_.errores) { for (const auto& e : acumulados) { enlace_.errores->agregar(e); } }
+            enlace_.anotarErrores(acumulados);
             lanzarErrorProveedor(acumulados);
         }
         if (indicador == SQL_NULL_DATA) { nulo = true; return QString(); }

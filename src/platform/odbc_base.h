@@ -35,7 +35,15 @@ struct Enlace {
     Enlace(const Enlace&) = delete;
     Enlace& operator=(const Enlace&) = delete;
     void desconectar();
+    // Adds the records of a failed call to the connection's error list. SQLite's
+    // constraint failures get SQL Server's native numbers (2627 duplicate key,
+    // 547 reference), the ones the suite's routines react to.
+    void anotarErrores(const std::vector<ErrorConexion>& registros);
 };
+
+// The record with SQL Server's native number when it reports a SQLite constraint
+// failure; unchanged otherwise.
+ErrorConexion comoErrorSqlServer(ErrorConexion e);
 
 // Text handed to and read from the driver in the connection's encoding.
 QByteArray codificar(const QString& texto, bool unicode);

@@ -1,6 +1,7 @@
 #include "platform/regional.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 std::optional<QDateTime> ConfiguracionRegional::leerFecha(const QString& textoEntrada) const
 {
@@ -18,6 +19,25 @@ std::optional<QDateTime> ConfiguracionRegional::leerFecha(const QString& textoEn
     return std::nullopt;
 }
 
+namespace {
+QChar primerSeparador(const QString& patron, QChar predeterminado)
+{
+    bool enCampo = false;
+    for (const QChar c : patron) {
+        if (c.isLetter()) {
+            enCampo = true;
+        } else if (enCampo && c != u'\'' && !c.isSpace()) {
+            return c;
+        }
+    }
+    return predeterminado;
+}
+}  // namespace
+
+QChar ConfiguracionRegional::separadorFecha() const { return primerSeparador(formatoFechaCorta, u'/'); }
+
+QChar ConfiguracionRegional::separadorHora() const { return primerSeparador(formatoHoraLarga, u':'); }
+
 ConfiguracionRegional regionalDelSistema()
 {
     const QLocale local = QLocale::system();
@@ -31,6 +51,10 @@ ConfiguracionRegional regionalDelSistema()
     if (!r.formatoFechaCorta.contains(QStringLiteral("yyyy"))) {
         r.formatoFechaCorta.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     }
+    // Qt's long time pattern ends with the time zone ("t"), which Windows' has not.
+    QString hora = local.timeFormat(QLocale::LongFormat);
+    hora.remove(QRegularExpression(QStringLiteral(R"(\s*\bt+\b)")));
+    r.formatoHoraLarga = hora.trimmed().isEmpty() ? QStringLiteral("HH:mm:ss") : hora.trimmed();
     return r;
 }
 
@@ -41,5 +65,6 @@ ConfiguracionRegional regionalEspanolArgentina()
     r.separadorMiles = u'.';
     r.decimalesMoneda = 2;
     r.formatoFechaCorta = QStringLiteral("dd/MM/yyyy");
+    r.formatoHoraLarga = QStringLiteral("HH:mm:ss");
     return r;
 }

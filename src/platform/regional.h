@@ -12,6 +12,12 @@ struct ConfiguracionRegional {
     int decimalesMoneda = 2;
     // Short date pattern in Qt's notation ("dd/MM/yyyy" in Argentina).
     QString formatoFechaCorta = QStringLiteral("dd/MM/yyyy");
+    // Long time pattern in Qt's notation ("HH:mm:ss" in Argentina).
+    QString formatoHoraLarga = QStringLiteral("HH:mm:ss");
+
+    // The date and time separators: the first mark between the fields of each pattern.
+    QChar separadorFecha() const;
+    QChar separadorHora() const;
 
     // Reads a date (optionally followed by a time) written in the short date form.
     std::optional<QDateTime> leerFecha(const QString& texto) const;

@@ -19,19 +19,24 @@ Transaccion::Transaccion(Conexion& conexion) : conexion_(conexion)
     abierta_ = true;
 }
 
-Transaccion::~Transaccion()
+void Transaccion::deshacer() noexcept
 {
     if (!abierta_) { return; }
-    // The failing statement's errors outlive the ROLLBACK, which clears the list.
-    std::vector<ErrorConexion> errores;
-    for (int i = 0; i < conexion_.errores().cantidad(); ++i) { errores.push_back(conexion_.errores().item(i)); }
+    abierta_ = false;
     try {
-        if (conexion_.abierta()) { conexion_.ejecutar(sentencia(conexion_.plataforma(), "ROLLBACK")); }
+        // The failing statement's errors outlive the ROLLBACK, which clears the list.
+        std::vector<ErrorConexion> errores;
+        for (int i = 0; i < conexion_.errores().cantidad(); ++i) { errores.push_back(conexion_.errores().item(i)); }
+        try {
+            if (conexion_.abierta()) { conexion_.ejecutar(sentencia(conexion_.plataforma(), "ROLLBACK")); }
+        } catch (...) {
+            // Nothing open to roll back, or the connection is gone: either way no
+            // transaction is left behind by this guard.
+        }
+        conexion_.errores().limpiar();
+        for (auto& e : errores) { conexion_.errores().agregar(std::move(e)); }
     } catch (...) {
-        // Nothing more can be done: a closed connection has dropped it already.
     }
-    conexion_.errores().limpiar();
-    for (auto& e : errores) { conexion_.errores().agregar(std::move(e)); }
 }
 
 void Transaccion::confirmar()

@@ -1,25 +1,35 @@
 #pragma once
-// A transaction opened by hand on a connection. It is rolled back when the guard
-// goes out of scope without confirmar(), so every way out (an exception, an early
-// return, a report the operator abandons) closes it.
+// A transaction on a connection, closed on every way out: it is rolled back when
+// the guard goes out of scope without confirmar(), so an exception, an early
+// return or a report the operator abandons never leaves it open on the shared
+// connection for later statements to run inside.
 //
-//     Transaccion t(conexion);
+//     Transaccion t(conexion);          // sends BEGIN
 //     conexion.ejecutar(...);
 //     t.confirmar();
+//
+// A batch that opens its transaction with its own first line is guarded with
+// Transaccion(conexion, Transaccion::YaAbierta{}).
 #include "platform/ado.h"
 
 class Transaccion {
 public:
+    struct YaAbierta {};
+
     // Opens the transaction; raises as Conexion::ejecutar does when it cannot.
     explicit Transaccion(Conexion& conexion);
-    // Rolls back unless confirmed. Never raises; the connection's error list keeps
-    // the errors of the statement that failed, not those of the rollback.
-    ~Transaccion();
+    // Guards a transaction that the caller has opened (or is about to open).
+    Transaccion(Conexion& conexion, YaAbierta) : conexion_(conexion), abierta_(true) {}
+    // Rolls back unless confirmed.
+    ~Transaccion() { deshacer(); }
     Transaccion(const Transaccion&) = delete;
     Transaccion& operator=(const Transaccion&) = delete;
 
-    // Commits; raises when the commit fails (the destructor then rolls back).
+    // Commits; raises when the commit fails (the guard then still rolls back).
     void confirmar();
+    // Rolls back once. Never raises; the connection's error list keeps the errors
+    // of the statement that failed, not those of the rollback.
+    void deshacer() noexcept;
     bool abierta() const { return abierta_; }
 
 private:

@@ -1,13 +1,14 @@
 #include "startup/iniciar_sistema.h"
 
+#include "data/nombre_ejecutable.h"
 #include "data/sesion.h"
 #include "startup/conexion_inicio.h"
 #include "startup/dialogo_acceso.h"
 #include "startup/parametros_lanzamiento.h"
+#include "startup/registrar_acceso.h"
 #include "startup/verificar_usuario.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 
 QString LineaComandoProceso()
@@ -17,16 +18,14 @@ QString LineaComandoProceso()
     return argumentos.join(u' ');
 }
 
-QString NombreEjecutable() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
-
 // The steps in the suite's order, each under the start-up's policy.
 void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
-                    int opcionConexion)
+                    int opcionConexion, const RelojServidor& fechaServidor)
 {
     GlobalesSesion& g = ctx.globales;
     EstadoConexion conexion(cadenaConexion, opcionConexion);
     QString linea;
-    const QString ejecutable = NombreEjecutable();
+    const QString ejecutable = nombreEjecutable();
     bool marcaDeLanzamiento = false;
 
     pasoInicio(QStringLiteral("Ventana de espera"), [&] {
@@ -61,7 +60,12 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
     ServiciosVerificacion servicios{
         DialogoAccesoDe(ctx),
         [&](const QString& servidor, const QString& baseDatos) { Reconectar(ctx, conexion, servidor, baseDatos); },
-        [&] {},
+        [&] {
+            const RelojServidor reloj = fechaServidor ? fechaServidor : [&] { return FechaHora::ahora(ctx.reloj()); };
+            QString complemento = QStringLiteral("0");
+            GrabaAccion(ctx, reloj, QString(), QString(), complemento, true, false, false,
+                        QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
+        },
         [&] { return ClaveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, ctx.sesion().BaseDatos); }};
     // Skipping the check would let the user in: here an invalid-argument failure
     // refuses the user instead of passing over the step.
@@ -73,6 +77,6 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
             terminarInicio(salida::UsuarioRechazado, QStringLiteral("Verificacion de usuario"), e.descripcion());
         }
     });
-    // 13. Access log.
+    pasoInicio(QStringLiteral("Registro de acceso"), [&] { RegistrarAcceso(ctx, QString()); });
     pasoInicio(QStringLiteral("Ventana de espera"), [&] { ctx.ventanaEspera().Cerrar(); });
 }

@@ -2,6 +2,7 @@
 // The shared start-up. It returns only with the session open; otherwise it ends
 // the process by throwing TerminarProceso (startup/politica_inicio.h), which the
 // program's run alone catches.
+#include "data/auditoria.h"
 #include "startup/politica_inicio.h"
 
 #include <QString>
@@ -13,11 +14,10 @@ class Contexto;
 // not empty. cadenaConexion (in/out): handed to Conectar; filled with the Oracle
 // text when empty and the server names an Oracle source.
 // The access dialog that the user check shows is the context's (DialogoAccesoDe).
+// fechaServidor: the database server's clock, which dates the audit rows of failed
+// attempts; none given: the workstation's.
 void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
-                    int opcionConexion);
+                    int opcionConexion, const RelojServidor& fechaServidor = nullptr);
 
 // The process's command line as one text (the arguments after the program's path).
 QString LineaComandoProceso();
-
-// The running executable's file name without extension.
-QString NombreEjecutable();

@@ -13,6 +13,10 @@ namespace {
 
 const QString Ahora = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
 
+// The folded sides of a comparison: "=" ignores trailing blanks, LIKE does not.
+QString F(const char* x) { return plegarParaComparar(QString::fromUtf8(x), true); }
+QString L(const char* x) { return plegarParaComparar(QString::fromUtf8(x), false); }
+
 struct Caso {
     const char* nombre;
     QString original;
@@ -36,17 +40,20 @@ std::vector<Caso> casosDelPrograma()
         {"hora_del_servidor", "select  getDate() as fecha", "select  " + Ahora + " as fecha", true},
         {"clave_guardada",
          "Select * from ta_usuarios  with(nolock)  where Nombre = 'admin'",
-         "Select * from ta_usuarios    where Nombre = 'admin'", true},
+         "Select * from ta_usuarios    where " + F("Nombre") + " = " + F("'admin'"), true},
         {"validar_usuario",
          "SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'admin' AND (SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') ",
-         "SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'admin' AND (SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') ", true},
+         "SELECT * FROM TA_USUARIOS WHERE " + F("NOMBRE") + " = " + F("'admin'") + " AND (" + F("SISTEMA") + " = " +
+             F("'rk204mx'") + " OR " + F("SISTEMA") + " = " + F("'VELT'") + ") ",
+         true},
         {"tarea_del_usuario",
          "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  with(nolock) "
          "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE (TA_TAREAS.USUARIO = 'admin ') AND "
          "(TA_MENU.Proceso LIKE '%CotizacionAuto%')",
          "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS   "
-         "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE (TA_TAREAS.USUARIO = 'admin ') AND "
-         "(TA_MENU.Proceso LIKE '%CotizacionAuto%')",
+         "INNER JOIN TA_MENU ON " + F("TA_TAREAS.TAREA") + " = " + F("TA_MENU.Clave") + "  WHERE (" +
+             F("TA_TAREAS.USUARIO") + " = " + F("'admin '") + ") AND (" + L("TA_MENU.Proceso") + " LIKE " +
+             L("'%CotizacionAuto%'") + ")",
          true},
         {"registro_de_acceso",
          "INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario) VALUES "
@@ -66,14 +73,14 @@ std::vector<Caso> casosDelPrograma()
          "'Intento de inicio de sesion fallido','CotizacionAuto ','','')",
          false},
         {"cfg", "SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'THEME'",
-         "SELECT VALOR, valoraux FROM ta_configuracion   WHERE CLAVE = 'THEME'", true},
+         "SELECT VALOR, valoraux FROM ta_configuracion   WHERE " + F("CLAVE") + " = " + F("'THEME'"), true},
         {"cfg_fecha_en_mayusculas",
          "SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = '[FECHA HASTA]'",
-         "SELECT VALOR, VALORAUX FROM TA_CONFIGURACION   WHERE CLAVE = '[FECHA HASTA]'", true},
+         "SELECT VALOR, VALORAUX FROM TA_CONFIGURACION   WHERE " + F("CLAVE") + " = " + F("'[FECHA HASTA]'"), true},
         {"graba_cfg_kv", "SELECT * FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'",
-         "SELECT * FROM TA_CONFIGURACION   WHERE CLAVE = 'TimeOut'", true},
+         "SELECT * FROM TA_CONFIGURACION   WHERE " + F("CLAVE") + " = " + F("'TimeOut'"), true},
         {"unidad_de_negocio", "SELECT * FROM v_ta_unidadNegocio with(nolock) WHERE codigo = '   1'",
-         "SELECT * FROM v_ta_unidadNegocio  WHERE codigo = '   1'", true},
+         "SELECT * FROM v_ta_unidadNegocio  WHERE " + F("codigo") + " = " + F("'   1'"), true},
         {"procedimiento", "{CALL sp_grabarCotizacion(?,?,?,?,?)}",
          "INSERT INTO sp_grabarCotizacion (Fecha, Moneda2, Moneda3, Moneda4, Moneda5) VALUES (?,?,?,?,?)", false},
     };
@@ -141,7 +148,8 @@ TEST(TraduccionSqlite, LoQueEstaEntreComillasNoSeToca)
         {"SELECT 'top 5 with(nolock) getDate()' AS t", "SELECT 'top 5 with(nolock) getDate()' AS t"},
         {"SELECT TOP 5 'it''s TOP 1' AS t FROM x", "SELECT 'it''s TOP 1' AS t FROM x LIMIT 5"},
         {"SELECT [top] FROM [with(nolock)]", "SELECT [top] FROM [with(nolock)]"},
-        {"SELECT * FROM t WHERE a = 'CONVERT(VARCHAR(10), x, 103)'", "SELECT * FROM t WHERE a = 'CONVERT(VARCHAR(10), x, 103)'"},
+        {"SELECT * FROM t WHERE a = 'CONVERT(VARCHAR(10), x, 103)'",
+         "SELECT * FROM t WHERE " + F("a") + " = " + F("'CONVERT(VARCHAR(10), x, 103)'")},
         {"SELECT TOP (3) a FROM t;", "SELECT a FROM t LIMIT 3;"},
         {"select  GETDATE ( ) ", "select  " + Ahora + " "},
         {"SELECT * FROM t WITH ( NOLOCK ) WHERE 1=1", "SELECT * FROM t  WHERE 1=1"},
@@ -155,6 +163,82 @@ TEST(TraduccionSqlite, LoQueEstaEntreComillasNoSeToca)
     for (const auto& c : casos) {
         EXPECT_EQ(traducirParaSqlite(c.original), c.traducido) << c.original.toStdString();
     }
+}
+
+TEST(TraduccionSqlite, SoloSePliegaUnaColumnaComparadaConUnTextoOConOtraColumnaEnUnaCondicion)
+{
+    const struct {
+        QString original, traducido;
+    } casos[] = {
+        // Assignments, inserted values, numbers, parameters and expressions stay as they are.
+        {"UPDATE t SET a = 'x' WHERE id = 5", "UPDATE t SET a = 'x' WHERE id = 5"},
+        {"UPDATE t SET a = 'x' WHERE b <> 'y'", "UPDATE t SET a = 'x' WHERE " + F("b") + " <> " + F("'y'")},
+        {"SELECT a = 'x' FROM t", "SELECT a = 'x' FROM t"},
+        {"SELECT * FROM t WHERE a = ?", "SELECT * FROM t WHERE a = ?"},
+        {"SELECT * FROM t WHERE a >= 'x' AND b<='y'", "SELECT * FROM t WHERE a >= 'x' AND b<='y'"},
+        {"SELECT * FROM t WHERE upper(a) = 'X'", "SELECT * FROM t WHERE upper(a) = 'X'"},
+        {"SELECT * FROM t WHERE a = 'x' || b", "SELECT * FROM t WHERE a = 'x' || b"},
+        {"SELECT * FROM t WHERE a = NULL", "SELECT * FROM t WHERE a = NULL"},
+        {"SELECT * FROM t WHERE 'x' = 'y'", "SELECT * FROM t WHERE 'x' = 'y'"},
+        {"SELECT * FROM t WHERE [a b]!='x' ORDER BY a", "SELECT * FROM t WHERE " + F("[a b]") + "!=" + F("'x'") + " ORDER BY a"},
+        {"SELECT * FROM t WHERE 'x' = a", "SELECT * FROM t WHERE " + F("'x'") + " = " + F("a")},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(traducirParaSqlite(c.original), c.traducido) << c.original.toStdString();
+    }
+}
+
+class ComparacionSqliteTest : public SesionEmbebidaPrueba {
+protected:
+    std::vector<QString> valores(const QString& sql, const char* columna)
+    {
+        std::vector<QString> salida;
+        auto rs = sesion.AbrirRecordset(sql, nullptr, 0, 1);
+        for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
+            salida.push_back(rs->campo(QString::fromUtf8(columna)).texto);
+        }
+        return salida;
+    }
+    void ejecutar(const QString& sql)
+    {
+        long filas = 0;
+        sesion.Ejecutar(sql, filas);
+    }
+};
+
+// The rows SQL Server returns with a case-insensitive, accent-sensitive collation.
+TEST_F(ComparacionSqliteTest, LasBusquedasDevuelvenLasFilasDeUnaIntercalacionSinMayusculas)
+{
+    ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password) VALUES ('MUÑOZ', '1')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password) VALUES ('ADMIN  ', '2')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password) VALUES ('Muñoz', '3')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password) VALUES ('MUNOZ', '4')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password) VALUES ('JOSÉ', '5')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password) VALUES (' ADMIN', '6')"));
+
+    const auto claves = [&](const char* nombre) {
+        return valores(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
+                           sesion.FormatoSQL(QString::fromUtf8(nombre), QStringLiteral("'")),
+                       "Password");
+    };
+    EXPECT_EQ(claves("muñoz"), (std::vector<QString>{"1", "3"}));
+    EXPECT_EQ(claves("admin "), (std::vector<QString>{"2"})) << "trailing blanks ignored on both sides";
+    EXPECT_EQ(claves("admin"), (std::vector<QString>{"2"}));
+    EXPECT_EQ(claves("josé"), (std::vector<QString>{"5"}));
+    EXPECT_EQ(claves("jose"), (std::vector<QString>{})) << "accents count";
+    EXPECT_EQ(valores(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE Nombre <> 'muñoz ' ORDER BY Password"), "Password"),
+              (std::vector<QString>{"2", "4", "5", "6"}));
+}
+
+TEST_F(ComparacionSqliteTest, LaTareaDelUsuarioSeEncuentraConBlancosYMayusculasComoEnElServidor)
+{
+    ejecutar(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('PEÑA', 'cot01 ')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('COT01', 'MENU\\COTIZACIONAUTO.EXE', 'Cotizaciones')"));
+    const QString sql = QStringLiteral(
+        "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  with(nolock) "
+        "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE (TA_TAREAS.USUARIO = 'peña ') AND "
+        "(TA_MENU.Proceso LIKE '%CotizacionAuto%')");
+    EXPECT_EQ(valores(sql, "Nombre"), (std::vector<QString>{"Cotizaciones"}));
 }
 
 TEST(EsquemaSqlite, ElScriptSeDivideEnSentenciasConLosDisparadoresEnteros)
