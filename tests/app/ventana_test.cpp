@@ -68,6 +68,29 @@ TEST_F(CotizacionDelDiaTest, TrasGrabarLasLeyendasMuestranLoGrabado)
     EXPECT_TRUE(v.cmdObtenerCot->isEnabled());
 }
 
+TEST_F(CotizacionDelDiaTest, TrasGrabarElBotonConservaElFoco)
+{
+    ServidorHttps s(servicio("1060.5"));
+    p.ctx->aplicacion.UrlServicio = s.urlBase();
+    p.ctx->aplicacion.ArchivoCA = s.archivoCA();
+    frmCotizacionAuto v(*p.ctx);
+    v.mostrar();
+    v.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), v.cmdObtenerCot);
+    v.cmdObtenerCot->click();  // returns when the recording has ended
+    QApplication::processEvents();
+    EXPECT_EQ(s.estadisticas().peticiones, 3);
+    EXPECT_EQ(QApplication::focusWidget(), v.cmdObtenerCot);
+    // Space on the focused button records again.
+    QKeyEvent espacio(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QKeyEvent soltar(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &v, &espacio);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &v, &soltar);
+    QApplication::processEvents();
+    EXPECT_EQ(s.estadisticas().peticiones, 6);
+}
+
 TEST_F(CotizacionDelDiaTest, UnClicEnEsperaNoIniciaOtraGrabacion)
 {
     ServidorHttps s(servicio("1060.5"));
