@@ -8,6 +8,7 @@
 #include "support/servidor_https.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -212,6 +213,16 @@ TEST(VentanaTest, DisenioLeyendasYFoco)
     QApplication::sendEvent(v.cmdObtenerCot, &tab);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), v.cmdObtenerCot);
+}
+
+TEST(VentanaTest, LasLeyendasUsanArialOUnaLetraDeSusMismasMedidas)
+{
+    ContextoPrueba p;
+    frmCotizacionAuto v(*p.ctx);
+    // Liberation Sans (fonts-liberation2, installed by scripts/setup.sh) has
+    // Arial's metrics; any other face changes the width of the figures.
+    const QString familia = QFontInfo(v.lblDolar->font()).family();
+    EXPECT_TRUE(familia == QStringLiteral("Arial") || familia == QStringLiteral("Liberation Sans")) << qPrintable(familia);
 }
 
 TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)
