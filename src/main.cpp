@@ -1,13 +1,17 @@
 // The exchange-rate utility: records today's rates of the dollar, the euro and the
 // real in TA_COTIZACION, in a window or, with "@ParametroAdicional", unattended.
 #include "app/ajustes_aplicacion.h"
+#include "app/crear_base.h"
 #include "app/programa.h"
+#include "data/registro_errores.h"
 #include "data/sesion.h"
 #include "platform/operador_qt.h"
 #include "platform/pantalla.h"
+#include "platform/traducciones_qt.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -24,12 +28,19 @@ void filtrarAvisosQt(QtMsgType tipo, const QMessageLogContext& contexto, const Q
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(filtrarAvisosQt);
+    if (argc >= 2 && std::strcmp(argv[1], "--crear-base") == 0) {
+        QCoreApplication app(argc, argv);
+        return CrearBaseDesdeLineaComando(QCoreApplication::arguments().mid(2),
+                                          QCoreApplication::applicationDirPath() + u'/');
+    }
     const bool pantalla = HayPantalla();
     if (!pantalla) { UsarPlataformaSinPantalla(); }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("CotizacionAuto"));
     // Closing the window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
+    // The boxes' standard buttons in the workstation's language.
+    InstalarTraduccionesQt();
 
     std::unique_ptr<Operador> operador;
     if (pantalla) {
@@ -38,6 +49,13 @@ int main(int argc, char** argv)
         operador = std::make_unique<OperadorSinPantalla>();
     }
     Contexto ctx(QCoreApplication::applicationDirPath() + u'/', std::move(operador));
-    CargarAjustesAplicacion(ctx);
+    try {
+        CargarAjustesAplicacion(ctx);
+    } catch (const ErrorEjecucion& e) {
+        // A setting that cannot be used ends the run before it starts.
+        std::fprintf(stderr, "%s\n", qUtf8Printable(e.descripcion()));
+        anotarEnRegistro(ctx, e.origen(), e.descripcion());
+        return 5;
+    }
     return EjecutarCotizacionAuto(ctx);
 }

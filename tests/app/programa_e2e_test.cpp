@@ -23,7 +23,8 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE), exe));
     }
 
-    Corrida correr(const QStringList& argumentos, const ServidorHttps* servidor)
+    Corrida correr(const QStringList& argumentos, const ServidorHttps* servidor,
+                   const std::map<QString, QString>& variables = {})
     {
         QProcess proceso;
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -37,6 +38,7 @@ protected:
             entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), servidor->urlBase());
             entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), servidor->archivoCA());
         }
+        for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(dir.path());
         proceso.start(exe, argumentos);
@@ -58,9 +60,9 @@ protected:
     QString exe;
 };
 
-std::map<QString, RutaPrueba> servicio(int estado)
+std::map<QString, RutaPrueba> servicio(int estado, const QString& dolar = QStringLiteral(R"({"venta": 1060.5})"))
 {
-    return {{QStringLiteral("/v1/dolares/oficial"), {estado, QStringLiteral(R"({"venta": 1060.5})")}},
+    return {{QStringLiteral("/v1/dolares/oficial"), {estado, dolar}},
             {QStringLiteral("/v1/cotizaciones/eur"), {estado, QStringLiteral(R"([{"venta": 1234.5}])")}},
             {QStringLiteral("/v1/cotizaciones/brl"), {estado, QStringLiteral(R"({"venta": 190.25})")}}};
 }
@@ -100,6 +102,75 @@ TEST_F(ProgramaTest, SinPantallaElModoInteractivoTerminaConUnMensaje)
     const Corrida c = correr({}, nullptr);
     EXPECT_EQ(c.estado, 2);
     EXPECT_TRUE(c.error.contains(QStringLiteral("No hay pantalla"))) << qPrintable(c.error);
+}
+
+QByteArray registro(const QString& carpeta)
+{
+    QFile log(carpeta + QStringLiteral("/RIZUD.LOG"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+TEST_F(ProgramaTest, UnaRespuestaDaniadaNoGrabaNingunPrecio)
+{
+    const struct {
+        const char* cuerpo;
+        const char* causa;  // part of the message on standard error
+    } casos[] = {
+        {R"({"venta": 1.060,50, "fecha": "x"})", "JSON"},
+        {R"({"venta": 1060,50})", "Missing '}'"},
+        {R"({"venta": 1060.5, "venta": 2000})", "venta"},
+        {R"({"compra": 1000, "venta")", "JSON"},
+        {R"({"venta": 1060.5}garbage)", "JSON"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cuerpo);
+        ServidorHttps s(servicio(200, QString::fromUtf8(c.cuerpo)));
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+        EXPECT_EQ(r.estado, 1) << qPrintable(r.salida);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("dólar"))) << qPrintable(r.error);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.causa))) << qPrintable(r.error);
+        EXPECT_TRUE(r.error.contains(s.urlBase() + QStringLiteral("/v1/dolares/oficial"))) << qPrintable(r.error);
+        EXPECT_EQ(filas(), 0);
+    }
+}
+
+TEST_F(ProgramaTest, UnTiempoDeEsperaNoValidoSeRechazaNombrandoElAjuste)
+{
+    ServidorHttps s(servicio(200));
+    for (const char* valor : {"-1", "0", "abc", "2.5", "0x10", "2147483647", "301", "1e2"}) {
+        SCOPED_TRACE(valor);
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
+                                 {{QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QString::fromLatin1(valor)}});
+        EXPECT_EQ(r.estado, 5);
+        const QString esperado = QStringLiteral("TiempoEsperaWeb no es válido: \"%1\"").arg(QLatin1String(valor));
+        EXPECT_TRUE(r.error.contains(esperado)) << qPrintable(r.error);
+        EXPECT_TRUE(registro(dir.path()).contains(QStringLiteral("\"%1\"").arg(QLatin1String(valor)).toLatin1()));
+    }
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+    EXPECT_EQ(filas(), 0);
+}
+
+TEST_F(ProgramaTest, UnaBaseConNombreQueNoExisteSeRechazaYSeCreaSoloAPedido)
+{
+    ServidorHttps s(servicio(200));
+    const QString archivo = dir.path() + QStringLiteral("/EMPRSA.sqlite");
+    const Corrida rechazada = correr({QStringLiteral("@DbName=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_NE(rechazada.estado, 0);
+    EXPECT_FALSE(QFile::exists(archivo));
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+
+    const Corrida creada = correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRSA")}, nullptr);
+    EXPECT_EQ(creada.estado, 0) << qPrintable(creada.error);
+    EXPECT_TRUE(creada.salida.contains(archivo)) << qPrintable(creada.salida);
+    EXPECT_TRUE(QFile::exists(archivo));
+
+    const Corrida otraVez = correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRSA")}, nullptr);
+    EXPECT_EQ(otraVez.estado, 5);
+    EXPECT_TRUE(otraVez.error.contains(QStringLiteral("ya existe"))) << qPrintable(otraVez.error);
+
+    const Corrida grabada = correr({QStringLiteral("@DbName=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(grabada.estado, 0) << qPrintable(grabada.error);
+    EXPECT_TRUE(grabada.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(grabada.salida);
 }
 
 }  // namespace
