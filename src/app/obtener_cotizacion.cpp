@@ -18,7 +18,7 @@ QString SentenciaVerificacion(const QString& fechaLiteral, const QString& idLite
 
 std::vector<Parametro> ParametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real)
 {
-    auto importe = [](Moneda m) { return QVariant::fromValue<qint64>(m.unidades()); };
+    auto importe = [](Moneda m) { return QVariant::fromValue(m); };
     // The date goes as ISO 8601 text: the server never misreads it, whatever the
     // workstation's regional date format.
     return {{QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha.aIso8601()},

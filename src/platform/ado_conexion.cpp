@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 const QString OrigenConexion = QStringLiteral("Conexion");
@@ -30,6 +33,55 @@ QString cadenaSqliteConTiempo(const QString& cadena, int segundos)
     const qint64 ms = segundos <= 0 ? 2000000000LL : qMin<qint64>(2000000000LL, qint64(segundos) * 500);
     if (!c.endsWith(u';')) { c += u';'; }
     return c + QStringLiteral("Timeout=") + QString::number(ms);
+}
+
+[[noreturn]] void lanzarTipoMoneda(const Parametro& p)
+{
+    throw ErrorEjecucion(err::TiposNoCoinciden,
+                         QStringLiteral("No coinciden los tipos: el parámetro %1 es de moneda y recibió \"%2\".")
+                             .arg(p.nombre, p.valor.toString()),
+                         OrigenConexion);
+}
+
+// The value of a currency parameter, as the platform converts one: a currency
+// value as it is; a whole number as so many units; a double rounded to four
+// decimals, halves to even; a text read as an invariant decimal. Anything else,
+// or a text that is not a number, is a type mismatch (13); a value beyond the
+// currency's range is an overflow (6). Null: nullopt.
+std::optional<Moneda> valorMoneda(const Parametro& p)
+{
+    const QVariant& v = p.valor;
+    if (!v.isValid() || v.isNull()) { return std::nullopt; }
+    const QMetaType t = v.metaType();
+    if (t == QMetaType::fromType<Moneda>()) { return v.value<Moneda>(); }
+    switch (t.id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::Long:
+    case QMetaType::SChar: case QMetaType::UInt: case QMetaType::UShort: case QMetaType::UChar:
+    case QMetaType::ULong: case QMetaType::ULongLong: {
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        constexpr qint64 limite = std::numeric_limits<int64_t>::max() / Moneda::Escala;
+        if (!ok || n > limite || n < -limite || (t.id() == QMetaType::ULongLong && v.toULongLong() > quint64(limite))) {
+            throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), OrigenConexion);
+        }
+        return Moneda::desdeUnidades(n * Moneda::Escala);
+    }
+    case QMetaType::Double: case QMetaType::Float:
+        return Moneda::desdeDouble(v.toDouble());
+    case QMetaType::QString: {
+        const std::optional<Moneda> m = Moneda::desdeTextoInvariante(v.toString());
+        if (!m) { lanzarTipoMoneda(p); }
+        return m;
+    }
+    default:
+        break;
+    }
+    if (t == QMetaType::fromType<Campo>()) {
+        const Campo c = v.value<Campo>();
+        if (c.nulo) { return std::nullopt; }
+        return c.aMoneda();
+    }
+    lanzarTipoMoneda(p);
 }
 
 // ADO isolation levels to ODBC ones; 0 when the level is unspecified.
@@ -205,11 +257,13 @@ void Conexion::establecerTiempoEsperaComando(int segundos)
     if (!abierta()) { return; }
     d->enlace->tiempoEspera = segundos;
     if (d->plataforma == PlataformaDatos::Sqlite) {
-        // The SQLite driver takes its busy time-out only when it connects; the
-        // file is reopened with the new one (do it outside a transaction).
-        d->enlace->desconectar();
-        d->enlace.reset();
-        d->conectar();
+        // The driver reads its busy time-out only when it connects; SQLite's own
+        // setting replaces it on the open connection, so an open transaction and
+        // the recordsets opened before stay as they are.
+        const qint64 ms = segundos == 0 ? 2000000000LL : qMin<qint64>(2000000000LL, qint64(segundos) * 1000);
+        d->errores.limpiar();
+        odbc::Sentencia s(*d->enlace);
+        s.ejecutar(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(ms));
     }
 }
 
@@ -293,10 +347,8 @@ void Conexion::ejecutarProcedimiento(const QString& nombre, const std::vector<Pa
     for (const Parametro& p : parametros) {
         marcas << QStringLiteral("?");
         if (p.tipo == TipoParametro::Moneda) {
-            const Moneda m = p.valor.metaType() == QMetaType::fromType<Moneda>()
-                                 ? p.valor.value<Moneda>()
-                                 : Moneda::desdeUnidades(p.valor.toLongLong());
-            valores.push_back(odbc::parametroMoneda(m, unicode, d->plataforma));
+            const std::optional<Moneda> m = valorMoneda(p);
+            valores.push_back(m ? odbc::parametroMoneda(*m, unicode, d->plataforma) : odbc::parametroNulo());
             continue;
         }
         QString texto;

@@ -209,10 +209,10 @@ TEST(SentenciasCotizacion, ParametrosDelProcedimiento)
         EXPECT_EQ(ps[i].tipo, i == 0 ? TipoParametro::TextoVariable : TipoParametro::Moneda);
     }
     EXPECT_EQ(ps[0].valor.toString(), QStringLiteral("2026-12-08T14:05:33"));
-    EXPECT_EQ(ps[1].valor.toLongLong(), 10605000);
-    EXPECT_EQ(ps[2].valor.toLongLong(), 12345679);
-    EXPECT_EQ(ps[3].valor.toLongLong(), 1902500);
-    EXPECT_EQ(ps[4].valor.toLongLong(), 0);
+    EXPECT_EQ(ps[1].valor.value<Moneda>().unidades(), 10605000);
+    EXPECT_EQ(ps[2].valor.value<Moneda>().unidades(), 12345679);
+    EXPECT_EQ(ps[3].valor.value<Moneda>().unidades(), 1902500);
+    EXPECT_EQ(ps[4].valor.value<Moneda>().unidades(), 0);
 }
 
 }  // namespace
