@@ -2,6 +2,9 @@
 
 #include "app/consulta_web.h"
 #include "contexto_prueba.h"
+#include "data/bloqueo_grabacion.h"
+#include "data/traduccion_sqlite.h"
+#include "errores_prueba.h"
 #include "support/servidor_https.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +136,61 @@ TEST_F(ObtenerCotizacionTest, UnImporteNuloDeHoyCuentaComoDistinto)
     usarServicio(s);
     EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
     EXPECT_EQ(filas().size(), 2u);
+}
+
+TEST_F(ObtenerCotizacionTest, LaLecturaYLaGrabacionVanDentroDeUnaTransaccionDeEscritura)
+{
+    QStringList enviadas;
+    p.ctx->sesion().conexion().establecerTraductor([&](const QString& sql) {
+        enviadas << sql;
+        return traducirParaSqlite(sql);
+    });
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    // The recording's own statements keep their texts; the transaction wraps them.
+    EXPECT_EQ(enviadas, (QStringList{QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("select  getDate() as fecha"),
+                                     SentenciaCotizacionesDeHoy(hoy), QStringLiteral("select  getDate() as fecha"),
+                                     QStringLiteral("{CALL sp_grabarCotizacion(?,?,?,?,?)}"), QStringLiteral("COMMIT")}));
+
+    enviadas.clear();
+    EXPECT_FALSE(ObtenerCotizacion(*p.ctx).grabada);
+    ASSERT_EQ(enviadas.size(), 6);
+    EXPECT_EQ(enviadas.front(), QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_TRUE(enviadas[4].startsWith(QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION=")));
+    EXPECT_EQ(enviadas.back(), QStringLiteral("COMMIT"));
+}
+
+TEST_F(ObtenerCotizacionTest, UnaGrabacionFallidaDeshaceLaTransaccion)
+{
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    p.ejecutar(QStringLiteral("DROP TRIGGER sp_grabarCotizacion_ejecutar"));
+    EXPECT_NE(numeroDeError([&] { ObtenerCotizacion(*p.ctx); }), 0);
+    // No transaction is left open: another one begins, and another connection writes.
+    p.ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    p.ejecutar(QStringLiteral("ROLLBACK"));
+    cSesionDatos otra(p.carpeta());
+    otra.BaseDatos = QStringLiteral("cotizaciones");
+    otra.Conectar(false, 3, QString(), true, true);
+    otra.conexion().establecerTiempoEsperaComando(1);
+    long filas = 0;
+    EXPECT_EQ(numeroDeError([&] { otra.Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre) VALUES ('x')"), filas); }), 0);
+}
+
+TEST(BloqueoGrabacionTest, EnSqlServerEsUnBloqueoDeAplicacionDeLaTransaccion)
+{
+    const QString inicio = BloqueoGrabacion::sentenciaInicio(PlataformaDatos::SqlServer, 90);
+    EXPECT_TRUE(inicio.startsWith(QStringLiteral("BEGIN TRANSACTION\n")));
+    EXPECT_TRUE(inicio.contains(QStringLiteral("EXEC @resultado = sp_getapplock @Resource = N'CotizacionAuto.TA_COTIZACION', "
+                                               "@LockMode = N'Exclusive', @LockOwner = N'Transaction', "
+                                               "@LockTimeout = 90000")))
+        << qPrintable(inicio);
+    EXPECT_TRUE(inicio.contains(QStringLiteral("IF @resultado < 0 RAISERROR(")));
+    EXPECT_TRUE(BloqueoGrabacion::sentenciaInicio(PlataformaDatos::SqlServer, 0).contains(QStringLiteral("@LockTimeout = -1")));
+    EXPECT_EQ(BloqueoGrabacion::sentenciaInicio(PlataformaDatos::Sqlite, 90), QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_TRUE(BloqueoGrabacion::sentenciaInicio(PlataformaDatos::Oracle, 90).isEmpty());
 }
 
 // Each failure of one currency: nothing is written and the error names it.

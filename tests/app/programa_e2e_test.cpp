@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,6 +172,39 @@ TEST_F(ProgramaTest, UnaBaseConNombreQueNoExisteSeRechazaYSeCreaSoloAPedido)
     const Corrida grabada = correr({QStringLiteral("@DbName=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(grabada.estado, 0) << qPrintable(grabada.error);
     EXPECT_TRUE(grabada.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(grabada.salida);
+}
+
+TEST_F(ProgramaTest, VariasCorridasALaVezGrabanUnaSolaFila)
+{
+    ServidorHttps s(servicio(200));
+    // The file exists before the runs start, as on a working installation.
+    ASSERT_EQ(filas(), 0);
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) { entorno.remove(QLatin1String(v)); }
+    entorno.insert(QStringLiteral("TEMP"), dir.path());
+    entorno.insert(QStringLiteral("TMP"), dir.path());
+    entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), s.urlBase());
+    entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), s.archivoCA());
+    constexpr int Corridas = 6;
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int i = 0; i < Corridas; ++i) {
+        auto proceso = std::make_unique<QProcess>();
+        proceso->setProcessEnvironment(entorno);
+        proceso->setWorkingDirectory(dir.path());
+        proceso->start(exe, {QStringLiteral("@ParametroAdicional=AUTO;")});
+        procesos.push_back(std::move(proceso));
+    }
+    int grabadas = 0, sinCambios = 0;
+    for (auto& proceso : procesos) {
+        ASSERT_TRUE(proceso->waitForFinished(120000));
+        const QString salida = QString::fromUtf8(proceso->readAllStandardOutput());
+        EXPECT_EQ(proceso->exitCode(), 0) << qPrintable(QString::fromUtf8(proceso->readAllStandardError()));
+        grabadas += salida.contains(QStringLiteral("Cotización grabada")) ? 1 : 0;
+        sinCambios += salida.contains(QStringLiteral("sin cambios")) ? 1 : 0;
+    }
+    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(grabadas, 1);
+    EXPECT_EQ(sinCambios, Corridas - 1);
 }
 
 }  // namespace
