@@ -231,7 +231,8 @@ private:
         const size_t igual = siguiente(cierra, hasta);
         const size_t literal = igual < hasta ? siguiente(igual, hasta) : hasta;
         if (literal < hasta && esSimbolo(t_[igual], u'=') && t_[literal].tipo == Tipo::Literal) {
-            const QDate dia = QDate::fromString(t_[literal].texto, QStringLiteral("''dd/MM/yyyy''"));
+            const QString& texto = t_[literal].texto;  // with its quotes
+            const QDate dia = QDate::fromString(texto.mid(1, texto.size() - 2), QStringLiteral("dd/MM/yyyy"));
             if (dia.isValid()) {
                 salida += QStringLiteral("(%1 >= '%2' AND %1 < '%3')")
                               .arg(columna, dia.toString(Qt::ISODate), dia.addDays(1).toString(Qt::ISODate));

@@ -264,9 +264,15 @@ bool mismosRegistros(const std::vector<ErrorConexion>& a, const std::vector<Erro
 }
 }  // namespace
 
-void drenarResultados(const std::function<ResultadoSiguiente()>& siguiente, std::vector<ErrorConexion>& acumulados,
+void drenarResultados(SQLRETURN primero, PlataformaDatos plataforma,
+                      const std::function<ResultadoSiguiente()>& siguiente, std::vector<ErrorConexion>& acumulados,
                       bool& fallo, const std::function<void()>& alLeerResultado)
 {
+    // A first result without rows (an UPDATE or DELETE that touched none) is
+    // drained too, or the later statements' errors would go unread and freeing
+    // the handle would cancel them. After a failing first statement only SQL
+    // Server has more results to give.
+    if (!SQL_SUCCEEDED(primero) && primero != SQL_NO_DATA && plataforma != PlataformaDatos::SqlServer) { return; }
     std::vector<ErrorConexion> ultimoError;
     for (int vuelta = 0; vuelta < 100000; ++vuelta) {
         ResultadoSiguiente r = siguiente();
@@ -311,22 +317,17 @@ long Sentencia::ejecutar(const QString& sql, std::vector<ValorParametro> paramet
         anotar(r, acumulados, fallo);
         if (SQL_SUCCEEDED(r)) { contar(); }
     }
-    // Drain every result of a batch, collecting the diagnostics of each one; a
-    // first result without rows (an UPDATE or DELETE that touched none) is drained
-    // too, or the later statements' errors would go unread and freeing the handle
-    // would cancel them.
-    const bool seguir = SQL_SUCCEEDED(r) || r == SQL_NO_DATA || enlace_.plataforma == PlataformaDatos::SqlServer;
-    if (seguir) {
-        drenarResultados(
-            [this] {
-                ResultadoSiguiente m{SQLMoreResults(stmt_), {}};
-                if (m.codigo == SQL_ERROR || m.codigo == SQL_SUCCESS_WITH_INFO) {
-                    m.registros = diagnosticos(SQL_HANDLE_STMT, stmt_, enlace_.unicode);
-                }
-                return m;
-            },
-            acumulados, fallo, contar);
-    }
+    // Drain every result of a batch, collecting the diagnostics of each one.
+    drenarResultados(
+        r, enlace_.plataforma,
+        [this] {
+            ResultadoSiguiente m{SQLMoreResults(stmt_), {}};
+            if (m.codigo == SQL_ERROR || m.codigo == SQL_SUCCESS_WITH_INFO) {
+                m.registros = diagnosticos(SQL_HANDLE_STMT, stmt_, enlace_.unicode);
+            }
+            return m;
+        },
+        acumulados, fallo, contar);
     if (fallo) {
         if (enlace_.errores) { for (const auto& e : acumulados) { enlace_.errores->agregar(e); } }
         lanzarErrorProveedor(acumulados);

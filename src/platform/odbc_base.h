@@ -83,11 +83,14 @@ struct ResultadoSiguiente {
     std::vector<ErrorConexion> registros;
 };
 
-// Moves through the remaining results of a batch until none is left: errors and
-// non-warning records are added to acumulados (fallo set), alLeerResultado runs
-// after each result read. It stops at a sequence error or when the same error
-// comes back again, so a driver stuck on one failure cannot fill the list.
-void drenarResultados(const std::function<ResultadoSiguiente()>& siguiente, std::vector<ErrorConexion>& acumulados,
+// After the first result of a batch (its return code, primero), moves through
+// the remaining results until none is left, also when the first had no rows
+// (SQL_NO_DATA): errors and non-warning records are added to acumulados (fallo
+// set), alLeerResultado runs after each result read. It stops at a sequence
+// error or when the same error comes back again, so a driver stuck on one
+// failure cannot fill the list.
+void drenarResultados(SQLRETURN primero, PlataformaDatos plataforma,
+                      const std::function<ResultadoSiguiente()>& siguiente, std::vector<ErrorConexion>& acumulados,
                       bool& fallo, const std::function<void()>& alLeerResultado);
 
 // A statement handle on the connection, with the command time-out applied.

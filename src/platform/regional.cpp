@@ -44,10 +44,10 @@ int decimalesMonedaDelSistema()
     locale_t local = newlocale(LC_MONETARY_MASK, "", static_cast<locale_t>(nullptr));
     if (local == static_cast<locale_t>(nullptr)) { return 0; }
     const char* valor = nl_langinfo_l(FRAC_DIGITS, local);
-    // CHAR_MAX is "not available" (the C locale): the platform cannot tell.
-    const int decimales = (valor == nullptr || static_cast<unsigned char>(valor[0]) == CHAR_MAX)
-                              ? 0
-                              : static_cast<unsigned char>(valor[0]);
+    // "Not available" (the C locale) is CHAR_MAX through localeconv and -1 in
+    // the locale data that nl_langinfo gives: then the platform cannot tell.
+    const int leido = valor == nullptr ? -1 : static_cast<signed char>(valor[0]);
+    const int decimales = (leido < 0 || leido == CHAR_MAX) ? 0 : leido;
     freelocale(local);
     return decimales;
 }
