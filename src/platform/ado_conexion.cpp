@@ -21,18 +21,28 @@ bool esIdentificadorSimple(const QString& nombre)
     return re.match(nombre).hasMatch();
 }
 
-// The SQLite driver waits for a locked database twice the "Timeout" it is given
-// (measured: 500 ms give about 1 s), so half the command time-out is passed.
-// A time-out of 0 means no limit, as for the servers.
-QString cadenaSqliteConTiempo(const QString& cadena, int segundos)
+// The SQLite driver reads its "Timeout" only when it connects, and then waits at
+// least that long for a locked database whatever is set later. It is given a
+// short one; the real wait is SQLite's own busy time-out, set on the open
+// connection (also inside a transaction) and changed the same way. The driver
+// waits twice SQLite's busy time-out (measured: 500 ms give about 1 s), so half
+// the command time-out is set. A time-out of 0 means no limit, as for the servers.
+constexpr int EsperaConexionSqliteMs = 100;
+
+QString cadenaSqliteConTiempo(const QString& cadena)
 {
     static const QRegularExpression reTimeout(QStringLiteral(R"((^|;)\s*Timeout\s*=[^;]*)"),
                                               QRegularExpression::CaseInsensitiveOption);
     QString c = cadena;
     c.replace(reTimeout, QString());
-    const qint64 ms = segundos <= 0 ? 2000000000LL : qMin<qint64>(2000000000LL, qint64(segundos) * 500);
     if (!c.endsWith(u';')) { c += u';'; }
-    return c + QStringLiteral("Timeout=") + QString::number(ms);
+    return c + QStringLiteral("Timeout=") + QString::number(EsperaConexionSqliteMs);
+}
+
+QString sentenciaEsperaSqlite(int segundos)
+{
+    const qint64 ms = segundos <= 0 ? 1000000000LL : qMin<qint64>(1000000000LL, qint64(segundos) * 500);
+    return QStringLiteral("PRAGMA busy_timeout = ") + QString::number(ms);
 }
 
 [[noreturn]] void lanzarTipoMoneda(const Parametro& p)
@@ -137,7 +147,7 @@ struct Conexion::Impl {
         }
         // A server that does not answer must not hold the start-up for long.
         SQLSetConnectAttr(e->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0);
-        const QString texto = plataforma == PlataformaDatos::Sqlite ? cadenaSqliteConTiempo(cadena, tiempoEspera) : cadena;
+        const QString texto = plataforma == PlataformaDatos::Sqlite ? cadenaSqliteConTiempo(cadena) : cadena;
         const QByteArray datos = odbc::codificar(texto, e->unicode);
         SQLRETURN r;
         if (e->unicode) {
@@ -153,6 +163,10 @@ struct Conexion::Impl {
             odbc::lanzarErrorProveedor(registros);
         }
         e->abierta = true;
+        if (plataforma == PlataformaDatos::Sqlite) {
+            odbc::Sentencia s(*e);
+            s.ejecutar(sentenciaEsperaSqlite(tiempoEspera));
+        }
         enlace = std::move(e);
     }
 
@@ -257,13 +271,11 @@ void Conexion::establecerTiempoEsperaComando(int segundos)
     if (!abierta()) { return; }
     d->enlace->tiempoEspera = segundos;
     if (d->plataforma == PlataformaDatos::Sqlite) {
-        // The driver reads its busy time-out only when it connects; SQLite's own
-        // setting replaces it on the open connection, so an open transaction and
-        // the recordsets opened before stay as they are.
-        const qint64 ms = segundos == 0 ? 2000000000LL : qMin<qint64>(2000000000LL, qint64(segundos) * 1000);
+        // On the open connection: an open transaction and the recordsets opened
+        // before stay as they are.
         d->errores.limpiar();
         odbc::Sentencia s(*d->enlace);
-        s.ejecutar(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(ms));
+        s.ejecutar(sentenciaEsperaSqlite(segundos));
     }
 }
 

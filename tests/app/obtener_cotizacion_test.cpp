@@ -179,6 +179,30 @@ TEST_F(ObtenerCotizacionTest, UnaGrabacionFallidaDeshaceLaTransaccion)
     EXPECT_EQ(numeroDeError([&] { otra.Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre) VALUES ('x')"), filas); }), 0);
 }
 
+TEST_F(ObtenerCotizacionTest, OtraCorridaNoSeMeteEntreLaLecturaYLaGrabacion)
+{
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    // A second run on its own connection to the same file, started at the worst
+    // moment: after this run read today's row and before it records.
+    Contexto otro(p.carpeta(), std::make_unique<OperadorGuionado>(), regionalEspanolArgentina());
+    otro.aplicacion = p.ctx->aplicacion;
+    otro.sesion().BaseDatos = QStringLiteral("cotizaciones");
+    otro.sesion().Conectar(false, 3, QString(), true, true);
+    ASSERT_TRUE(otro.sesion().Conectado());
+    otro.sesion().conexion().establecerTiempoEsperaComando(1);
+    int errorDelOtro = -1;
+    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx, [&] { errorDelOtro = numeroDeError([&] { ObtenerCotizacion(otro); }); });
+    EXPECT_TRUE(r.grabada);
+    // It waited for the lock (and here gave up after its time-out) instead of
+    // reading the old state and recording the same prices again.
+    EXPECT_EQ(errorDelOtro, err::ErrorProveedor);
+    EXPECT_EQ(filas().size(), 1u);
+    // Once the first run is done, the second finds its row and only stamps it.
+    EXPECT_FALSE(ObtenerCotizacion(otro).grabada);
+    EXPECT_EQ(filas().size(), 1u);
+}
+
 TEST(BloqueoGrabacionTest, EnSqlServerEsUnBloqueoDeAplicacionDeLaTransaccion)
 {
     const QString inicio = BloqueoGrabacion::sentenciaInicio(PlataformaDatos::SqlServer, 90);

@@ -230,10 +230,11 @@ TEST_F(ConexionTest, CambiarElTiempoDeEsperaNoTiraLaTransaccionAbierta)
     EXPECT_EQ(conexion.tiempoEsperaComando(), 7);
     conexion.ejecutar(QStringLiteral("COMMIT"));
     EXPECT_EQ(contar(QStringLiteral("SELECT * FROM t WHERE a = 'dentro'")), 1);
-    // The busy time-out now in force, in milliseconds.
+    // SQLite's busy time-out now in force: half the seconds in milliseconds, as
+    // the driver waits twice as long.
     auto espera = conexion.abrirRecordset(QStringLiteral("PRAGMA busy_timeout"), 0, 1);
     ASSERT_FALSE(espera->bof());
-    EXPECT_EQ(espera->campo(espera->nombresCampos().front()).texto, QStringLiteral("7000"));
+    EXPECT_EQ(espera->campo(espera->nombresCampos().front()).texto, QStringLiteral("3500"));
     // A recordset opened before still saves.
     rs->asignar(QStringLiteral("a"), QStringLiteral("cambiado"));
     rs->actualizar();
