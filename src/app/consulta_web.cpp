@@ -22,6 +22,8 @@ const std::vector<MonedaServicio>& MonedasServicio()
 
 namespace {
 
+constexpr qsizetype LargoMaximoMensajeLector = 200;
+
 [[noreturn]] void sinPrecio(const QString& moneda, const QString& causa)
 {
     throw ErrorEjecucion(err::ErrorWeb,
@@ -54,7 +56,11 @@ Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda)
     // missing brace) means the tree may hold the wrong value.
     const QString errores = JsonErrores().trimmed();
     if (!errores.isEmpty()) {
-        sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido (%1)").arg(errores.section(u'\n', 0, 0).trimmed()));
+        // The reader's message quotes the answer: a damaged body must not make a
+        // log line of a megabyte.
+        QString primero = errores.section(u'\n', 0, 0).trimmed();
+        if (primero.size() > LargoMaximoMensajeLector) { primero = primero.left(LargoMaximoMensajeLector) + QStringLiteral("..."); }
+        sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido (%1)").arg(primero));
     }
     if (!arbol.esDiccionario()) { sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido")); }
     const QString sintaxis = faltaDeSintaxis(cuerpo);

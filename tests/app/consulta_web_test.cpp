@@ -68,6 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespuesta{"{\"venta\": 1060.5}\r\n  ", 10605000, ""},
         CasoRespuesta{"   ", -1, "vacía"}));
 
+TEST(PrecioVentaDeRespuestaLargo, ElMensajeDelLectorSeCorta)
+{
+    // The reader quotes the rest of the text after a word it cannot read.
+    const QString cuerpo = QStringLiteral(R"({"venta": 1060.5, "b": tru)") + QString(100000, u'a') + u'}';
+    try {
+        PrecioVentaDeRespuesta(cuerpo, QStringLiteral("real"));
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.descripcion().contains(QStringLiteral("Invalid Boolean"))) << qPrintable(e.descripcion().left(500));
+        EXPECT_LT(e.descripcion().size(), 400) << qPrintable(e.descripcion().left(500));
+    }
+}
+
 TEST(DireccionParaMensajes, SinClaveNiConsulta)
 {
     const std::pair<const char*, const char*> casos[] = {
