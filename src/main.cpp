@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -28,7 +27,7 @@ void filtrarAvisosQt(QtMsgType tipo, const QMessageLogContext& contexto, const Q
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(filtrarAvisosQt);
-    if (argc >= 2 && std::strcmp(argv[1], "--crear-base") == 0) {
+    if (argc >= 2 && QString::fromLocal8Bit(argv[1]) == OpcionCrearBase) {
         QCoreApplication app(argc, argv);
         return CrearBaseDesdeLineaComando(QCoreApplication::arguments().mid(2),
                                           QCoreApplication::applicationDirPath() + u'/');
