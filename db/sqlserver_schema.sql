@@ -1,7 +1,9 @@
 -- Reference schema for SQL Server: the objects of the suite's database that the
 -- exchange-rate utility reads or writes, with sp_grabarCotizacion. The same
 -- objects exist in the embedded database (sqlite_schema.sql). Every object is
--- created only when missing, so the script may run on an existing database.
+-- created only when missing and nothing existing is altered or dropped, so the
+-- script may run on a company database that has the suite's own objects. It uses
+-- only what SQL Server 2012 accepts (no CREATE OR ALTER, no DROP ... IF EXISTS).
 -- Run it with sqlcmd or Management Studio (GO separates the batches).
 
 SET ANSI_NULLS ON;
@@ -26,7 +28,10 @@ IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_TA_COTIZACION_FECHA_H
 GO
 
 -- @Fecha arrives as text in ISO 8601 ('2026-12-08T14:05:33'), read with style 126.
-CREATE OR ALTER PROCEDURE dbo.sp_grabarCotizacion
+-- CREATE PROCEDURE must start its batch: EXEC runs it only when the suite's
+-- database has no procedure of that name (the suite's own is never replaced).
+IF OBJECT_ID(N'dbo.sp_grabarCotizacion') IS NULL
+    EXEC(N'CREATE PROCEDURE dbo.sp_grabarCotizacion
     @Fecha   VARCHAR(250),
     @Moneda2 MONEY,
     @Moneda3 MONEY,
@@ -37,7 +42,7 @@ BEGIN
     SET NOCOUNT ON;
     INSERT INTO dbo.TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5)
     VALUES (CONVERT(DATETIME, @Fecha, 126), @Moneda2, @Moneda3, @Moneda4, @Moneda5);
-END
+END');
 GO
 
 IF OBJECT_ID(N'dbo.TA_USUARIOS', N'U') IS NULL
@@ -125,10 +130,11 @@ IF OBJECT_ID(N'dbo.MV_CPTEACCIONES', N'U') IS NULL
     );
 GO
 
-CREATE OR ALTER VIEW dbo.V_MV_CPTEACCIONES AS
+IF OBJECT_ID(N'dbo.V_MV_CPTEACCIONES') IS NULL
+    EXEC(N'CREATE VIEW dbo.V_MV_CPTEACCIONES AS
     SELECT id, TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, SYSTEMUSER, Proceso,
            ProcesoLote, Cuenta
-    FROM dbo.MV_CPTEACCIONES;
+    FROM dbo.MV_CPTEACCIONES');
 GO
 
 -- Business units, read through the view by their four-character code.
@@ -141,6 +147,7 @@ IF OBJECT_ID(N'dbo.TA_UNIDADNEGOCIO', N'U') IS NULL
     );
 GO
 
-CREATE OR ALTER VIEW dbo.v_ta_unidadNegocio AS
-    SELECT codigo, razon_social, Cuit, PDV FROM dbo.TA_UNIDADNEGOCIO;
+IF OBJECT_ID(N'dbo.v_ta_unidadNegocio') IS NULL
+    EXEC(N'CREATE VIEW dbo.v_ta_unidadNegocio AS
+    SELECT codigo, razon_social, Cuit, PDV FROM dbo.TA_UNIDADNEGOCIO');
 GO

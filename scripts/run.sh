@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the program on the embedded database (build/cotizaciones.sqlite).
-# Arguments are the program's launch line, e.g. "@ParametroAdicional=AUTO;" for an unattended run.
+# Sets up, builds the program (not the tests) and runs it on the embedded database
+# (build/cotizaciones.sqlite). Arguments are the program's launch line, e.g.
+# "@ParametroAdicional=AUTO;" for an unattended run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target CotizacionAuto
 exec build/CotizacionAuto "$@"

@@ -9,8 +9,10 @@
 #include "app/interfaz_usuario.h"
 #include "app/opciones_administrador.h"
 #include "app/programa.h"
+#include "data/registro_errores.h"
 #include "data/sesion.h"
 #include "platform/pantalla.h"
+#include "platform/traducciones_qt.h"
 #include "startup/dialogo_acceso.h"
 
 #include <QCoreApplication>
@@ -41,12 +43,21 @@ int main(int argc, char** argv)
     const std::unique_ptr<QCoreApplication> app =
         interfaz ? interfaz->crearAplicacion(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("CotizacionAuto"));
+    // The boxes' standard buttons in the workstation's language.
+    if (interfaz) { InstalarTraduccionesQt(); }
 
     std::unique_ptr<Operador> operador =
         interfaz ? interfaz->crearOperador() : std::make_unique<OperadorSinPantalla>();
     Contexto ctx(QCoreApplication::applicationDirPath() + u'/', std::move(operador));
     if (interfaz) { ctx.usarDialogoAcceso(interfaz->crearDialogoAcceso(ctx)); }
-    CargarAjustesAplicacion(ctx);
+    try {
+        CargarAjustesAplicacion(ctx);
+    } catch (const ErrorEjecucion& e) {
+        // A setting that cannot be used ends the run before it starts.
+        std::fprintf(stderr, "%s\n", qUtf8Printable(e.descripcion()));
+        anotarEnRegistro(ctx, e.origen(), e.descripcion());
+        return salida::FalloInicio;
+    }
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
     if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }

@@ -1,8 +1,10 @@
 #include "app/ajustes_aplicacion.h"
 
 #include "data/sesion.h"
+#include "platform/error_ejecucion.h"
 
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace {
 
@@ -18,14 +20,30 @@ QString leerAjuste(Contexto& ctx, const QString& clave, const QString& predeterm
 
 }  // namespace
 
+int SegundosEsperaWeb(const QString& texto, int predeterminado)
+{
+    const QString valor = texto.trimmed();
+    if (valor.isEmpty()) { return predeterminado; }
+    static const QRegularExpression entero(QStringLiteral(R"(^[0-9]{1,3}$)"));
+    const int segundos = entero.match(valor).hasMatch() ? valor.toInt() : 0;
+    if (segundos < EsperaWebMinima || segundos > EsperaWebMaxima) {
+        throw ErrorEjecucion(err::ArgumentoInvalido,
+                             QStringLiteral("El ajuste TiempoEsperaWeb no es válido: \"%1\". Debe ser un número entero "
+                                            "de segundos entre %2 y %3.")
+                                 .arg(valor)
+                                 .arg(EsperaWebMinima)
+                                 .arg(EsperaWebMaxima),
+                             QStringLiteral("CargarAjustesAplicacion"));
+    }
+    return segundos;
+}
+
 void CargarAjustesAplicacion(Contexto& ctx)
 {
     AjustesAplicacion& a = ctx.aplicacion;
     a.UrlServicio = leerAjuste(ctx, QStringLiteral("UrlServicio"), a.UrlServicio);
     a.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), a.ArchivoCA);
-    bool ok = false;
-    const int segundos = leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString::number(a.TiempoEsperaWeb)).toInt(&ok);
-    if (ok && segundos > 0) { a.TiempoEsperaWeb = segundos; }
+    a.TiempoEsperaWeb = SegundosEsperaWeb(leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString()), a.TiempoEsperaWeb);
     a.DriverSqlServer = leerAjuste(ctx, QStringLiteral("DriverSqlServer"), a.DriverSqlServer);
     a.DriverOracle = leerAjuste(ctx, QStringLiteral("DriverOracle"), a.DriverOracle);
     a.ClaveCifrado = leerAjuste(ctx, QStringLiteral("ClaveCifrado"), a.ClaveCifrado);

@@ -21,6 +21,9 @@ const std::vector<MonedaServicio>& MonedasServicio();
 // price: not JSON, "venta" absent, null, not a number, zero or negative.
 Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda);
 
+// An address as error messages show it: without a password, query or fragment.
+QString DireccionParaMensajes(const QString& direccion);
+
 // Fetches the three prices concurrently. A currency whose request or answer fails
 // has no price: then nothing is returned and the runtime error names the currency
 // and the cause, so no rate that was not really fetched is ever recorded.

@@ -83,11 +83,18 @@ void frmCotizacionAuto::cmdObtenerCot_Click()
         // Show what was just recorded instead of the figures read at load.
         cargarCotizacion();
     } catch (const ErrorEjecucion& e) {
-        cmdObtenerCot->setEnabled(true);
-        grabando_ = false;
+        volverAHabilitar();
         emit errorNoManejado(e.numero(), e.descripcion(), e.origen());
         return;
     }
+    volverAHabilitar();
+}
+
+void frmCotizacionAuto::volverAHabilitar()
+{
+    // Disabling the focused button took the focus away; it is the window's only
+    // focusable control, so it gets it back and Space or Enter records again.
     cmdObtenerCot->setEnabled(true);
+    cmdObtenerCot->setFocus();
     grabando_ = false;
 }

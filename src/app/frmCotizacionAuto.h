@@ -30,6 +30,7 @@ signals:
 
 private:
     void cmdObtenerCot_Click();
+    void volverAHabilitar();
 
     Contexto& ctx_;
     bool grabando_ = false;

@@ -2,6 +2,7 @@
 
 #include "app/consulta_web.h"
 #include "app/fecha_servidor.h"
+#include "data/bloqueo_grabacion.h"
 #include "data/sesion.h"
 
 QString SentenciaCotizacionesDeHoy(const QString& fecha)
@@ -18,7 +19,7 @@ QString SentenciaVerificacion(const QString& fechaLiteral, const QString& idLite
 
 std::vector<Parametro> ParametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real)
 {
-    auto importe = [](Moneda m) { return QVariant::fromValue<qint64>(m.unidades()); };
+    auto importe = [](Moneda m) { return QVariant::fromValue(m); };
     // The date goes as ISO 8601 text: the server never misreads it, whatever the
     // workstation's regional date format.
     return {{QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha.aIso8601()},
@@ -46,6 +47,9 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const std::function<void()>
     ConsultarCotizacionesWeb(ctx, r.dolar, r.euro, r.real);
 
     cSesionDatos& sesion = ctx.sesion();
+    // Held from the read of today's row to the end of the recording: another run
+    // on the same database waits here and then finds this run's row.
+    BloqueoGrabacion bloqueoGrabacion(sesion.conexion());
     const QString fecha = FechaServidor(ctx).aDdMmAaaa();
     std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(SentenciaCotizacionesDeHoy(fecha), nullptr,
                                                           cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
@@ -64,6 +68,7 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const std::function<void()>
                                                                     QStringLiteral("@")));
         long filas = 0;
         sesion.Ejecutar(sql, filas);
+        bloqueoGrabacion.confirmar();
         return r;
     }
 
@@ -74,6 +79,7 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const std::function<void()>
     }
     if (procesarEventos) { procesarEventos(); }
     comando.ejecutar();
+    bloqueoGrabacion.confirmar();
     r.grabada = true;
     return r;
 }

@@ -1,5 +1,7 @@
 #include "app/opciones_administrador.h"
 
+#include "app/crear_base.h"
+#include "startup/politica_inicio.h"
 #include "data/sesion.h"
 
 #include <QString>
@@ -50,7 +52,7 @@ int cifrarClave(Contexto& ctx, std::FILE* entrada)
     const std::optional<QString> clave = leerClave(entrada);
     if (!clave || clave->isEmpty()) {
         imprimir(stderr, QStringLiteral("--cifrar-clave: no se leyó ninguna clave de la entrada estándar.\n"));
-        return 5;
+        return salida::FalloInicio;
     }
     imprimir(stdout, ctx.utilidades().Encriptar(*clave) + u'\n');
     return 0;
@@ -102,6 +104,9 @@ QString TextoAyuda()
 
 std::optional<int> EjecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos, std::FILE* entrada)
 {
+    if (argumentos.size() == 2 && argumentos.front() == OpcionCrearBase) {
+        return CrearBaseDesdeLineaComando(argumentos.mid(1), ctx.carpetaAplicacion());
+    }
     if (argumentos.size() != 1) { return std::nullopt; }
     const QString& opcion = argumentos.front();
     if (opcion == QStringLiteral("--help")) {

@@ -1,6 +1,6 @@
 #pragma once
 // The administrator's options: a command line that is exactly "--help",
-// "--version" or "--cifrar-clave". No suite launcher passes these words (its
+// "--version", "--cifrar-clave" or "--crear-base NOMBRE". No suite launcher passes these words (its
 // launch lines are "@Key=value;" texts), so they never change a launch line's
 // meaning.
 #include <QStringList>

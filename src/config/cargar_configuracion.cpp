@@ -60,19 +60,17 @@ void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QSt
     // Released when the load ends, not closed explicitly.
     std::unique_ptr<Recordset> usuario;
 
+    // Every key is a step of its own: a key that fails keeps its setting's earlier
+    // value and takes none of its neighbours with it.
     pasoSaltado([&] { a.TablaConfiguracion = QStringLiteral("ta_configuracion"); });
-    pasoSaltado([&] {
-        a.MostrarStockenConsultas = reglaSi(v("MostrarStockenConsultas"));
-        a.TituloClientes = v("TituloClientes").trimmed();
-        a.TituloProveedores = v("TituloProveedores").trimmed();
-    });
+    pasoSaltado([&] { a.MostrarStockenConsultas = reglaSi(v("MostrarStockenConsultas")); });
+    pasoSaltado([&] { a.TituloClientes = v("TituloClientes").trimmed(); });
+    pasoSaltado([&] { a.TituloProveedores = v("TituloProveedores").trimmed(); });
     pasoSaltado([&] { a.ArchivoDocTareas = rutaAplicacion + QStringLiteral("KVDOCTareas.kvx"); });
-    pasoSaltado([&] {
-        a.EXIGECLAVECONSULTALIKEARTICULOS = reglaSi(v("EXIGECLAVECONSULTALIKEARTICULOS"));
-        a.UsaConsultaLike = reglaSi(v("UsaConsultaLike"));
-        a.CantidadDecimales = v("CantidadDecimales");
-        a.SS_CONFIDENCIALIDAD = reglaSi(v("SS_CONFIDENCIALIDAD"));
-    });
+    pasoSaltado([&] { a.EXIGECLAVECONSULTALIKEARTICULOS = reglaSi(v("EXIGECLAVECONSULTALIKEARTICULOS")); });
+    pasoSaltado([&] { a.UsaConsultaLike = reglaSi(v("UsaConsultaLike")); });
+    pasoSaltado([&] { a.CantidadDecimales = v("CantidadDecimales"); });
+    pasoSaltado([&] { a.SS_CONFIDENCIALIDAD = reglaSi(v("SS_CONFIDENCIALIDAD")); });
     pasoSaltado([&] {
         // The sales programs keep their own number of decimals.
         const QString nombre = nombreEjecutable.isEmpty() ? QCoreApplication::applicationName() : nombreEjecutable;
@@ -80,64 +78,57 @@ void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QSt
         const QString decimalesVentas = v("CantidadDecimalesVentas");
         if (valorNumerico(decimalesVentas) > 0) { a.CantidadDecimales = decimalesVentas; }
     });
-    pasoSaltado([&] {
-        a.UsaMultilesMonedas = reglaSi(v("UsaMultilesMonedas"));
-        a.UsaFacturaProforma = reglaSi(v("UsaFacturaProforma"));
-        a.USACCOSTO = reglaSi(v("USACCOSTO"));
-        a.USA_STK_STOCK_UDKG = reglaSi(v("USA_STK_STOCK_UDKG"));
-    });
-    pasoSaltado([&] {
+    pasoSaltado([&] { a.UsaMultilesMonedas = reglaSi(v("UsaMultilesMonedas")); });
+    pasoSaltado([&] { a.UsaFacturaProforma = reglaSi(v("UsaFacturaProforma")); });
+    pasoSaltado([&] { a.USACCOSTO = reglaSi(v("USACCOSTO")); });
+    pasoSaltado([&] { a.USA_STK_STOCK_UDKG = reglaSi(v("USA_STK_STOCK_UDKG")); });
+    const bool hayUsuario = pasoSaltado([&] {
         usuario = sesion.AbrirRecordset(SentenciaUsuario(g.UsuarioActual, literalesDe(sesion)), nullptr,
                                         cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
-        if (!usuario || usuario->bof()) { return; }
-        a.UnidadNegocio = u.ValorCampo(usuario->campo(QStringLiteral("UNegocio")));
-        if (a.UsaFacturaProforma) { a.UsaFacturaProforma = aBooleano(usuario->campo(QStringLiteral("verproforma"))); }
-        a.ClasesUsuario = u.QuitarCaracter(u.ValorCampo(usuario->campo(QStringLiteral("clasepusa"))).trimmed(),
-                                           QStringLiteral(","));
-    });
+    }) && usuario && !usuario->bof();
+    if (hayUsuario) {
+        pasoSaltado([&] { a.UnidadNegocio = u.ValorCampo(usuario->campo(QStringLiteral("UNegocio"))); });
+        pasoSaltado([&] {
+            if (a.UsaFacturaProforma) { a.UsaFacturaProforma = aBooleano(usuario->campo(QStringLiteral("verproforma"))); }
+        });
+        pasoSaltado([&] {
+            a.ClasesUsuario = u.QuitarCaracter(u.ValorCampo(usuario->campo(QStringLiteral("clasepusa"))).trimmed(),
+                                               QStringLiteral(","));
+        });
+    }
     pasoSaltado([&] { if (a.UnidadNegocio.isEmpty()) { a.UnidadNegocio = UnidadPredeterminada; } });
-    pasoSaltado([&] {
-        a.UNIDADDEMEDIDA_M3 = v("UNIDADDEMEDIDA_M3").trimmed();
-        a.UNIDADDEMEDIDA_BL = v("UNIDADDEMEDIDA_BL").trimmed();
-        a.UNIDADDEMEDIDA_KG = v("UNIDADDEMEDIDA_KG").trimmed();
-        a.PERIODO = redondearEntero16(valorNumerico(v("PERIODO")));
-        a.RazonSocialPorUneg = reglaSiSinBlancos(v("RazonSocialPorUneg"));
-        a.VALIDACODIGOBARRA = reglaSiSinBlancos(v("VALIDACODIGOBARRA"));
-    });
-    pasoSaltado([&] {
-        g.ColorFondo = static_cast<uint32_t>(colorDeMoneda(u.ValorMoneda(v("CFondo"))));
-        g.ColorLetra = static_cast<uint32_t>(colorDeMoneda(u.ValorMoneda(v("CLetra"))));
-    });
+    pasoSaltado([&] { a.UNIDADDEMEDIDA_M3 = v("UNIDADDEMEDIDA_M3").trimmed(); });
+    pasoSaltado([&] { a.UNIDADDEMEDIDA_BL = v("UNIDADDEMEDIDA_BL").trimmed(); });
+    pasoSaltado([&] { a.UNIDADDEMEDIDA_KG = v("UNIDADDEMEDIDA_KG").trimmed(); });
+    pasoSaltado([&] { a.PERIODO = redondearEntero16(valorNumerico(v("PERIODO"))); });
+    pasoSaltado([&] { a.RazonSocialPorUneg = reglaSiSinBlancos(v("RazonSocialPorUneg")); });
+    pasoSaltado([&] { a.VALIDACODIGOBARRA = reglaSiSinBlancos(v("VALIDACODIGOBARRA")); });
+    pasoSaltado([&] { g.ColorFondo = static_cast<uint32_t>(colorDeMoneda(u.ValorMoneda(v("CFondo")))); });
+    pasoSaltado([&] { g.ColorLetra = static_cast<uint32_t>(colorDeMoneda(u.ValorMoneda(v("CLetra")))); });
     // The defaults apply after reading even when the reading failed.
     pasoSaltado([&] { if (g.ColorFondo == 0) { g.ColorFondo = ColorFondoPredeterminado; } });
-    pasoSaltado([&] {
-        a.ModuloOrdenDeTrabajo = reglaDistintoDeNo(v("ModuloOrdenDeTrabajo"));
-        a.V_ModificaCPrecio = reglaActivoSalvoNo(v("V_ModificaCPrecio"));
-        a.C_ModificaCPrecio = reglaActivoSalvoNo(v("C_ModificaCPrecio"));
-        a.MADERERA = reglaActivoSalvoNo(v("MADERERA"));
-    });
-    pasoSaltado([&] {
-        a.MAD_TIRAS = v("MAD_TIRAS").trimmed();
-        a.MAD_P2 = v("MAD_P2").trimmed();
-        a.MAD_ML = v("MAD_ML").trimmed();
-        a.MAD_M2 = v("MAD_M2").trimmed();
-        a.MAD_HOJAS = v("MAD_HOJAS").trimmed();
-        a.MAD_ML_P2 = v("MAD_ML_P2").trimmed();
-        a.MAD_M2_P2 = v("MAD_M2_P2").trimmed();
-        a.MAD_ML_M2 = v("MAD_ML_M2").trimmed();
-        a.CuentaCtroDist = v("CuentaCtroDist").trimmed();
-        a.MaxDto = u.ValorMoneda(v("MaxDto").trimmed());
-        a.MaxDtoProforma = u.ValorMoneda(v("MaxDtoProforma").trimmed());
-    });
-    pasoSaltado([&] {
-        a.PideClave_StockNeg = reglaActivoSalvoNo(v("PideClave_StockNeg"));
-        a.PideClave_MarkUpBase = reglaActivoSalvoNo(v("PideClave_MarkUpBase"));
-        a.PideClave_LimiteCredito = reglaActivoSalvoNo(v("PideClave_LimiteCredito"));
-        a.SS_BloqueoActivo = reglaSi(v("SS_BloqueoActivo"));
-        a.UTILIZARFECHADIA = reglaSi(v("UTILIZARFECHADIA"));
-        a.AsignacionAutomaticaDeLoteING = reglaSi(v("AsignacionAutomaticaDeLoteING"));
-        a.AsignacionAutomaticaDeLoteINGOP = reglaSi(v("AsignacionAutomaticaDeLoteINGOP"));
-    });
+    pasoSaltado([&] { a.ModuloOrdenDeTrabajo = reglaDistintoDeNo(v("ModuloOrdenDeTrabajo")); });
+    pasoSaltado([&] { a.V_ModificaCPrecio = reglaActivoSalvoNo(v("V_ModificaCPrecio")); });
+    pasoSaltado([&] { a.C_ModificaCPrecio = reglaActivoSalvoNo(v("C_ModificaCPrecio")); });
+    pasoSaltado([&] { a.MADERERA = reglaActivoSalvoNo(v("MADERERA")); });
+    pasoSaltado([&] { a.MAD_TIRAS = v("MAD_TIRAS").trimmed(); });
+    pasoSaltado([&] { a.MAD_P2 = v("MAD_P2").trimmed(); });
+    pasoSaltado([&] { a.MAD_ML = v("MAD_ML").trimmed(); });
+    pasoSaltado([&] { a.MAD_M2 = v("MAD_M2").trimmed(); });
+    pasoSaltado([&] { a.MAD_HOJAS = v("MAD_HOJAS").trimmed(); });
+    pasoSaltado([&] { a.MAD_ML_P2 = v("MAD_ML_P2").trimmed(); });
+    pasoSaltado([&] { a.MAD_M2_P2 = v("MAD_M2_P2").trimmed(); });
+    pasoSaltado([&] { a.MAD_ML_M2 = v("MAD_ML_M2").trimmed(); });
+    pasoSaltado([&] { a.CuentaCtroDist = v("CuentaCtroDist").trimmed(); });
+    pasoSaltado([&] { a.MaxDto = u.ValorMoneda(v("MaxDto").trimmed()); });
+    pasoSaltado([&] { a.MaxDtoProforma = u.ValorMoneda(v("MaxDtoProforma").trimmed()); });
+    pasoSaltado([&] { a.PideClave_StockNeg = reglaActivoSalvoNo(v("PideClave_StockNeg")); });
+    pasoSaltado([&] { a.PideClave_MarkUpBase = reglaActivoSalvoNo(v("PideClave_MarkUpBase")); });
+    pasoSaltado([&] { a.PideClave_LimiteCredito = reglaActivoSalvoNo(v("PideClave_LimiteCredito")); });
+    pasoSaltado([&] { a.SS_BloqueoActivo = reglaSi(v("SS_BloqueoActivo")); });
+    pasoSaltado([&] { a.UTILIZARFECHADIA = reglaSi(v("UTILIZARFECHADIA")); });
+    pasoSaltado([&] { a.AsignacionAutomaticaDeLoteING = reglaSi(v("AsignacionAutomaticaDeLoteING")); });
+    pasoSaltado([&] { a.AsignacionAutomaticaDeLoteINGOP = reglaSi(v("AsignacionAutomaticaDeLoteINGOP")); });
     pasoSaltado([&] { a.CondicionIva = redondearEntero16(valorNumerico(v("CONDIVAEMPRESA"))); });
     pasoSaltado([&] {
         // Outputs that the load does not keep; the unit's IVA condition arrives

@@ -60,7 +60,7 @@ void cSesionDatos::Conectar(bool /*flag*/, int /*opcion*/, const QString& cadena
         return;
     }
     if (plataforma == PlataformaDatos::Sqlite && cadena.trimmed().isEmpty()) {
-        conectarEmbebida(texto);
+        conectarEmbebida(texto, false);
         return;
     }
     try {
@@ -71,10 +71,47 @@ void cSesionDatos::Conectar(bool /*flag*/, int /*opcion*/, const QString& cadena
     if (plataforma == PlataformaDatos::Sqlite) { conexion_.establecerTraductor(traducirParaSqlite); }
 }
 
-void cSesionDatos::conectarEmbebida(const QString& cadenaOdbc)
+bool cSesionDatos::esBaseCreadaAlUsarla(const QString& nombre)
+{
+    const QString n = nombre.trimmed();
+    return n.isEmpty() || n == BaseEmbebidaPredeterminada || n == BaseEmbebidaEstadisticas;
+}
+
+void cSesionDatos::CrearBaseEmbebida()
+{
+    const QString archivo = archivoBaseEmbebida();
+    if (QFileInfo::exists(archivo)) {
+        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("La base de datos ya existe: ") + archivo,
+                             OrigenSesionDatos);
+    }
+    if (conexion_.abierta()) { conexion_.cerrar(); }
+    conexion_.errores().limpiar();
+    conexion_.establecerTraductor(nullptr);
+    conectarEmbebida(QStringLiteral("Driver=SQLite3;Database=") + valorOdbc(archivo), true);
+    if (!Conectado()) {
+        const QString causa = conexion_.errores().cantidad() > 0 ? conexion_.errores().item(0).descripcion
+                                                                  : QStringLiteral("causa desconocida");
+        throw ErrorEjecucion(err::ErrorProveedor,
+                             QStringLiteral("No se pudo crear la base de datos %1: %2").arg(archivo, causa),
+                             OrigenSesionDatos);
+    }
+}
+
+void cSesionDatos::conectarEmbebida(const QString& cadenaOdbc, bool crear)
 {
     const QString archivo = archivoBaseEmbebida();
     const bool existia = QFileInfo::exists(archivo);
+    if (!existia && !crear && !esBaseCreadaAlUsarla(BaseDatos)) {
+        // As a server refuses a database that does not exist: a mistyped name
+        // must not record into a new, empty file.
+        const QString nombre = BaseDatos.trimmed();
+        conexion_.errores().agregar(
+            {ErrorBaseInexistente,
+             QStringLiteral("No existe la base de datos \"%1\" (%2). Para crearla: CotizacionAuto --crear-base %1")
+                 .arg(nombre, archivo),
+             QStringLiteral("42000")});
+        return;
+    }
     try {
         conexion_.abrir(cadenaOdbc, PlataformaDatos::Sqlite);
     } catch (const ErrorEjecucion&) {

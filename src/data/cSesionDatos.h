@@ -48,8 +48,20 @@ public:
     // The platform that Conectar would reach with this connection text.
     PlataformaDatos plataformaPara(const QString& cadena) const;
 
+    // Embedded databases that Conectar creates on first use: the default one and
+    // the statistics database. Any other name must exist already.
+    static inline const QString BaseEmbebidaPredeterminada = QStringLiteral("cotizaciones");
+    static inline const QString BaseEmbebidaEstadisticas = QStringLiteral("RI_RERIROZAZORI");
+    static bool esBaseCreadaAlUsarla(const QString& nombre);
+    // The native number of the refusal of a database that does not exist (SQL
+    // Server's 4060, "cannot open database").
+    static constexpr long ErrorBaseInexistente = 4060;
+    // Creates the embedded database named by BaseDatos with the schema and leaves
+    // it open. Raises when the file exists already or cannot be made.
+    void CrearBaseEmbebida();
+
 private:
-    void conectarEmbebida(const QString& cadenaOdbc);
+    void conectarEmbebida(const QString& cadenaOdbc, bool crear);
     PlataformaDatos plataformaActual() const;
 
     QString carpeta_;

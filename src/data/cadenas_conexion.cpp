@@ -97,7 +97,7 @@ PlataformaDatos cSesionDatos::plataformaPara(const QString& cadena) const
 
 QString cSesionDatos::archivoBaseEmbebida() const
 {
-    const QString nombre = BaseDatos.trimmed().isEmpty() ? QStringLiteral("cotizaciones") : BaseDatos.trimmed();
+    const QString nombre = BaseDatos.trimmed().isEmpty() ? BaseEmbebidaPredeterminada : BaseDatos.trimmed();
     if (nombre.contains(u'/') || nombre.contains(u'\\') || nombre.contains(u':') || nombre == QStringLiteral(".") ||
         nombre == QStringLiteral("..")) {
         throw ErrorEjecucion(err::ArgumentoInvalido,

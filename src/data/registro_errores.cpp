@@ -5,6 +5,16 @@
 #include "platform/operador.h"
 #include "platform/windows1252.h"
 
+#include <QFileInfo>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 QString unaLinea(QString texto)
 {
@@ -44,11 +54,50 @@ QString lineaRegistroErrores(const QDateTime& momento, const QString& parteRutin
            + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
 }
 
+namespace {
+void avisarRegistroRechazado(const QString& ruta, const QString& motivo)
+{
+    std::fprintf(stderr, "%s\n",
+                 qUtf8Printable(QStringLiteral("No se escribe en el registro de errores %1: %2.").arg(ruta, motivo)));
+}
+}  // namespace
+
 bool abrirRegistroErrores(QFile& archivo, const QString& ruta)
 {
     if (ruta.isEmpty()) { return false; }
+#ifdef Q_OS_UNIX
+    // The log usually sits in a folder that every user may write to. What another
+    // user planted at its path is never used: a link is not followed (it could
+    // name a file of the user running this), and a FIFO or device is not written
+    // (opening it would block the run or feed another program). Only a regular
+    // file is appended to.
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    struct stat infoCarpeta {};
+    const bool carpetaCompartida =
+        ::stat(QFile::encodeName(carpeta).constData(), &infoCarpeta) == 0 && (infoCarpeta.st_mode & S_IWOTH) != 0;
+    const mode_t modo = carpetaCompartida ? 0600 : 0666;  // the umask still applies to the latter
+    const int fd = ::open(QFile::encodeName(ruta).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, modo);
+    if (fd < 0) {
+        if (errno == ELOOP) { avisarRegistroRechazado(ruta, QStringLiteral("es un enlace simbólico")); }
+        if (errno == ENXIO || errno == EISDIR) { avisarRegistroRechazado(ruta, QStringLiteral("no es un archivo común")); }
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        avisarRegistroRechazado(ruta, QStringLiteral("no es un archivo común"));
+        return false;
+    }
+    if (!archivo.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
     archivo.setFileName(ruta);
     return archivo.open(QIODevice::WriteOnly | QIODevice::Append);
+#endif
 }
 
 bool escribirLineaRegistro(QFile& archivo, const QString& linea)

@@ -39,7 +39,8 @@ QString rutaRegistroErrores(Contexto& ctx)
         carpeta = sinBlancosExtremos(carpeta);
         if (carpeta.isEmpty()) { carpeta = ctx.equipo().CarpetaSistema(); }
         carpeta = ctx.utilidades().AgregarBarra(carpeta);
-        if (!terminaEnSeparador(carpeta)) { carpeta += u'\\'; }
+        // Every path built here uses "/": a "\\" would become part of the name.
+        if (!terminaEnSeparador(carpeta)) { carpeta += u'/'; }
     } catch (...) {
         return QString();
     }

@@ -1,5 +1,6 @@
 #include "data/traduccion_sqlite.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -381,7 +382,8 @@ private:
         return s.toUpper();
     }
 
-    // "CONVERT(VARCHAR(10), x, 103)" → "strftime('%d/%m/%Y', x)", x translated too.
+    // "CONVERT(VARCHAR(10), x, 103)" → "strftime('%d/%m/%Y', x)", x translated too;
+    // "CONVERT(VARCHAR(10), x, 103)='dd/mm/yyyy'" → "(x >= 'yyyy-mm-dd' AND x < next day)".
     std::optional<size_t> convertir103(size_t i, size_t hasta, QString& salida) const
     {
         if (!esPalabra(t_[i], u"convert")) { return std::nullopt; }
@@ -400,7 +402,22 @@ private:
             compacto(comas[1] + 1, cierra) != QStringLiteral("103")) {
             return std::nullopt;
         }
-        salida += QStringLiteral("strftime('%d/%m/%Y', ") + traducir(comas[0] + 1, comas[1], false).trimmed() + u')';
+        const QString columna = traducir(comas[0] + 1, comas[1], false).trimmed();
+        // Compared with a day's literal it becomes a range on the value itself
+        // (the same rows, since date-times are stored 'YYYY-MM-DD HH:MM:SS'), so
+        // an index on the column serves it instead of a scan of the table.
+        const size_t igual = siguiente(cierra, hasta);
+        const size_t literal = igual < hasta ? siguiente(igual, hasta) : hasta;
+        if (literal < hasta && esSimbolo(t_[igual], u'=') && t_[literal].tipo == Tipo::Literal) {
+            const QString& texto = t_[literal].texto;  // with its quotes
+            const QDate dia = QDate::fromString(texto.mid(1, texto.size() - 2), QStringLiteral("dd/MM/yyyy"));
+            if (dia.isValid()) {
+                salida += QStringLiteral("(%1 >= '%2' AND %1 < '%3')")
+                              .arg(columna, dia.toString(Qt::ISODate), dia.addDays(1).toString(Qt::ISODate));
+                return literal + 1;
+            }
+        }
+        salida += QStringLiteral("strftime('%d/%m/%Y', ") + columna + u')';
         return cierra + 1;
     }
 

@@ -129,12 +129,13 @@ QString cUtilidades::Desencriptar(const QString& texto) const
 }
 
 // The suite's folders end in "\"; the program's own folders on Linux end in "/".
-// A path ending in either separator comes back unchanged. Otherwise the separator
-// that the path already uses is appended: "/" for a path written with "/" only,
-// "\" for every other (Windows paths and names without any separator).
+// A path ending in either separator comes back unchanged. Otherwise "/" is
+// appended, or "\" to a path written with backslashes only.
 QString cUtilidades::AgregarBarra(const QString& carpeta) const
 {
     if (carpeta.endsWith(u'\\') || carpeta.endsWith(u'/')) { return carpeta; }
-    const bool soloBarraNormal = carpeta.contains(u'/') && !carpeta.contains(u'\\');
-    return carpeta + (soloBarraNormal ? u'/' : u'\\');
+    // This platform separates folders with "/": a "\" after a plain name would
+    // become part of a file's name.
+    const bool estiloWindows = carpeta.contains(u'\\') && !carpeta.contains(u'/');
+    return carpeta + (estiloWindows ? u'\\' : u'/');
 }

@@ -101,7 +101,10 @@ struct Parametro {
     QString nombre;      // "@Fecha"
     TipoParametro tipo;
     int tamanio = 0;
-    QVariant valor;      // QString for text; Moneda units (qint64) for currency
+    // Text: any value, as its text. Currency: a Moneda; a whole number counts as
+    // so many units, a double is rounded to four decimals and a text is read as
+    // an invariant decimal; anything else raises 13. Null: NULL.
+    QVariant valor;
 };
 
 class Conexion {
@@ -121,8 +124,8 @@ public:
     QString baseDatosPredeterminada() const;
     void establecerBaseDatosPredeterminada(const QString& base);
     // Command time-out in seconds (0: no limit), kept across close and open. On
-    // SQLite it is the busy time-out, which the driver takes only when connecting:
-    // changing it reopens the file (do it outside a transaction).
+    // SQLite it is the busy time-out, changed on the open connection (inside a
+    // transaction too).
     int tiempoEsperaComando() const;
     void establecerTiempoEsperaComando(int segundos);
     int nivelAislamiento() const;

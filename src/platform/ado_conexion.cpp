@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 const QString OrigenConexion = QStringLiteral("Conexion");
@@ -18,22 +21,81 @@ bool esIdentificadorSimple(const QString& nombre)
     return re.match(nombre).hasMatch();
 }
 
-// The SQLite driver waits for a locked database twice the "Timeout" it is given
-// (measured: 500 ms give about 1 s), so half the command time-out is passed.
-// A time-out of 0 means no limit, as for the servers.
-QString cadenaSqliteConTiempo(const QString& cadena, int segundos)
+// The SQLite driver reads its "Timeout" only when it connects, and then waits at
+// least that long for a locked database whatever is set later. It is given a
+// short one; the real wait is SQLite's own busy time-out, set on the open
+// connection (also inside a transaction) and changed the same way. The driver
+// waits twice SQLite's busy time-out (measured: 500 ms give about 1 s), so half
+// the command time-out is set. A time-out of 0 means no limit, as for the servers.
+constexpr int EsperaConexionSqliteMs = 100;
+
+QString cadenaSqliteConTiempo(const QString& cadena)
 {
     static const QRegularExpression reTimeout(QStringLiteral(R"((^|;)\s*Timeout\s*=[^;]*)"),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression reFk(QStringLiteral(R"((^|;)\s*FKSupport\s*=)"), QRegularExpression::CaseInsensitiveOption);
     QString c = cadena;
     c.replace(reTimeout, QString());
-    const qint64 ms = segundos <= 0 ? 2000000000LL : qMin<qint64>(2000000000LL, qint64(segundos) * 500);
     if (!c.endsWith(u';')) { c += u';'; }
     // References between tables are enforced, as on the servers (the driver turns
     // SQLite's foreign keys on with this key, on every connection it opens).
     if (!reFk.match(c).hasMatch()) { c += QStringLiteral("FKSupport=1;"); }
-    return c + QStringLiteral("Timeout=") + QString::number(ms);
+    return c + QStringLiteral("Timeout=") + QString::number(EsperaConexionSqliteMs);
+}
+
+QString sentenciaEsperaSqlite(int segundos)
+{
+    const qint64 ms = segundos <= 0 ? 1000000000LL : qMin<qint64>(1000000000LL, qint64(segundos) * 500);
+    return QStringLiteral("PRAGMA busy_timeout = ") + QString::number(ms);
+}
+
+[[noreturn]] void lanzarTipoMoneda(const Parametro& p)
+{
+    throw ErrorEjecucion(err::TiposNoCoinciden,
+                         QStringLiteral("No coinciden los tipos: el parámetro %1 es de moneda y recibió \"%2\".")
+                             .arg(p.nombre, p.valor.toString()),
+                         OrigenConexion);
+}
+
+// The value of a currency parameter, as the platform converts one: a currency
+// value as it is; a whole number as so many units; a double rounded to four
+// decimals, halves to even; a text read as an invariant decimal. Anything else,
+// or a text that is not a number, is a type mismatch (13); a value beyond the
+// currency's range is an overflow (6). Null: nullopt.
+std::optional<Moneda> valorMoneda(const Parametro& p)
+{
+    const QVariant& v = p.valor;
+    if (!v.isValid() || v.isNull()) { return std::nullopt; }
+    const QMetaType t = v.metaType();
+    if (t == QMetaType::fromType<Moneda>()) { return v.value<Moneda>(); }
+    switch (t.id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::Long:
+    case QMetaType::SChar: case QMetaType::UInt: case QMetaType::UShort: case QMetaType::UChar:
+    case QMetaType::ULong: case QMetaType::ULongLong: {
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        constexpr qint64 limite = std::numeric_limits<int64_t>::max() / Moneda::Escala;
+        if (!ok || n > limite || n < -limite || (t.id() == QMetaType::ULongLong && v.toULongLong() > quint64(limite))) {
+            throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), OrigenConexion);
+        }
+        return Moneda::desdeUnidades(n * Moneda::Escala);
+    }
+    case QMetaType::Double: case QMetaType::Float:
+        return Moneda::desdeDouble(v.toDouble());
+    case QMetaType::QString: {
+        const std::optional<Moneda> m = Moneda::desdeTextoInvariante(v.toString());
+        if (!m) { lanzarTipoMoneda(p); }
+        return m;
+    }
+    default:
+        break;
+    }
+    if (t == QMetaType::fromType<Campo>()) {
+        const Campo c = v.value<Campo>();
+        if (c.nulo) { return std::nullopt; }
+        return c.aMoneda();
+    }
+    lanzarTipoMoneda(p);
 }
 
 // ADO isolation levels to ODBC ones; 0 when the level is unspecified.
@@ -93,7 +155,7 @@ struct Conexion::Impl {
         odbc::exigirAtributo(
             SQLSetConnectAttr(e->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0),
             SQL_HANDLE_DBC, e->dbc, *e, true);
-        const QString texto = plataforma == PlataformaDatos::Sqlite ? cadenaSqliteConTiempo(cadena, tiempoEspera) : cadena;
+        const QString texto = plataforma == PlataformaDatos::Sqlite ? cadenaSqliteConTiempo(cadena) : cadena;
         const QByteArray datos = odbc::codificar(texto, e->unicode);
         SQLRETURN r;
         if (e->unicode) {
@@ -109,6 +171,10 @@ struct Conexion::Impl {
             odbc::lanzarErrorProveedor(registros);
         }
         e->abierta = true;
+        if (plataforma == PlataformaDatos::Sqlite) {
+            odbc::Sentencia s(*e);
+            s.ejecutar(sentenciaEsperaSqlite(tiempoEspera));
+        }
         enlace = std::move(e);
     }
 
@@ -213,11 +279,11 @@ void Conexion::establecerTiempoEsperaComando(int segundos)
     if (!abierta()) { return; }
     d->enlace->tiempoEspera = segundos;
     if (d->plataforma == PlataformaDatos::Sqlite) {
-        // The SQLite driver takes its busy time-out only when it connects; the
-        // file is reopened with the new one (do it outside a transaction).
-        d->enlace->desconectar();
-        d->enlace.reset();
-        d->conectar();
+        // On the open connection: an open transaction and the recordsets opened
+        // before stay as they are.
+        d->errores.limpiar();
+        odbc::Sentencia s(*d->enlace);
+        s.ejecutar(sentenciaEsperaSqlite(segundos));
     }
 }
 
@@ -301,10 +367,8 @@ void Conexion::ejecutarProcedimiento(const QString& nombre, const std::vector<Pa
     for (const Parametro& p : parametros) {
         marcas << QStringLiteral("?");
         if (p.tipo == TipoParametro::Moneda) {
-            const Moneda m = p.valor.metaType() == QMetaType::fromType<Moneda>()
-                                 ? p.valor.value<Moneda>()
-                                 : Moneda::desdeUnidades(p.valor.toLongLong());
-            valores.push_back(odbc::parametroMoneda(m, unicode, d->plataforma));
+            const std::optional<Moneda> m = valorMoneda(p);
+            valores.push_back(m ? odbc::parametroMoneda(*m, unicode, d->plataforma) : odbc::parametroNulo());
             continue;
         }
         QString texto;

@@ -3,6 +3,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <climits>
+#include <langinfo.h>
+#include <locale.h>
+
 std::optional<QDateTime> ConfiguracionRegional::leerFecha(const QString& textoEntrada) const
 {
     const QString texto = textoEntrada.trimmed();
@@ -44,9 +48,7 @@ ConfiguracionRegional regionalDelSistema()
     ConfiguracionRegional r;
     r.separadorDecimal = local.decimalPoint().isEmpty() ? QChar(u'.') : local.decimalPoint().at(0);
     r.separadorMiles = local.groupSeparator().isEmpty() ? QChar(u',') : local.groupSeparator().at(0);
-    // Qt gives no currency-decimals query; two is the convention of every locale
-    // the suite runs in, and what toCurrencyString uses by default.
-    r.decimalesMoneda = 2;
+    r.decimalesMoneda = decimalesMonedaDelSistema();
     r.formatoFechaCorta = local.dateFormat(QLocale::ShortFormat);
     if (!r.formatoFechaCorta.contains(QStringLiteral("yyyy"))) {
         r.formatoFechaCorta.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
@@ -56,6 +58,22 @@ ConfiguracionRegional regionalDelSistema()
     hora.remove(QRegularExpression(QStringLiteral(R"(\s*\bt+\b)")));
     r.formatoHoraLarga = hora.trimmed().isEmpty() ? QStringLiteral("HH:mm:ss") : hora.trimmed();
     return r;
+}
+
+int decimalesMonedaDelSistema()
+{
+    // Qt has no currency-decimals query; the C library's monetary category of
+    // the workstation's locale (LC_ALL, LC_MONETARY, LANG) has. It is read into a
+    // locale object of its own, so the process's locale is left alone.
+    locale_t local = newlocale(LC_MONETARY_MASK, "", static_cast<locale_t>(nullptr));
+    if (local == static_cast<locale_t>(nullptr)) { return 0; }
+    const char* valor = nl_langinfo_l(FRAC_DIGITS, local);
+    // "Not available" (the C locale) is CHAR_MAX through localeconv and -1 in
+    // the locale data that nl_langinfo gives: then the platform cannot tell.
+    const int leido = valor == nullptr ? -1 : static_cast<signed char>(valor[0]);
+    const int decimales = (leido < 0 || leido == CHAR_MAX) ? 0 : leido;
+    freelocale(local);
+    return decimales;
 }
 
 ConfiguracionRegional regionalEspanolArgentina()

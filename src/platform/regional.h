@@ -24,4 +24,7 @@ struct ConfiguracionRegional {
 };
 
 ConfiguracionRegional regionalDelSistema();
+// The workstation's currency decimals from the C library's monetary settings;
+// 0 when it cannot tell (the C locale, or a locale that is not installed).
+int decimalesMonedaDelSistema();
 ConfiguracionRegional regionalEspanolArgentina();

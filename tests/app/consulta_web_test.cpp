@@ -56,6 +56,75 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespuesta{R"({"venta": 1e30})", -1, "JSON"},  // beyond the reader's decimals
         CasoRespuesta{"<html>Service Unavailable</html>", -1, "JSON"},
         CasoRespuesta{"", -1, "vacía"},
+        // Damaged answers that a lenient reading would turn into a wrong price.
+        CasoRespuesta{R"({"venta": 1.060,50, "fecha": "x"})", -1, "no es JSON"},
+        CasoRespuesta{R"({"venta": 1060,50})", -1, "Missing '}'"},
+        CasoRespuesta{R"({"venta": 1060.5, "venta": 2000})", -1, ": venta"},
+        CasoRespuesta{R"({"compra": 1000, "venta")", -1, "no es JSON"},
+        CasoRespuesta{R"({"venta": 1060.5)", -1, "no es JSON"},
+        CasoRespuesta{R"({"venta": 1060.5}garbage)", -1, "no es JSON"},
+        CasoRespuesta{R"({"venta": 1060.5} {"venta": 2})", -1, "no es JSON"},
+        CasoRespuesta{R"({venta: 1060.5})", -1, "no es JSON"},
+        CasoRespuesta{"{\"venta\": 1060.5}\r\n  ", 10605000, ""},
         CasoRespuesta{"   ", -1, "vacía"}));
+
+TEST(PrecioVentaDeRespuestaLargo, ElMensajeDelLectorSeCorta)
+{
+    // The reader quotes the rest of the text after a word it cannot read.
+    const QString cuerpo = QStringLiteral(R"({"venta": 1060.5, "b": tru)") + QString(100000, u'a') + u'}';
+    try {
+        PrecioVentaDeRespuesta(cuerpo, QStringLiteral("real"));
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.descripcion().contains(QStringLiteral("Invalid Boolean"))) << qPrintable(e.descripcion().left(500));
+        EXPECT_LT(e.descripcion().size(), 400) << qPrintable(e.descripcion().left(500));
+    }
+}
+
+TEST(DireccionParaMensajes, SinClaveNiConsulta)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"https://api.example.com/v1/dolares/oficial", "https://api.example.com/v1/dolares/oficial"},
+        {"https://ana:secreto@api.example.com/v1/x?token=abc#f", "https://ana@api.example.com/v1/x"},
+        {"https://ana:secreto@exa mple.com/v1?token=abc", "https://exa mple.com/v1"},
+        {"no es una dirección?clave=1", "no es una dirección"},
+    };
+    for (const auto& [entrada, esperado] : casos) {
+        EXPECT_EQ(DireccionParaMensajes(QString::fromUtf8(entrada)), QString::fromUtf8(esperado)) << entrada;
+    }
+}
+
+TEST(ConsultarCotizacionesWebTest, UnaUrlServicioMalFormadaSeNombraSinPedirNada)
+{
+    for (const char* valor : {"dolarapi.com", "http://dolarapi.com", "https://", "https://exa mple.com"}) {
+        SCOPED_TRACE(valor);
+        ContextoPrueba p;
+        p.ctx->aplicacion.UrlServicio = QString::fromUtf8(valor);
+        Moneda d, e, r;
+        try {
+            ConsultarCotizacionesWeb(*p.ctx, d, e, r);
+            ADD_FAILURE() << "sin error";
+        } catch (const ErrorEjecucion& error) {
+            EXPECT_TRUE(error.descripcion().contains(QStringLiteral("UrlServicio"))) << qPrintable(error.descripcion());
+            EXPECT_TRUE(error.descripcion().contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(valor))))
+                << qPrintable(error.descripcion());
+        }
+    }
+}
+
+TEST(ConsultarCotizacionesWebTest, ElErrorNombraLaDireccionPedida)
+{
+    ContextoPrueba p;
+    p.ctx->aplicacion.UrlServicio = QStringLiteral("https://127.0.0.1:1/");  // nothing listens
+    p.ctx->aplicacion.TiempoEsperaWeb = 1;
+    Moneda d, e, r;
+    try {
+        ConsultarCotizacionesWeb(*p.ctx, d, e, r);
+        ADD_FAILURE() << "sin error";
+    } catch (const ErrorEjecucion& error) {
+        EXPECT_TRUE(error.descripcion().contains(QStringLiteral("https://127.0.0.1:1/v1/dolares/oficial")))
+            << qPrintable(error.descripcion());
+    }
+}
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "app/consulta_web.h"
 #include "contexto_prueba.h"
+#include "data/bloqueo_grabacion.h"
+#include "data/traduccion_sqlite.h"
+#include "errores_prueba.h"
 #include "support/servidor_https.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +138,85 @@ TEST_F(ObtenerCotizacionTest, UnImporteNuloDeHoyCuentaComoDistinto)
     EXPECT_EQ(filas().size(), 2u);
 }
 
+TEST_F(ObtenerCotizacionTest, LaLecturaYLaGrabacionVanDentroDeUnaTransaccionDeEscritura)
+{
+    QStringList enviadas;
+    p.ctx->sesion().conexion().establecerTraductor([&](const QString& sql) {
+        enviadas << sql;
+        return traducirParaSqlite(sql);
+    });
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    // The recording's own statements keep their texts; the transaction wraps them.
+    EXPECT_EQ(enviadas, (QStringList{QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("select  getDate() as fecha"),
+                                     SentenciaCotizacionesDeHoy(hoy), QStringLiteral("select  getDate() as fecha"),
+                                     QStringLiteral("{CALL sp_grabarCotizacion(?,?,?,?,?)}"), QStringLiteral("COMMIT")}));
+
+    enviadas.clear();
+    EXPECT_FALSE(ObtenerCotizacion(*p.ctx).grabada);
+    ASSERT_EQ(enviadas.size(), 6);
+    EXPECT_EQ(enviadas.front(), QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_TRUE(enviadas[4].startsWith(QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION=")));
+    EXPECT_EQ(enviadas.back(), QStringLiteral("COMMIT"));
+}
+
+TEST_F(ObtenerCotizacionTest, UnaGrabacionFallidaDeshaceLaTransaccion)
+{
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    p.ejecutar(QStringLiteral("DROP TRIGGER sp_grabarCotizacion_ejecutar"));
+    EXPECT_NE(numeroDeError([&] { ObtenerCotizacion(*p.ctx); }), 0);
+    // No transaction is left open: another one begins, and another connection writes.
+    p.ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    p.ejecutar(QStringLiteral("ROLLBACK"));
+    cSesionDatos otra(p.carpeta());
+    otra.BaseDatos = QStringLiteral("cotizaciones");
+    otra.Conectar(false, 3, QString(), true, true);
+    otra.conexion().establecerTiempoEsperaComando(1);
+    long filas = 0;
+    EXPECT_EQ(numeroDeError([&] { otra.Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre) VALUES ('x')"), filas); }), 0);
+}
+
+TEST_F(ObtenerCotizacionTest, OtraCorridaNoSeMeteEntreLaLecturaYLaGrabacion)
+{
+    ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
+    usarServicio(s);
+    // A second run on its own connection to the same file, started at the worst
+    // moment: after this run read today's row and before it records.
+    Contexto otro(p.carpeta(), std::make_unique<OperadorGuionado>(), regionalEspanolArgentina());
+    otro.aplicacion = p.ctx->aplicacion;
+    otro.sesion().BaseDatos = QStringLiteral("cotizaciones");
+    otro.sesion().Conectar(false, 3, QString(), true, true);
+    ASSERT_TRUE(otro.sesion().Conectado());
+    otro.sesion().conexion().establecerTiempoEsperaComando(1);
+    int errorDelOtro = -1;
+    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx, [&] { errorDelOtro = numeroDeError([&] { ObtenerCotizacion(otro); }); });
+    EXPECT_TRUE(r.grabada);
+    // It waited for the lock (and here gave up after its time-out) instead of
+    // reading the old state and recording the same prices again.
+    EXPECT_EQ(errorDelOtro, err::ErrorProveedor);
+    EXPECT_EQ(filas().size(), 1u);
+    // Once the first run is done, the second finds its row and only stamps it.
+    EXPECT_FALSE(ObtenerCotizacion(otro).grabada);
+    EXPECT_EQ(filas().size(), 1u);
+}
+
+TEST(BloqueoGrabacionTest, EnSqlServerEsUnBloqueoDeAplicacionDeLaTransaccion)
+{
+    const QString inicio = BloqueoGrabacion::sentenciaInicio(PlataformaDatos::SqlServer, 90);
+    EXPECT_TRUE(inicio.startsWith(QStringLiteral("BEGIN TRANSACTION\n")));
+    EXPECT_TRUE(inicio.contains(QStringLiteral("EXEC @resultado = sp_getapplock @Resource = N'CotizacionAuto.TA_COTIZACION', "
+                                               "@LockMode = N'Exclusive', @LockOwner = N'Transaction', "
+                                               "@LockTimeout = 90000")))
+        << qPrintable(inicio);
+    EXPECT_TRUE(inicio.contains(QStringLiteral("IF @resultado < 0 RAISERROR(")));
+    EXPECT_TRUE(BloqueoGrabacion::sentenciaInicio(PlataformaDatos::SqlServer, 0).contains(QStringLiteral("@LockTimeout = -1")));
+    EXPECT_EQ(BloqueoGrabacion::sentenciaInicio(PlataformaDatos::Sqlite, 90), QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_TRUE(BloqueoGrabacion::sentenciaInicio(PlataformaDatos::Oracle, 90).isEmpty());
+}
+
 // Each failure of one currency: nothing is written and the error names it.
 struct CasoFallo {
     const char* nombre;
@@ -209,10 +291,10 @@ TEST(SentenciasCotizacion, ParametrosDelProcedimiento)
         EXPECT_EQ(ps[i].tipo, i == 0 ? TipoParametro::TextoVariable : TipoParametro::Moneda);
     }
     EXPECT_EQ(ps[0].valor.toString(), QStringLiteral("2026-12-08T14:05:33"));
-    EXPECT_EQ(ps[1].valor.toLongLong(), 10605000);
-    EXPECT_EQ(ps[2].valor.toLongLong(), 12345679);
-    EXPECT_EQ(ps[3].valor.toLongLong(), 1902500);
-    EXPECT_EQ(ps[4].valor.toLongLong(), 0);
+    EXPECT_EQ(ps[1].valor.value<Moneda>().unidades(), 10605000);
+    EXPECT_EQ(ps[2].valor.value<Moneda>().unidades(), 12345679);
+    EXPECT_EQ(ps[3].valor.value<Moneda>().unidades(), 1902500);
+    EXPECT_EQ(ps[4].valor.value<Moneda>().unidades(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -63,9 +64,9 @@ protected:
     QString exe;
 };
 
-std::map<QString, RutaPrueba> servicio(int estado)
+std::map<QString, RutaPrueba> servicio(int estado, const QString& dolar = QStringLiteral(R"({"venta": 1060.5})"))
 {
-    return {{QStringLiteral("/v1/dolares/oficial"), {estado, QStringLiteral(R"({"venta": 1060.5})")}},
+    return {{QStringLiteral("/v1/dolares/oficial"), {estado, dolar}},
             {QStringLiteral("/v1/cotizaciones/eur"), {estado, QStringLiteral(R"([{"venta": 1234.5}])")}},
             {QStringLiteral("/v1/cotizaciones/brl"), {estado, QStringLiteral(R"({"venta": 190.25})")}}};
 }
@@ -167,6 +168,109 @@ TEST_F(ProgramaTest, ElModoDesatendidoSinPantallaNoCargaQtGuiNiWidgets)
     for (const char* nombre : {"libQt6Gui", "libQt6Widgets", "libcotizacion_ui"}) {
         EXPECT_FALSE(c.error.contains(QLatin1String(nombre))) << nombre;
     }
+}
+
+QByteArray registro(const QString& carpeta)
+{
+    QFile log(carpeta + QStringLiteral("/RIZUD.LOG"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+TEST_F(ProgramaTest, UnaRespuestaDaniadaNoGrabaNingunPrecio)
+{
+    const struct {
+        const char* cuerpo;
+        const char* causa;  // part of the message on standard error
+    } casos[] = {
+        {R"({"venta": 1.060,50, "fecha": "x"})", "JSON"},
+        {R"({"venta": 1060,50})", "Missing '}'"},
+        {R"({"venta": 1060.5, "venta": 2000})", "venta"},
+        {R"({"compra": 1000, "venta")", "JSON"},
+        {R"({"venta": 1060.5}garbage)", "JSON"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cuerpo);
+        ServidorHttps s(servicio(200, QString::fromUtf8(c.cuerpo)));
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+        EXPECT_EQ(r.estado, 1) << qPrintable(r.salida);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("dólar"))) << qPrintable(r.error);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.causa))) << qPrintable(r.error);
+        EXPECT_TRUE(r.error.contains(s.urlBase() + QStringLiteral("/v1/dolares/oficial"))) << qPrintable(r.error);
+        EXPECT_EQ(filas(), 0);
+    }
+}
+
+TEST_F(ProgramaTest, UnTiempoDeEsperaNoValidoSeRechazaNombrandoElAjuste)
+{
+    ServidorHttps s(servicio(200));
+    for (const char* valor : {"-1", "0", "abc", "2.5", "0x10", "2147483647", "301", "1e2"}) {
+        SCOPED_TRACE(valor);
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
+                                 {{QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QString::fromLatin1(valor)}});
+        EXPECT_EQ(r.estado, 5);
+        const QString esperado = QStringLiteral("TiempoEsperaWeb no es válido: \"%1\"").arg(QLatin1String(valor));
+        EXPECT_TRUE(r.error.contains(esperado)) << qPrintable(r.error);
+        EXPECT_TRUE(registro(dir.path()).contains(QStringLiteral("\"%1\"").arg(QLatin1String(valor)).toLatin1()));
+    }
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+    EXPECT_EQ(filas(), 0);
+}
+
+TEST_F(ProgramaTest, UnaBaseConNombreQueNoExisteSeRechazaYSeCreaSoloAPedido)
+{
+    ServidorHttps s(servicio(200));
+    const QString archivo = dir.path() + QStringLiteral("/EMPRSA.sqlite");
+    const Corrida rechazada = correr({QStringLiteral("@DbName=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_NE(rechazada.estado, 0);
+    EXPECT_FALSE(QFile::exists(archivo));
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+
+    const Corrida creada = correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRSA")}, nullptr);
+    EXPECT_EQ(creada.estado, 0) << qPrintable(creada.error);
+    EXPECT_TRUE(creada.salida.contains(archivo)) << qPrintable(creada.salida);
+    EXPECT_TRUE(QFile::exists(archivo));
+
+    const Corrida otraVez = correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRSA")}, nullptr);
+    EXPECT_EQ(otraVez.estado, 5);
+    EXPECT_TRUE(otraVez.error.contains(QStringLiteral("ya existe"))) << qPrintable(otraVez.error);
+
+    const Corrida grabada = correr(
+        {QStringLiteral("@DbName=EMPRSA; @Usuario=EMPRSA; @Password=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(grabada.estado, 0) << qPrintable(grabada.error);
+    EXPECT_TRUE(grabada.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(grabada.salida);
+}
+
+TEST_F(ProgramaTest, VariasCorridasALaVezGrabanUnaSolaFila)
+{
+    ServidorHttps s(servicio(200));
+    // The file exists before the runs start, as on a working installation.
+    ASSERT_EQ(filas(), 0);
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) { entorno.remove(QLatin1String(v)); }
+    entorno.insert(QStringLiteral("TEMP"), dir.path());
+    entorno.insert(QStringLiteral("TMP"), dir.path());
+    entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), s.urlBase());
+    entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), s.archivoCA());
+    constexpr int Corridas = 6;
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int i = 0; i < Corridas; ++i) {
+        auto proceso = std::make_unique<QProcess>();
+        proceso->setProcessEnvironment(entorno);
+        proceso->setWorkingDirectory(dir.path());
+        proceso->start(exe, {QStringLiteral("@ParametroAdicional=AUTO;")});
+        procesos.push_back(std::move(proceso));
+    }
+    int grabadas = 0, sinCambios = 0;
+    for (auto& proceso : procesos) {
+        ASSERT_TRUE(proceso->waitForFinished(120000));
+        const QString salida = QString::fromUtf8(proceso->readAllStandardOutput());
+        EXPECT_EQ(proceso->exitCode(), 0) << qPrintable(QString::fromUtf8(proceso->readAllStandardError()));
+        grabadas += salida.contains(QStringLiteral("Cotización grabada")) ? 1 : 0;
+        sinCambios += salida.contains(QStringLiteral("sin cambios")) ? 1 : 0;
+    }
+    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(grabadas, 1);
+    EXPECT_EQ(sinCambios, Corridas - 1);
 }
 
 }  // namespace

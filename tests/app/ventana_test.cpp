@@ -8,6 +8,7 @@
 #include "support/servidor_https.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,6 +67,29 @@ TEST_F(CotizacionDelDiaTest, TrasGrabarLasLeyendasMuestranLoGrabado)
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 1060,50"));
     EXPECT_EQ(v.lblEuro->text(), QStringLiteral("EURO    $ 1234,50"));
     EXPECT_TRUE(v.cmdObtenerCot->isEnabled());
+}
+
+TEST_F(CotizacionDelDiaTest, TrasGrabarElBotonConservaElFoco)
+{
+    ServidorHttps s(servicio("1060.5"));
+    p.ctx->aplicacion.UrlServicio = s.urlBase();
+    p.ctx->aplicacion.ArchivoCA = s.archivoCA();
+    frmCotizacionAuto v(*p.ctx);
+    v.mostrar();
+    v.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), v.cmdObtenerCot);
+    v.cmdObtenerCot->click();  // returns when the recording has ended
+    QApplication::processEvents();
+    EXPECT_EQ(s.estadisticas().peticiones, 3);
+    EXPECT_EQ(QApplication::focusWidget(), v.cmdObtenerCot);
+    // Space on the focused button records again.
+    QKeyEvent espacio(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QKeyEvent soltar(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &v, &espacio);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &v, &soltar);
+    QApplication::processEvents();
+    EXPECT_EQ(s.estadisticas().peticiones, 6);
 }
 
 TEST_F(CotizacionDelDiaTest, UnClicEnEsperaNoIniciaOtraGrabacion)
@@ -192,6 +216,16 @@ TEST(VentanaTest, DisenioLeyendasYFoco)
     QApplication::sendEvent(v.cmdObtenerCot, &tab);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), v.cmdObtenerCot);
+}
+
+TEST(VentanaTest, LasLeyendasUsanArialOUnaLetraDeSusMismasMedidas)
+{
+    ContextoPrueba p;
+    frmCotizacionAuto v(*p.ctx);
+    // Liberation Sans (fonts-liberation2, installed by scripts/setup.sh) has
+    // Arial's metrics; any other face changes the width of the figures.
+    const QString familia = QFontInfo(v.lblDolar->font()).family();
+    EXPECT_TRUE(familia == QStringLiteral("Arial") || familia == QStringLiteral("Liberation Sans")) << qPrintable(familia);
 }
 
 TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)

@@ -173,8 +173,47 @@ TEST_F(CargaConfiguracion, UsuarioConProformaNulaDejaElPaso)
     ctx().globales.UsuarioActual = QStringLiteral("ana");
     cargar();
     EXPECT_TRUE(ctx().ajustes.UsaFacturaProforma);
-    EXPECT_TRUE(ctx().ajustes.ClasesUsuario.isEmpty());  // the rest of the step did not run
+    EXPECT_EQ(ctx().ajustes.ClasesUsuario, QStringLiteral("AB"));  // its own step, read all the same
     EXPECT_EQ(ctx().ajustes.UnidadNegocio, QStringLiteral("   1"));
+}
+
+TEST_F(CargaConfiguracion, UnaClaveQueFallaNoArrastraASusVecinas)
+{
+    struct Caso {
+        const char* clave;
+        const char* texto;  // fails its step
+        std::vector<std::pair<const char*, const char*>> vecinas;
+        std::function<void(const AjustesSesion&, const GlobalesSesion&)> comprobar;
+    };
+    const Caso casos[] = {
+        {"PERIODO", "40000", {{"RazonSocialPorUneg", "SI"}, {"VALIDACODIGOBARRA", "SI"}, {"UNIDADDEMEDIDA_KG", "kg"}},
+         [](const AjustesSesion& a, const GlobalesSesion&) {
+             EXPECT_EQ(a.PERIODO, 77);
+             EXPECT_TRUE(a.RazonSocialPorUneg);
+             EXPECT_TRUE(a.VALIDACODIGOBARRA);
+             EXPECT_EQ(a.UNIDADDEMEDIDA_KG, QStringLiteral("kg"));
+         }},
+        {"CFondo", "99999999999", {{"CLetra", "5"}},
+         [](const AjustesSesion&, const GlobalesSesion& g) { EXPECT_EQ(g.ColorLetra, 5u); }},
+        {"MaxDto", "abc", {{"MaxDtoProforma", "7"}, {"CuentaCtroDist", "X1"}},
+         [](const AjustesSesion& a, const GlobalesSesion&) {
+             EXPECT_EQ(a.MaxDtoProforma, Moneda::desdeUnidades(70000));
+             EXPECT_EQ(a.CuentaCtroDist, QStringLiteral("X1"));
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clave);
+        ejecutar(*s, QStringLiteral("DELETE FROM TA_CONFIGURACION"));
+        agregarClave(*s, QString::fromLatin1(c.clave), QString::fromLatin1(c.texto));
+        for (const auto& [clave, valor] : c.vecinas) {
+            agregarClave(*s, QString::fromLatin1(clave), QString::fromLatin1(valor));
+        }
+        ctx().ajustes = AjustesSesion();
+        ctx().ajustes.PERIODO = 77;
+        cargar();
+        c.comprobar(ctx().ajustes, ctx().globales);
+    }
+    EXPECT_TRUE(operador().cajas.empty());
 }
 
 TEST_F(CargaConfiguracion, UsuarioConApostrofeLeeSoloSuFila)

@@ -32,8 +32,9 @@ TEST(Utilidades, AgregarBarra)
         {u"C:\\Programas\\Suite\\"_qs, u"C:\\Programas\\Suite\\"_qs},
         {u"/opt/suite/"_qs, u"/opt/suite/"_qs},
         {u"/opt/suite"_qs, u"/opt/suite/"_qs},
-        {u"carpeta"_qs, u"carpeta\\"_qs},
-        {u""_qs, u"\\"_qs},
+        {u"carpeta"_qs, u"carpeta/"_qs},
+        {u"."_qs, u"./"_qs},
+        {u""_qs, u"/"_qs},
     };
     for (const auto& [entrada, esperado] : casos) { EXPECT_EQ(u.AgregarBarra(entrada), esperado) << qPrintable(entrada); }
 }

@@ -13,6 +13,10 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // Saves the variables that the log's folder depends on and puts them back.
 class EntornoGuardado {
@@ -252,4 +256,84 @@ TEST_F(ReportarErrorTest, ElRegistroYaEstaAbiertoMientrasLaCajaEspera)
     ReportarError(*p.ctx, ErrorEjecucion(13, u"x"_qs));
     EXPECT_TRUE(mirador->existiaConLaCaja);
     EXPECT_EQ(mirador->cajas.size(), 1u);
+}
+
+namespace {
+// Runs a test body in another working folder and comes back.
+class CarpetaDeTrabajo {
+public:
+    explicit CarpetaDeTrabajo(const QString& carpeta) : anterior_(QDir::currentPath()) { QDir::setCurrent(carpeta); }
+    ~CarpetaDeTrabajo() { QDir::setCurrent(anterior_); }
+
+private:
+    QString anterior_;
+};
+}  // namespace
+
+TEST_F(ReportarErrorTest, UnaCarpetaSinBarraFinalUsaLaBarraDelSistema)
+{
+    CarpetaDeTrabajo trabajo(entorno.path());
+    ASSERT_TRUE(QDir(entorno.path()).mkdir(u"relativa"_qs));
+    for (const QString& carpeta : {u"relativa"_qs, u"."_qs}) {
+        SCOPED_TRACE(qPrintable(carpeta));
+        qputenv("TMP", carpeta.toLocal8Bit());
+        EXPECT_EQ(rutaRegistroErrores(*p.ctx), carpeta + u"/RIZUD.LOG"_qs);
+        p.operador->respuestas = {respuesta::Ignorar};
+        ReportarError(*p.ctx, ErrorEjecucion(13, u"x"_qs));
+        EXPECT_TRUE(leer(entorno.path() + u'/' + carpeta + u"/RIZUD.LOG"_qs).endsWith("Ignorar\r\n"));
+    }
+    // No file whose name holds a backslash.
+    for (const QString& nombre : QDir(entorno.path()).entryList(QDir::Files)) { EXPECT_FALSE(nombre.contains(u'\\')); }
+}
+
+TEST_F(ReportarErrorTest, UnFifoEnLaRutaNoDetieneElReporteNiSeEscribe)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(logEntorno()).constData(), 0666), 0);
+    p.operador->respuestas = {respuesta::Reintentar};
+    // Before, the open waited for a reader forever.
+    EXPECT_EQ(ReportarError(*p.ctx, ErrorEjecucion(13, u"x"_qs)), respuesta::Reintentar);
+    EXPECT_EQ(p.operador->cajas.size(), 1u);
+    anotarEnRegistro(*p.ctx, u"R"_qs, u"sin pregunta"_qs);
+
+    // A reader waiting on the FIFO gets nothing either.
+    const int lector = ::open(QFile::encodeName(logEntorno()).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(lector, 0);
+    p.operador->respuestas = {respuesta::Ignorar};
+    EXPECT_EQ(ReportarError(*p.ctx, ErrorEjecucion(13, u"x"_qs)), respuesta::Ignorar);
+    char buffer[16];
+    EXPECT_LE(::read(lector, buffer, sizeof buffer), 0);
+    ::close(lector);
+}
+
+TEST_F(ReportarErrorTest, UnEnlaceEnLaRutaNoSeSigue)
+{
+    QTemporaryDir ajena;
+    const QString destino = ajena.path() + u"/ajeno.txt"_qs;
+    {
+        QFile f(destino);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("de otro\n");
+    }
+    ASSERT_TRUE(QFile::link(destino, logEntorno()));
+    p.operador->respuestas = {respuesta::Ignorar};
+    EXPECT_EQ(ReportarError(*p.ctx, ErrorEjecucion(13, u"x"_qs)), respuesta::Ignorar);
+    anotarEnRegistro(*p.ctx, u"R"_qs, u"sin pregunta"_qs);
+    EXPECT_EQ(leer(destino), QByteArray("de otro\n"));
+
+    // A dangling link does not create its target.
+    ASSERT_TRUE(QFile::remove(logEntorno()));
+    const QString inexistente = ajena.path() + u"/nuevo.txt"_qs;
+    ASSERT_TRUE(QFile::link(inexistente, logEntorno()));
+    ReportarError(*p.ctx, ErrorEjecucion(13, u"x"_qs));
+    anotarEnRegistro(*p.ctx, u"R"_qs, u"sin pregunta"_qs);
+    EXPECT_FALSE(QFile::exists(inexistente));
+}
+
+TEST_F(ReportarErrorTest, EnUnaCarpetaCompartidaElRegistroEsDelUsuario)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(entorno.path()).constData(), 01777), 0);
+    anotarEnRegistro(*p.ctx, u"R"_qs, u"x"_qs);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(logEntorno()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -110,10 +110,10 @@ std::vector<Parametro> parametrosCotizacion(const QVariant& fecha, Moneda dolar,
 {
     return {
         {QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha},
-        {QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250, QVariant::fromValue<qint64>(dolar.unidades())},
-        {QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250, QVariant::fromValue<qint64>(euro.unidades())},
-        {QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150, QVariant::fromValue<qint64>(real.unidades())},
-        {QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, QVariant::fromValue<qint64>(0)},
+        {QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250, QVariant::fromValue(dolar)},
+        {QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250, QVariant::fromValue(euro)},
+        {QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150, QVariant::fromValue(real)},
+        {QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, QVariant::fromValue(Moneda())},
     };
 }
 

@@ -29,11 +29,13 @@ std::vector<Caso> casosDelPrograma()
     return {
         {"cotizacion_del_dia_ventana",
          "SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' ORDER BY FECHA_HORA DESC",
-         "SELECT * FROM TA_COTIZACION WHERE  strftime('%d/%m/%Y', FECHA_HORA)='08/12/2026' ORDER BY FECHA_HORA DESC LIMIT 1",
+         "SELECT * FROM TA_COTIZACION WHERE  (FECHA_HORA >= '2026-12-08' AND FECHA_HORA < '2026-12-09') ORDER BY FECHA_HORA "
+         "DESC LIMIT 1",
          true},
         {"filas_de_hoy",
          "SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, 103)= '08/12/2026'  order by id desc ",
-         "SELECT * FROM TA_COTIZACION WHERE strftime('%d/%m/%Y', FECHA_HORA)= '08/12/2026'  order by id desc ", true},
+         "SELECT * FROM TA_COTIZACION WHERE (FECHA_HORA >= '2026-12-08' AND FECHA_HORA < '2026-12-09')  order by id desc ",
+         true},
         {"sello_de_verificacion",
          "UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08 14:05:33' WHERE ID=5",
          "UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08 14:05:33' WHERE ID=5", false},
@@ -157,6 +159,13 @@ TEST(TraduccionSqlite, LoQueEstaEntreComillasNoSeToca)
         {"begin tran", "BEGIN"},
         // Not one of the idioms: left for SQLite to judge.
         {"SELECT CONVERT(VARCHAR(20), x, 120) FROM t", "SELECT CONVERT(VARCHAR(20), x, 120) FROM t"},
+        // A day compared as text stays text when it is not a valid date or not compared for equality.
+        {"SELECT * FROM t WHERE CONVERT(VARCHAR(10), f, 103) = '31/02/2026'",
+         "SELECT * FROM t WHERE strftime('%d/%m/%Y', f) = '31/02/2026'"},
+        {"SELECT * FROM t WHERE CONVERT(VARCHAR(10), f, 103) <> '08/12/2026'",
+         "SELECT * FROM t WHERE strftime('%d/%m/%Y', f) <> '08/12/2026'"},
+        {"SELECT * FROM t WHERE CONVERT(VARCHAR(10), f, 103) = '31/12/2026'",
+         "SELECT * FROM t WHERE (f >= '2026-12-31' AND f < '2027-01-01')"},
         {"{CALL otroProcedimiento(?)}", "{CALL otroProcedimiento(?)}"},
         {"{CALL sp_grabarCotizacion(?,?)}", "{CALL sp_grabarCotizacion(?,?)}"},
     };
@@ -258,6 +267,47 @@ TEST(EsquemaSqlite, ElScriptSeDivideEnSentenciasConLosDisparadoresEnteros)
     ASSERT_EQ(partes.size(), 2u);
     EXPECT_EQ(partes[0], QStringLiteral("CREATE TABLE a (x TEXT DEFAULT ';')"));
     EXPECT_EQ(partes[1], QStringLiteral("SELECT 1"));
+}
+
+TEST(TraduccionSqlite, ElDiaSeBuscaPorRangoConLasMismasFilasYConElIndice)
+{
+    QTemporaryDir dir;
+    cSesionDatos sesion(dir.path() + u'/');
+    sesion.Conectar(false, 3, QString(), true, true);
+    ASSERT_TRUE(sesion.Conectado());
+    long filas = 0;
+    for (const char* fh : {"2026-12-07 23:59:59", "2026-12-08 00:00:00", "2026-12-08 12:00:00", "2026-12-08 23:59:59",
+                           "2026-12-09 00:00:00", "2027-12-08 10:00:00"}) {
+        sesion.Ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('%1', '1')")
+                            .arg(QLatin1String(fh)),
+                        filas);
+    }
+    auto ids = [&](const QString& sql) {
+        QStringList lista;
+        for (auto rs = sesion.AbrirRecordset(sql, nullptr, 0, 1); !rs->eof(); rs->moverSiguiente()) {
+            lista << rs->campo(QStringLiteral("id")).texto;
+        }
+        return lista;
+    };
+    const QString porTexto = QStringLiteral("SELECT id FROM TA_COTIZACION WHERE strftime('%d/%m/%Y', FECHA_HORA) = "
+                                            "'08/12/2026' ORDER BY id");
+    const QString delPrograma = QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, "
+                                               "103)= '08/12/2026'  order by id ");
+    EXPECT_EQ(ids(delPrograma), ids(porTexto));
+    EXPECT_EQ(ids(delPrograma), (QStringList{u"2"_qs, u"3"_qs, u"4"_qs}));
+
+    // The window's query reads one row through the index, whatever the table's size.
+    QStringList plan;
+    const QString ventana = QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, "
+                                           "103)='08/12/2026' ORDER BY FECHA_HORA DESC");
+    for (auto rs = sesion.AbrirRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + ventana, nullptr, 0, 1); !rs->eof();
+         rs->moverSiguiente()) {
+        plan << rs->campo(QStringLiteral("detail")).texto;
+    }
+    const QString todo = plan.join(u'|');
+    EXPECT_TRUE(todo.contains(QStringLiteral("IX_TA_COTIZACION_FECHA_HORA"))) << qPrintable(todo);
+    EXPECT_FALSE(todo.contains(QStringLiteral("SCAN TA_COTIZACION "))) << qPrintable(todo);
+    EXPECT_FALSE(todo.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(todo);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(ConexionTest, ElProcedimientoPasaSusParametrosEnOrdenConLosImportesExacto
                                    {{QStringLiteral("@f"), TipoParametro::TextoVariable, 250, QVariant::fromValue(fecha)},
                                     {QStringLiteral("@nota"), TipoParametro::TextoVariable, 250, QStringLiteral("O'Brien ñ")},
                                     {QStringLiteral("@importe"), TipoParametro::Moneda, 250,
-                                     QVariant::fromValue<qint64>(9223372036854775807LL)},
+                                     QVariant::fromValue(Moneda::desdeUnidades(9223372036854775807LL))},
                                     {QStringLiteral("@nulo"), TipoParametro::TextoVariable, 250, QVariant()}});
     auto rs = conexion.abrirRecordset(QStringLiteral("SELECT * FROM destino"), 0, 1);
     ASSERT_FALSE(rs->bof());
@@ -169,6 +169,76 @@ TEST_F(ConexionTest, ElTiempoDeEsperaVenceAnteUnaBaseBloqueada)
     EXPECT_TRUE(otra.errores().item(0).descripcion.contains(QStringLiteral("locked")));
     conexion.ejecutar(QStringLiteral("COMMIT"));
     EXPECT_EQ(otra.ejecutar(QStringLiteral("INSERT INTO t VALUES ('pasa')")), 1);
+}
+
+TEST_F(ConexionTest, UnParametroDeMonedaSeConvierteExactoOSeRechaza)
+{
+    conexion.ejecutar(QStringLiteral("CREATE TABLE destino (importe TEXT)"));
+    conexion.establecerTraductor([](const QString& sql) {
+        return sql == QStringLiteral("{CALL proc(?)}") ? QStringLiteral("INSERT INTO destino VALUES (?)") : sql;
+    });
+    struct Caso {
+        const char* nombre;
+        QVariant valor;
+        const char* guardado;  // nullptr: NULL stored
+        int error;             // 0: stored
+    };
+    const Caso casos[] = {
+        {"moneda", QVariant::fromValue(Moneda::desdeUnidades(10605000)), "1060.5", 0},
+        {"double", QVariant(1060.5), "1060.5", 0},
+        {"double con cinco decimales", QVariant(1234.56785), "1234.5678", 0},
+        {"texto", QVariant(QStringLiteral("1060.5")), "1060.5", 0},
+        {"texto con blancos", QVariant(QStringLiteral(" 1234.56789 ")), "1234.5679", 0},
+        {"entero", QVariant(1060), "1060", 0},
+        {"entero largo", QVariant::fromValue<qint64>(-25), "-25", 0},
+        {"nulo", QVariant(), nullptr, 0},
+        {"texto que no es número", QVariant(QStringLiteral("1.060,50")), "", err::TiposNoCoinciden},
+        {"texto vacío", QVariant(QString()), "", err::TiposNoCoinciden},
+        {"texto en blanco", QVariant(QStringLiteral("  ")), "", err::TiposNoCoinciden},
+        {"fecha", QVariant(QDate(2026, 12, 8)), "", err::TiposNoCoinciden},
+        {"lógico", QVariant(true), "", err::TiposNoCoinciden},
+        {"entero fuera de rango", QVariant::fromValue<qint64>(922337203685478LL), "", err::Desbordamiento},
+        {"double fuera de rango", QVariant(1e300), "", err::Desbordamiento},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        conexion.ejecutar(QStringLiteral("DELETE FROM destino"));
+        const int numero = numeroDeError([&] {
+            conexion.ejecutarProcedimiento(QStringLiteral("proc"),
+                                           {{QStringLiteral("@importe"), TipoParametro::Moneda, 250, c.valor}});
+        });
+        EXPECT_EQ(numero, c.error);
+        if (c.error != 0) {
+            EXPECT_EQ(contar(QStringLiteral("SELECT * FROM destino")), 0);
+            continue;
+        }
+        auto rs = conexion.abrirRecordset(QStringLiteral("SELECT importe FROM destino"), 0, 1);
+        ASSERT_FALSE(rs->bof());
+        EXPECT_EQ(rs->campo(QStringLiteral("importe")).nulo, c.guardado == nullptr);
+        if (c.guardado) { EXPECT_EQ(rs->campo(QStringLiteral("importe")).texto, QLatin1String(c.guardado)); }
+    }
+}
+
+TEST_F(ConexionTest, CambiarElTiempoDeEsperaNoTiraLaTransaccionAbierta)
+{
+    conexion.ejecutar(QStringLiteral("CREATE TABLE t (a TEXT)"));
+    conexion.ejecutar(QStringLiteral("INSERT INTO t VALUES ('antes')"));
+    auto rs = conexion.abrirRecordset(QStringLiteral("SELECT * FROM t"), cursor::Dinamico, bloqueo::Optimista);
+    conexion.ejecutar(QStringLiteral("BEGIN"));
+    conexion.ejecutar(QStringLiteral("INSERT INTO t VALUES ('dentro')"));
+    conexion.establecerTiempoEsperaComando(7);
+    EXPECT_EQ(conexion.tiempoEsperaComando(), 7);
+    conexion.ejecutar(QStringLiteral("COMMIT"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT * FROM t WHERE a = 'dentro'")), 1);
+    // SQLite's busy time-out now in force: half the seconds in milliseconds, as
+    // the driver waits twice as long.
+    auto espera = conexion.abrirRecordset(QStringLiteral("PRAGMA busy_timeout"), 0, 1);
+    ASSERT_FALSE(espera->bof());
+    EXPECT_EQ(espera->campo(espera->nombresCampos().front()).texto, QStringLiteral("3500"));
+    // A recordset opened before still saves.
+    rs->asignar(QStringLiteral("a"), QStringLiteral("cambiado"));
+    rs->actualizar();
+    EXPECT_EQ(contar(QStringLiteral("SELECT * FROM t WHERE a = 'cambiado'")), 1);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ public:
     void grabarCotizacion(const QString& fecha, const char* dolar, const char* euro, const char* real)
     {
         auto importe = [](const char* t) {
-            return QVariant::fromValue<qint64>(Moneda::desdeTextoInvariante(QLatin1String(t))->unidades());
+            return QVariant::fromValue(*Moneda::desdeTextoInvariante(QLatin1String(t)));
         };
         Comando c(ctx->sesion().conexion(), QStringLiteral("sp_grabarCotizacion"));
         c.agregarParametro({QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250, fecha});

@@ -4,21 +4,22 @@
 // filled with.
 #include "startup/dialogo_acceso.h"
 
-#include <deque>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
 class DialogoGuionado : public DialogoAcceso {
 public:
-    std::deque<std::optional<RespuestaAcceso>> respuestas;
+    std::vector<std::optional<RespuestaAcceso>> respuestas;
     std::vector<DatosAcceso> mostrados;
 
     std::optional<RespuestaAcceso> pedir(const DatosAcceso& iniciales) override
     {
         mostrados.push_back(iniciales);
-        if (respuestas.empty()) { return std::nullopt; }
-        std::optional<RespuestaAcceso> r = respuestas.front();
-        respuestas.pop_front();
-        return r;
+        if (siguiente_ >= respuestas.size()) { return std::nullopt; }
+        return respuestas[siguiente_++];
     }
+
+private:
+    size_t siguiente_ = 0;
 };
