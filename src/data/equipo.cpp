@@ -48,6 +48,9 @@ void cEquipo::EjecutarArchivo(long, const QString&, const QString& archivo, cons
     resultado = kSinAsociacion;
     // Opening needs the GUI platform; an unattended run without it opens nothing.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) { return; }
-    const QUrl direccion = QUrl::fromUserInput(archivo.trimmed(), QDir::currentPath(), QUrl::AssumeLocalFile);
+    // A path with blanks comes between double quotes, as the Windows shell takes it.
+    QString texto = archivo.trimmed();
+    if (texto.size() >= 2 && texto.startsWith(u'"') && texto.endsWith(u'"')) { texto = texto.mid(1, texto.size() - 2); }
+    const QUrl direccion = QUrl::fromUserInput(texto, QDir::currentPath(), QUrl::AssumeLocalFile);
     if (direccion.isValid() && QDesktopServices::openUrl(direccion)) { resultado = kAbierto; }
 }

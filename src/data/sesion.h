@@ -34,6 +34,12 @@ struct AjustesAplicacion {
     QString DriverSqlServer = QStringLiteral("FreeTDS");
     QString DriverOracle = QStringLiteral("Oracle");
     QString ClaveCifrado;
+    // Password of the database login (named after the database); empty: the database name.
+    QString ClaveBaseDatos;
+    // The access dialog's product name (empty: the application's name) and the
+    // suite's web address behind its link (empty: no link).
+    QString NombreProducto;
+    QString DireccionWeb;
 };
 
 class Contexto {
