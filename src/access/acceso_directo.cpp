@@ -95,7 +95,7 @@ void CrearAccesoDirecto(Contexto& ctx, const QString& carpetaEscritorio, const Q
     if (!pasoReportado(ctx, rutina, [&] {
             // Written whole and then put in place: a second press replaces the entry.
             QSaveFile salida(archivo);
-            const QByteArray contenido = EntradaEscritorio(nombre, ejecutable, iconoPrograma(ejecutable)).toUtf8();
+            const QByteArray contenido = EntradaEscritorio(nombre.trimmed(), ejecutable, iconoPrograma(ejecutable)).toUtf8();
             if (!salida.open(QIODevice::WriteOnly) || salida.write(contenido) != contenido.size() || !salida.commit()) {
                 fallo(75, QStringLiteral("No se pudo escribir el acceso directo ") + archivo + QStringLiteral(": ") +
                               salida.errorString());

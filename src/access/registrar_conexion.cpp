@@ -60,6 +60,14 @@ QString programaOdbc(const QString& carpeta)
 
 }  // namespace
 
+QString TextoConexionPrueba(const QString& Servidor, const QString& Dbname, const QString& Usuario,
+                            const QString& Password, const QString& Proveedor)
+{
+    return QStringLiteral("PROVIDER=") + valorOleDb(Proveedor) + QStringLiteral(";Server=") + valorOleDb(Servidor) +
+           QStringLiteral(";Database =") + valorOleDb(Dbname) + QStringLiteral(";UId=") + valorOleDb(Usuario) +
+           QStringLiteral(";Pwd=") + valorOleDb(Password) + u';';
+}
+
 bool ControlAcceso::pasoRegistro(const std::function<void()>& paso)
 {
     try {
@@ -198,10 +206,7 @@ bool ControlAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Db
         paso([&] {
             if (sesion.Conectado()) { sesion.conexion().cerrar(); }
         });
-        const QString texto = QStringLiteral("PROVIDER=") + valorOleDb(Proveedor) + QStringLiteral(";Server=") +
-                              valorOleDb(Servidor) + QStringLiteral(";Database =") + valorOleDb(Dbname) +
-                              QStringLiteral(";UId=") + valorOleDb(Usuario) + QStringLiteral(";Pwd=") +
-                              valorOleDb(Password) + u';';
+        const QString texto = TextoConexionPrueba(Servidor, Dbname, Usuario, Password, Proveedor);
         paso([&] {
             // No server: the embedded database, which must exist already (the
             // driver would create an empty file).
