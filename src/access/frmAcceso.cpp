@@ -210,17 +210,18 @@ void frmAcceso::construir()
     connect(CmdLineaComando, &QPushButton::clicked, this, [this] { CrearAccesoDirecto(ctx_); });
 }
 
+QString frmAcceso::marcador(const QLineEdit* caja) const
+{
+    if (caja == TxtUserId) { return QStringLiteral("Ingrese el usuario"); }
+    if (caja == TxtDbName) { return QStringLiteral("ingrese el nombre de la base de datos"); }
+    if (caja == TxtServidor) { return QStringLiteral("ingrese el nombre del servidor e instancia"); }
+    return QString();
+}
+
 void frmAcceso::MensajeInicial(QLineEdit* ObjTxt)
 {
     if (enMensajeInicial_) { return; }
-    QString marcador;
-    if (ObjTxt == TxtUserId) {
-        marcador = QStringLiteral("Ingrese el usuario");
-    } else if (ObjTxt == TxtDbName) {
-        marcador = QStringLiteral("ingrese el nombre de la base de datos");
-    } else if (ObjTxt == TxtServidor) {
-        marcador = QStringLiteral("ingrese el nombre del servidor e instancia");
-    }
+    const QString marcador = this->marcador(ObjTxt);
     if (!ObjTxt->text().trimmed().isEmpty() && ObjTxt->text() != marcador) { return; }
     enMensajeInicial_ = true;
     ObjTxt->setText(marcador);
@@ -237,6 +238,14 @@ bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::FocusIn && objeto == TxtUserId) {
         MensajeInicial(TxtUserId);
+    } else if (evento->type() == QEvent::FocusIn) {
+        // A placeholder stays selected until the box is used, as the platform's
+        // boxes keep their selection while they have not the focus.
+        auto* caja = qobject_cast<QLineEdit*>(objeto);
+        if (caja && !marcador(caja).isEmpty() && caja->text() == marcador(caja) &&
+            static_cast<QFocusEvent*>(evento)->reason() != Qt::MouseFocusReason) {
+            caja->setSelection(0, static_cast<int>(caja->text().trimmed().size()));
+        }
     } else if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (objeto == lstBases) {

@@ -69,6 +69,7 @@ private:
     void bcAceptar_Click();
     void bcCancelar_Click();
     QLineEdit* caja(CajaAcceso c) const;
+    QString marcador(const QLineEdit* caja) const;
 
     Contexto& ctx_;
     ControlAcceso control_;

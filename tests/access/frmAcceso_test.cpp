@@ -65,10 +65,15 @@ TEST_F(FrmAccesoTest, DisposicionYTextosDeLaVentana)
         EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
     }
     // Tab order by the tab indexes.
-    EXPECT_EQ(f.TxtUserId->nextInFocusChain(), f.TxtUserPassword);
-    EXPECT_EQ(f.TxtServidor->nextInFocusChain(), f.CboPlataformaDB);
-    EXPECT_EQ(f.bcCancelar->nextInFocusChain(), f.lstBases);
-    EXPECT_EQ(f.CmdRegistrar->nextInFocusChain(), f.TxtPuerto);
+    QList<QWidget*> orden;
+    QWidget* w = f.TxtUserId;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus) { orden << w; }
+        w = w->nextInFocusChain();
+    } while (w != f.TxtUserId);
+    EXPECT_EQ(orden, (QList<QWidget*>{f.TxtUserId, f.TxtUserPassword, f.TxtDbName, f.TxtServidor, f.CboPlataformaDB,
+                                      f.bcAceptar, f.bcCancelar, f.lstBases, f.CmdRegistrar, f.TxtPuerto,
+                                      f.CmdLineaComando}));
 
     p.ctx->aplicacion.NombreProducto.clear();
     p.ctx->aplicacion.DireccionWeb.clear();

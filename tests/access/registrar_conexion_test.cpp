@@ -155,7 +155,7 @@ TEST_F(RegistrarConexionTest, SinConexionNoSeGrabaNiSeIniciaElPrograma)
 TEST_F(RegistrarConexionTest, ElProgramaOdbcRecibeUnSoloArgumentoSinShell)
 {
     const QString argumentos = programaFalso();
-    const QString nombre = QStringLiteral("mi base;$(touch pwned) `x`");
+    const QString nombre = QStringLiteral("mi base $(touch pwned) `x` && echo");
     crearBase(nombre);
     escribirCajas(QString(), nombre, QStringLiteral("ana"), QStringLiteral("secreto"));
     control.Registrar();
