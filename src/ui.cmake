@@ -13,7 +13,8 @@ set(COTIZACION_UI_FUENTES
   ${CMAKE_SOURCE_DIR}/src/platform/operador_qt.cpp ${CMAKE_SOURCE_DIR}/src/platform/operador_qt.h
   ${CMAKE_SOURCE_DIR}/src/app/frmCotizacionAuto.cpp ${CMAKE_SOURCE_DIR}/src/app/frmCotizacionAuto.h
   ${CMAKE_SOURCE_DIR}/src/app/interfaz_usuario_qt.cpp
-  # The access dialog: ${CMAKE_SOURCE_DIR}/src/access/frmAcceso.cpp ${CMAKE_SOURCE_DIR}/src/access/frmAcceso.h
+  ${CMAKE_SOURCE_DIR}/src/access/frmAcceso.cpp ${CMAKE_SOURCE_DIR}/src/access/frmAcceso.h
+  ${CMAKE_SOURCE_DIR}/src/access/dialogo_acceso_qt.cpp ${CMAKE_SOURCE_DIR}/src/access/dialogo_acceso_qt.h
 )
 add_library(cot_ui_objetos OBJECT ${COTIZACION_UI_FUENTES})
 set_target_properties(cot_ui_objetos PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -33,5 +34,5 @@ target_include_directories(cot_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_executable(CotizacionAuto ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(CotizacionAuto PRIVATE cot_app cotizacion_warnings)
 set_target_properties(CotizacionAuto PROPERTIES ENABLE_EXPORTS ON
-  LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,cot_app,cot_startup,cot_config,cot_json,cot_data,cot_platform")
+  LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,cot_app,cot_access,cot_startup,cot_config,cot_json,cot_data,cot_platform")
 add_dependencies(CotizacionAuto cotizacion_ui)

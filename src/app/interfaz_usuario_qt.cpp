@@ -1,6 +1,7 @@
 // The user-interface library's factories (see app/interfaz_usuario.h).
 #include "app/interfaz_usuario.h"
 
+#include "access/dialogo_acceso_qt.h"
 #include "app/frmCotizacionAuto.h"
 #include "app/programa.h"
 #include "data/sesion.h"
@@ -46,7 +47,10 @@ public:
     std::unique_ptr<Operador> crearOperador() override { return std::make_unique<OperadorQt>(); }
 
     // The access dialog (frmAcceso) is created here once it is part of this library.
-    std::unique_ptr<DialogoAcceso> crearDialogoAcceso(Contexto&) override { return nullptr; }
+    std::unique_ptr<DialogoAcceso> crearDialogoAcceso(Contexto& ctx) override
+    {
+        return std::make_unique<DialogoAccesoQt>(ctx);
+    }
 
     int ejecutarVentana(Contexto& ctx) override { return ejecutarVentanaCotizacion(ctx); }
 };

@@ -45,6 +45,8 @@ public:
     QString carpetaAplicacion() const { return carpeta_; }
     // The embedded database's file: BaseDatos + ".sqlite" in the application folder.
     QString archivoBaseEmbebida() const;
+    // The same for a given database name ("cotizaciones" when empty).
+    QString archivoBaseEmbebida(const QString& baseDatos) const;
     // The platform that Conectar would reach with this connection text.
     PlataformaDatos plataformaPara(const QString& cadena) const;
 

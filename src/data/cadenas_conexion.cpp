@@ -90,14 +90,19 @@ PlataformaDatos cSesionDatos::plataformaPara(const QString& cadena) const
     const auto pares = leerPares(cadena);
     const QString proveedor = valorDe(pares, {"provider"});
     if (proveedor.startsWith(QStringLiteral("oraoledb"), Qt::CaseInsensitive)) { return PlataformaDatos::Oracle; }
-    if (esProveedorSqlServer(proveedor)) { return PlataformaDatos::SqlServer; }
+    if (esProveedorSqlServer(proveedor)) {
+        return valorDe(pares, {"data source", "server"}).trimmed().isEmpty() ? PlataformaDatos::Sqlite
+                                                                               : PlataformaDatos::SqlServer;
+    }
     if (contieneSinMayusculas(valorDe(pares, {"driver"}), u"sqlite")) { return PlataformaDatos::Sqlite; }
     return PlataformaDatos::Odbc;
 }
 
-QString cSesionDatos::archivoBaseEmbebida() const
+QString cSesionDatos::archivoBaseEmbebida() const { return archivoBaseEmbebida(BaseDatos); }
+
+QString cSesionDatos::archivoBaseEmbebida(const QString& baseDatos) const
 {
-    const QString nombre = BaseDatos.trimmed().isEmpty() ? BaseEmbebidaPredeterminada : BaseDatos.trimmed();
+    const QString nombre = baseDatos.trimmed().isEmpty() ? BaseEmbebidaPredeterminada : baseDatos.trimmed();
     if (nombre.contains(u'/') || nombre.contains(u'\\') || nombre.contains(u':') || nombre == QStringLiteral(".") ||
         nombre == QStringLiteral("..")) {
         throw ErrorEjecucion(err::ArgumentoInvalido,
@@ -141,6 +146,11 @@ QString cSesionDatos::cadenaOdbc(const QString& cadena) const
                    valorOdbc(valorDe(pares, {"password", "pwd"})) + u';';
         }
         if (esProveedorSqlServer(proveedor)) {
+            // No server: the embedded database named by the text.
+            if (valorDe(pares, {"data source", "server"}).trimmed().isEmpty()) {
+                return QStringLiteral("Driver=SQLite3;Database=") +
+                       valorOdbc(archivoBaseEmbebida(valorDe(pares, {"initial catalog", "database"})));
+            }
             return sqlServer(valorDe(pares, {"data source", "server"}), valorDe(pares, {"initial catalog", "database"}),
                              valorDe(pares, {"user id", "uid"}), valorDe(pares, {"password", "pwd"}));
         }

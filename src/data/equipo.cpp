@@ -48,6 +48,9 @@ void cEquipo::EjecutarArchivo(long, const QString&, const QString& archivo, cons
     // Opening needs the desktop, which only the operator on screen has; without a
     // display nothing is opened.
     if (!operador_) { return; }
-    const QUrl direccion = QUrl::fromUserInput(archivo.trimmed(), QDir::currentPath(), QUrl::AssumeLocalFile);
+    // A path with blanks comes between double quotes, as the Windows shell takes it.
+    QString texto = archivo.trimmed();
+    if (texto.size() >= 2 && texto.startsWith(u'"') && texto.endsWith(u'"')) { texto = texto.mid(1, texto.size() - 2); }
+    const QUrl direccion = QUrl::fromUserInput(texto, QDir::currentPath(), QUrl::AssumeLocalFile);
     if (direccion.isValid() && operador_().abrirDocumento(direccion)) { resultado = kAbierto; }
 }

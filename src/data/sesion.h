@@ -42,6 +42,10 @@ struct AjustesAplicacion {
     QString ClaveEstadisticas;  // password of the statistics database's login; empty: its name
     QString UsuarioIni = QStringLiteral("Korvane");  // the INI's composed line, when its key is missing
     QString ClaveIni = QStringLiteral("pardelo");
+    // The access dialog's product name (empty: the application's name) and the
+    // suite's web address behind its link (empty: no link).
+    QString NombreProducto;
+    QString DireccionWeb;
 };
 
 class Contexto {

@@ -1,0 +1,125 @@
+#include "access/registro_bases.h"
+
+#include "data/sesion.h"
+#include "platform/error_ejecucion.h"
+#include "platform/windows1252.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+const QString OrigenRegistro = QStringLiteral("BASES.TXT");
+
+bool esFinDeLinea(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// A field that the readers would split or cut goes between double quotes; they
+// have no way to read a quote inside a quoted field, so such a field is refused.
+QString campoParaEscribir(const QString& valor)
+{
+    const QString v = valor.trimmed();
+    const bool partiria = v.contains(u',') || v.contains(u'\r') || v.contains(u'\n');
+    if (!partiria && !v.startsWith(u'"')) { return v; }
+    if (v.contains(u'"')) {
+        throw ErrorEjecucion(err::ArgumentoInvalido,
+                             QStringLiteral("El dato no se puede guardar en el registro de conexiones: ") + v,
+                             OrigenRegistro);
+    }
+    return u'"' + v + u'"';
+}
+
+}  // namespace
+
+bool ExisteArchivo(const QString& ruta)
+{
+    QString limpia = ruta;
+    limpia.remove(u'"');
+    QFile archivo(limpia);
+    if (!archivo.open(QIODevice::ReadOnly)) { return false; }
+    archivo.close();
+    return true;
+}
+
+QString RutaRegistroBases(Contexto& ctx)
+{
+    return ctx.utilidades().AgregarBarra(ctx.carpetaAplicacion()) + QStringLiteral("BASES.TXT");
+}
+
+void GrabarConexion(Contexto& ctx, const QString& clave, const QString& baseDatos, const QString& usuario,
+                    const QString& password, const QString& servidor)
+{
+    const QString ruta = RutaRegistroBases(ctx);
+    const QStringList campos{campoParaEscribir(clave), campoParaEscribir(baseDatos), campoParaEscribir(usuario),
+                             campoParaEscribir(ctx.utilidades().Encriptar(password)), campoParaEscribir(servidor)};
+    QByteArray linea = aWindows1252(campos.join(u',')) + "\r\n";
+
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadWrite)) {
+        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + archivo.errorString(),
+                             OrigenRegistro);
+    }
+    // A last line without its line end would join the new record.
+    if (archivo.size() > 0) {
+        char ultimo = 0;
+        if (!archivo.seek(archivo.size() - 1) || !archivo.getChar(&ultimo)) {
+            throw ErrorEjecucion(57, QStringLiteral("No se pudo leer el registro de conexiones: ") + archivo.errorString(),
+                                 OrigenRegistro);
+        }
+        if (ultimo != '\n') { linea.prepend("\r\n"); }
+    }
+    if (!archivo.seek(archivo.size()) || archivo.write(linea) != linea.size() || !archivo.flush()) {
+        throw ErrorEjecucion(57, QStringLiteral("No se pudo escribir el registro de conexiones: ") + archivo.errorString(),
+                             OrigenRegistro);
+    }
+}
+
+LectorRegistro::LectorRegistro(const QByteArray& contenido) : texto_(desdeWindows1252(contenido)) {}
+
+bool LectorRegistro::fin() const
+{
+    for (qsizetype i = pos_; i < texto_.size(); ++i) {
+        const QChar c = texto_[i];
+        if (c != u' ' && c != u'\t' && !esFinDeLinea(c)) { return false; }
+    }
+    return true;
+}
+
+void LectorRegistro::leer(CamposRegistro& campos)
+{
+    for (QString& c : campos) { c = leerCampo(); }
+}
+
+QString LectorRegistro::leerCampo()
+{
+    const qsizetype n = texto_.size();
+    while (pos_ < n && (texto_[pos_] == u' ' || texto_[pos_] == u'\t')) { ++pos_; }
+    if (pos_ >= n) {
+        throw ErrorEjecucion(ErrorEntradaPasadoFin, QStringLiteral("Entrada más allá del final del archivo"),
+                             OrigenRegistro);
+    }
+    QString valor;
+    if (texto_[pos_] == u'"') {
+        const qsizetype cierre = texto_.indexOf(u'"', pos_ + 1);
+        const qsizetype finValor = cierre < 0 ? n : cierre;
+        valor = texto_.mid(pos_ + 1, finValor - pos_ - 1);
+        pos_ = cierre < 0 ? n : cierre + 1;
+        // Whatever follows the closing quote up to the separator is not part of the field.
+        while (pos_ < n && texto_[pos_] != u',' && !esFinDeLinea(texto_[pos_])) { ++pos_; }
+    } else {
+        const qsizetype inicio = pos_;
+        while (pos_ < n && texto_[pos_] != u',' && !esFinDeLinea(texto_[pos_])) { ++pos_; }
+        valor = texto_.mid(inicio, pos_ - inicio);
+    }
+    // The separator: a comma, or one line end (CR LF, CR or LF).
+    if (pos_ < n) {
+        if (texto_[pos_] == u',') {
+            ++pos_;
+        } else if (texto_[pos_] == u'\r') {
+            ++pos_;
+            if (pos_ < n && texto_[pos_] == u'\n') { ++pos_; }
+        } else if (texto_[pos_] == u'\n') {
+            ++pos_;
+        }
+    }
+    return valor;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The workstation's registry of database connections, BASES.TXT in the application
+// folder: one record per line, five comma-separated fields (key, database, user,
+// enciphered password, server), Windows-1252 text with CR LF line ends.
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+class Contexto;
+
+inline constexpr int ErrorEntradaPasadoFin = 62;  // input past the end of the file
+
+// True when the file exists and can be opened for reading (double quotes in the
+// path are ignored).
+bool ExisteArchivo(const QString& ruta);
+
+// Full path of BASES.TXT: the application folder through AgregarBarra.
+QString RutaRegistroBases(Contexto& ctx);
+
+// Appends one record; the password is stored enciphered. A field holding a comma
+// or a line break is written between double quotes, so that it stays one field;
+// a line end is written first when the file's last line lacks one. Raises on
+// failure (nothing is written then), and for a field that no reader could read
+// back as one field (a double quote together with a comma or a line break).
+void GrabarConexion(Contexto& ctx, const QString& clave, const QString& baseDatos, const QString& usuario,
+                    const QString& password, const QString& servidor);
+
+// One record of the file.
+using CamposRegistro = std::array<QString, 5>;
+namespace campo { constexpr int Nombre = 0, Dbname = 1, Usuario = 2, Password = 3, Servidor = 4; }
+
+// Reads records by the file's comma-separated rules: leading blanks of a field are
+// skipped; a field ends at a "," or a line end; a field that starts with a double
+// quote runs to the closing quote (line ends included) and the quotes are not
+// part of it. A line end also separates fields, so a short line takes its
+// missing fields from the next one.
+class LectorRegistro {
+public:
+    explicit LectorRegistro(const QByteArray& contenido);
+    // No record left: only blanks and line ends remain.
+    bool fin() const;
+    // Reads the next five fields into campos, field by field. Raises 62 when the
+    // file ends inside the record; the fields read before that are already stored.
+    void leer(CamposRegistro& campos);
+
+private:
+    QString leerCampo();
+    QString texto_;
+    qsizetype pos_ = 0;
+};
