@@ -20,6 +20,22 @@ QString precios(const ResultadoCotizacion& r)
     return QStringLiteral("dólar %1, euro %2, real %3").arg(r.dolar.aTexto(), r.euro.aTexto(), r.real.aTexto());
 }
 
+// The database as the administrator knows it: its name (the embedded default's
+// when empty) and the server's, when there is one.
+QString nombreBase(Contexto& ctx)
+{
+    const cSesionDatos& s = ctx.sesion();
+    const QString base = s.BaseDatos.trimmed().isEmpty() ? cSesionDatos::BaseEmbebidaPredeterminada : s.BaseDatos.trimmed();
+    return s.Servidor.trimmed().isEmpty() ? QStringLiteral("la base %1").arg(base)
+                                          : QStringLiteral("la base %1 de %2").arg(base, s.Servidor.trimmed());
+}
+
+QString usuario(Contexto& ctx)
+{
+    const QString u = ctx.globales.UsuarioActual.trimmed();
+    return u.isEmpty() ? QStringLiteral("(sin nombre)") : u;
+}
+
 }  // namespace
 
 void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
@@ -36,9 +52,10 @@ int EjecutarDesatendido(Contexto& ctx)
 {
     try {
         const ResultadoCotizacion r = ObtenerCotizacion(ctx);
-        const QString linea = r.grabada
-            ? QStringLiteral("Cotización grabada el %1: %2").arg(r.fecha.aIso8601(), precios(r))
-            : QStringLiteral("Cotización sin cambios, verificada el %1: %2").arg(r.fecha.aIso8601(), precios(r));
+        const QString linea = (r.grabada ? QStringLiteral("Cotización grabada el %1")
+                                         : QStringLiteral("Cotización sin cambios, verificada el %1"))
+                                  .arg(r.fecha.aIso8601()) +
+                              QStringLiteral(" en %1, usuario %2: %3").arg(nombreBase(ctx), usuario(ctx), precios(r));
         std::printf("%s\n", qUtf8Printable(linea));
         std::fflush(stdout);
         return salida::Correcta;

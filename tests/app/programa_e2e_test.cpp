@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <memory>
 #include <gtest/gtest.h>
@@ -50,6 +51,21 @@ protected:
         return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
                 QString::fromUtf8(proceso.readAllStandardOutput()), QString::fromUtf8(proceso.readAllStandardError())};
     }
+
+    // The texts of a query's first column on an embedded database of the folder.
+    QStringList consultar(const QString& base, const QString& sql)
+    {
+        Contexto ctx(dir.path() + u'/', nullptr, regionalEspanolArgentina());
+        ctx.sesion().BaseDatos = base;
+        ctx.sesion().Conectar(false, 3, QString(), true, true);
+        QStringList textos;
+        if (!ctx.sesion().Conectado()) { return {QStringLiteral("(no abre)")}; }
+        auto rs = ctx.sesion().AbrirRecordset(sql, nullptr, 0, 1);
+        for (; !rs->eof(); rs->moverSiguiente()) { textos << rs->campo(rs->nombresCampos().front()).texto; }
+        return textos;
+    }
+
+    bool hayRegistroDeErrores() const { return QFile::exists(dir.path() + QStringLiteral("/RIZUD.LOG")); }
 
     int filas()
     {
@@ -271,6 +287,81 @@ TEST_F(ProgramaTest, VariasCorridasALaVezGrabanUnaSolaFila)
     EXPECT_EQ(filas(), 1);
     EXPECT_EQ(grabadas, 1);
     EXPECT_EQ(sinCambios, Corridas - 1);
+}
+
+// The whole start-up on a named embedded database made the documented way: the
+// database login with the launch line's marker passes, the access log gets its
+// row, the catalogue and the statistics key are written, and a run that
+// succeeds leaves nothing in the error log.
+TEST_F(ProgramaTest, ElInicioCompletoEnUnaBaseConNombre)
+{
+    ServidorHttps s(servicio(200));
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
+    const Corrida c = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=EMPRESA; @ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_TRUE(c.salida.contains(QStringLiteral(" en la base EMPRESA, usuario EMPRESA: dólar 1060.5"))) << qPrintable(c.salida);
+    EXPECT_TRUE(c.error.isEmpty()) << qPrintable(c.error);
+    EXPECT_FALSE(hayRegistroDeErrores());
+
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT Usuario || '|' || Tarea || '|' || Formulario FROM Control_Acceso")),
+              QStringList{QStringLiteral("EMPRESA|COTIZACIONAUTO|COTIZACIONAUTO")});
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(QFileInfo(dir.path() + QStringLiteral("/consultas.kvx")).size(), 13222);
+    EXPECT_EQ(consultar(QStringLiteral("RI_RERIROZAZORI"),
+                        QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'")),
+              QStringList{QStringLiteral("0")});
+}
+
+// A scheduled run whose user does not pass, with nobody at the screen, ends at
+// once with its own status and says why; it never waits for the dialog.
+TEST_F(ProgramaTest, UnUsuarioQueNoPasaSinPantallaTerminaEnSeguida)
+{
+    ServidorHttps s(servicio(200));
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
+    const Corrida c = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=mala-clave; @ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(c.estado, 4);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("El usuario o clave en la base de datos es incorrecto!"))) << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("no hay pantalla para el diálogo de acceso"))) << qPrintable(c.error);
+    EXPECT_FALSE(c.error.contains(QStringLiteral("mala-clave")));
+    EXPECT_TRUE(hayRegistroDeErrores());
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringList{QStringLiteral("0")});
+
+    // The database's own name typed as user with any other password does not pass either.
+    const Corrida otra = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=otra; @ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(otra.estado, 4);
+}
+
+// Every way the program ends has its status, as the README's table says.
+TEST_F(ProgramaTest, CadaFinTieneSuEstado)
+{
+    ServidorHttps bien(servicio(200));
+    ServidorHttps mal(servicio(500));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ROTA.sqlite")));
+    const struct {
+        const char* caso;
+        QStringList argumentos;
+        const ServidorHttps* servidor;
+        std::map<QString, QString> variables;
+        int estado;
+    } casos[] = {
+        {"grabada", {QStringLiteral("@ParametroAdicional=AUTO;")}, &bien, {}, 0},
+        {"--help", {QStringLiteral("--help")}, nullptr, {}, 0},
+        {"--version", {QStringLiteral("--version")}, nullptr, {}, 0},
+        {"el servicio falla", {QStringLiteral("@ParametroAdicional=AUTO;")}, &mal, {}, 1},
+        {"ventana sin pantalla", {}, &bien, {}, 2},
+        {"la base no abre", {QStringLiteral("@DbName=ROTA; @ParametroAdicional=AUTO;")}, &bien, {}, 3},
+        {"usuario rechazado", {QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y; @ParametroAdicional=AUTO;")}, &bien, {}, 4},
+        {"ajuste invalido", {QStringLiteral("@ParametroAdicional=AUTO;")}, &bien,
+         {{QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("0")}}, 5},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Corrida r = correr(c.argumentos, c.servidor, c.variables);
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.error);
+        if (c.estado != 0) { EXPECT_FALSE(r.error.trimmed().isEmpty()); }
+    }
 }
 
 }  // namespace
