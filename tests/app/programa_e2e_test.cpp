@@ -364,4 +364,31 @@ TEST_F(ProgramaTest, CadaFinTieneSuEstado)
     }
 }
 
+// The README's way to add a user to an embedded database: the password enciphered
+// by --cifrar-clave from standard input, the row inserted with sqlite3; that user
+// then passes the check.
+TEST_F(ProgramaTest, UnUsuarioAgregadoComoDiceElReadmePasa)
+{
+    ServidorHttps s(servicio(200));
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
+    QProcess cifrar;
+    cifrar.setWorkingDirectory(dir.path());
+    cifrar.start(exe, {QStringLiteral("--cifrar-clave")});
+    cifrar.write("Secreto\n");
+    cifrar.closeWriteChannel();
+    ASSERT_TRUE(cifrar.waitForFinished(60000));
+    ASSERT_EQ(cifrar.exitCode(), 0);
+    const QString clave = QString::fromUtf8(cifrar.readAllStandardOutput()).trimmed();
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {dir.path() + QStringLiteral("/EMPRESA.sqlite"),
+                                             QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) "
+                                                            "VALUES ('ANA', '%1', 'rk204mx')").arg(clave)});
+    ASSERT_TRUE(sqlite.waitForFinished(60000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().constData();
+
+    const Corrida c = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=secreto; @ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_TRUE(c.salida.contains(QStringLiteral("usuario ANA"))) << qPrintable(c.salida);
+}
+
 }  // namespace
