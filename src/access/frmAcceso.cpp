@@ -311,7 +311,14 @@ QLineEdit* frmAcceso::caja(CajaAcceso c) const
     return TxtUserId;
 }
 
-QString frmAcceso::texto(CajaAcceso c) const { return caja(c)->text(); }
+QString frmAcceso::texto(CajaAcceso c) const
+{
+    // The server and database boxes show their hint when empty: the hint is no
+    // server or database name (the embedded database has no server).
+    const QLineEdit* t = caja(c);
+    if ((t == TxtServidor || t == TxtDbName) && t->text() == marcador(t)) { return QString(); }
+    return t->text();
+}
 
 void frmAcceso::escribir(CajaAcceso c, const QString& texto) { caja(c)->setText(texto); }
 

@@ -36,6 +36,7 @@ public:
     ControlAcceso& control() { return control_; }
 
     // VistaAcceso
+    // The server and database boxes read as empty while they show their hint.
     QString texto(CajaAcceso caja) const override;
     void escribir(CajaAcceso caja, const QString& texto) override;
     void llenarLista(const QStringList& entradas) override;
