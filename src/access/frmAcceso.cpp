@@ -79,6 +79,14 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, int
 
 bool esEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
+// Selects the box's text from position 0 for the length of the trimmed text, the
+// cursor left at the start: a hint wider than the box then shows its beginning.
+void seleccionarDesdeElPrincipio(QLineEdit* caja)
+{
+    const int largo = static_cast<int>(caja->text().trimmed().size());
+    caja->setSelection(largo, -largo);
+}
+
 }  // namespace
 
 frmAcceso::frmAcceso(Contexto& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), control_(ctx, *this)
@@ -99,10 +107,15 @@ void frmAcceso::construir()
     setObjectName(QStringLiteral("frmAcceso"));
     setWindowTitle(QStringLiteral("Control de Acceso"));
     // No border, no title bar (the black strip is its title) and no task-bar entry.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // The start-up's wait window stays on top while the dialog is up: the dialog
+    // must stay above it, or the wait window would cover its boxes.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     setFixedSize(Twips(8685), Twips(4695));
-    QFont fuente(QStringLiteral("MS Sans Serif"));
+    // Where "MS Sans Serif" is missing, the narrow Liberation Sans rather than the
+    // system's default, so that the hints fit their boxes.
+    QFont fuente;
+    fuente.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
     fuente.setPointSizeF(8.25);
     setFont(fuente);
 
@@ -230,7 +243,7 @@ void frmAcceso::MensajeInicial(QLineEdit* ObjTxt)
     QPalette p = ObjTxt->palette();
     p.setColor(QPalette::Text, QColor(2, 0, 0));
     ObjTxt->setPalette(p);
-    ObjTxt->setSelection(0, static_cast<int>(ObjTxt->text().trimmed().size()));
+    seleccionarDesdeElPrincipio(ObjTxt);
     ObjTxt->update();
 }
 
@@ -244,7 +257,7 @@ bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento)
         auto* caja = qobject_cast<QLineEdit*>(objeto);
         if (caja && !marcador(caja).isEmpty() && caja->text() == marcador(caja) &&
             static_cast<QFocusEvent*>(evento)->reason() != Qt::MouseFocusReason) {
-            caja->setSelection(0, static_cast<int>(caja->text().trimmed().size()));
+            seleccionarDesdeElPrincipio(caja);
         }
     } else if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);

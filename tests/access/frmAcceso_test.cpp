@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,21 @@ TEST_F(FrmAccesoTest, MarcadoresAlCargarAlBorrarYAlEntrarEnElUsuario)
     f.TxtUserId->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(f.TxtUserId->text(), QStringLiteral("Ingrese el usuario"));
+}
+
+// The hints can be read whole in their boxes, and the dialog stays above the
+// start-up's wait window (which stays on top) instead of under it.
+TEST_F(FrmAccesoTest, LasPistasSeLeenEnterasYElDialogoQuedaSobreLaEspera)
+{
+    frmAcceso f(*p.ctx);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (QLineEdit* caja : {f.TxtUserId, f.TxtDbName, f.TxtServidor}) {
+        SCOPED_TRACE(caja->objectName().toStdString());
+        EXPECT_EQ(caja->cursorPosition(), 0);
+        EXPECT_EQ(caja->selectedText(), caja->text());
+        const int ancho = QFontMetrics(caja->font()).horizontalAdvance(caja->text());
+        EXPECT_LE(ancho, caja->width() - 6) << "the hint is wider than its box";
+    }
 }
 
 TEST_F(FrmAccesoTest, EnterRecorreLasCajasHastaConectarSinPulsarlo)
