@@ -32,10 +32,10 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
     ctx.operador().errorNoManejado(error);
 }
 
-int EjecutarDesatendido(Contexto& ctx)
+int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web)
 {
     try {
-        const ResultadoCotizacion r = ObtenerCotizacion(ctx);
+        const ResultadoCotizacion r = ObtenerCotizacion(ctx, web);
         const QString linea = r.grabada
             ? QStringLiteral("Cotización grabada el %1: %2").arg(r.fecha.aIso8601(), precios(r))
             : QStringLiteral("Cotización sin cambios, verificada el %1: %2").arg(r.fecha.aIso8601(), precios(r));
@@ -48,7 +48,8 @@ int EjecutarDesatendido(Contexto& ctx)
     }
 }
 
-int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando, InterfazUsuario* interfaz)
+int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
+                           InterfazUsuario* interfaz)
 {
     try {
         QString cadenaConexion;
@@ -59,7 +60,7 @@ int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando, InterfazU
     }
 
     if (ctx.globales.ParametroAdicional.compare(QString(), Qt::CaseInsensitive) != 0) {
-        return EjecutarDesatendido(ctx);
+        return EjecutarDesatendido(ctx, web);
     }
 
     if (!ctx.operador().interactivo() || !interfaz) {
@@ -68,5 +69,5 @@ int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando, InterfazU
         return salida::SinPantalla;
     }
 
-    return interfaz->ejecutarVentana(ctx);
+    return interfaz->ejecutarVentana(ctx, web);
 }
