@@ -12,12 +12,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,10 +38,13 @@ struct Medida {
 
 // Runs one command to its end with the given extra environment; its standard
 // output and error go to `salida` (a file) so that they cost what a pipe would.
+// The small launcher medir_proceso starts it and measures its time and its own
+// peak memory: a child spawned from this process would report this process's peak.
 Medida correr(const std::vector<std::string>& argumentos, const std::vector<std::string>& entorno,
               const std::string& salida)
 {
-    std::vector<char*> argv;
+    const std::string cifras = salida + ".medida";
+    std::vector<char*> argv = {const_cast<char*>(MEDIR_PROCESO), const_cast<char*>(cifras.c_str())};
     for (const auto& a : argumentos) { argv.push_back(const_cast<char*>(a.c_str())); }
     argv.push_back(nullptr);
     std::vector<std::string> variables;
@@ -61,22 +62,28 @@ Medida correr(const std::vector<std::string>& argumentos, const std::vector<std:
     posix_spawn_file_actions_init(&acciones);
     posix_spawn_file_actions_addopen(&acciones, 1, salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&acciones, 1, 2);
-    const auto inicio = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), envp.data()) != 0) {
         std::fprintf(stderr, "cannot start %s\n", argv[0]);
         std::exit(1);
     }
     int estado = 0;
-    rusage uso{};
-    wait4(pid, &estado, 0, &uso);
-    const auto fin = std::chrono::steady_clock::now();
+    waitpid(pid, &estado, 0);
     posix_spawn_file_actions_destroy(&acciones);
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
-        std::fprintf(stderr, "%s failed (status %d); see %s\n", argv[0], WEXITSTATUS(estado), salida.c_str());
+        std::fprintf(stderr, "%s failed (status %d); see %s\n", argumentos[0].c_str(), WEXITSTATUS(estado),
+                     salida.c_str());
         std::exit(1);
     }
-    return {std::chrono::duration<double, std::milli>(fin - inicio).count(), uso.ru_maxrss};
+    Medida m;
+    int codigo = 0;
+    std::FILE* f = std::fopen(cifras.c_str(), "r");
+    if (!f || std::fscanf(f, "%lf %ld %d", &m.ms, &m.picoKb, &codigo) != 3) {
+        std::fprintf(stderr, "no figures from %s\n", MEDIR_PROCESO);
+        std::exit(1);
+    }
+    std::fclose(f);
+    return m;
 }
 
 double mediana(std::vector<double> v)

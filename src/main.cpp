@@ -50,8 +50,9 @@ int main(int argc, char** argv)
         interfaz ? interfaz->crearOperador() : std::make_unique<OperadorSinPantalla>();
     Contexto ctx(QCoreApplication::applicationDirPath() + u'/', std::move(operador));
     if (interfaz) { ctx.usarDialogoAcceso(interfaz->crearDialogoAcceso(ctx)); }
+    AjustesServicioWeb web;
     try {
-        CargarAjustesAplicacion(ctx);
+        web = CargarAjustesAplicacion(ctx);
     } catch (const ErrorEjecucion& e) {
         // A setting that cannot be used ends the run before it starts.
         std::fprintf(stderr, "%s\n", qUtf8Printable(e.descripcion()));
@@ -61,5 +62,5 @@ int main(int argc, char** argv)
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
     if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
-    return EjecutarCotizacionAuto(ctx, QString(), interfaz);
+    return EjecutarCotizacionAuto(ctx, web, QString(), interfaz);
 }

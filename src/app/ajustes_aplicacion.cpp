@@ -38,12 +38,13 @@ int SegundosEsperaWeb(const QString& texto, int predeterminado)
     return segundos;
 }
 
-void CargarAjustesAplicacion(Contexto& ctx)
+AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
 {
+    AjustesServicioWeb web;
+    web.UrlServicio = leerAjuste(ctx, QStringLiteral("UrlServicio"), web.UrlServicio);
+    web.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), web.ArchivoCA);
+    web.TiempoEsperaWeb = SegundosEsperaWeb(leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString()), web.TiempoEsperaWeb);
     AjustesAplicacion& a = ctx.aplicacion;
-    a.UrlServicio = leerAjuste(ctx, QStringLiteral("UrlServicio"), a.UrlServicio);
-    a.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), a.ArchivoCA);
-    a.TiempoEsperaWeb = SegundosEsperaWeb(leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString()), a.TiempoEsperaWeb);
     a.DriverSqlServer = leerAjuste(ctx, QStringLiteral("DriverSqlServer"), a.DriverSqlServer);
     a.DriverOracle = leerAjuste(ctx, QStringLiteral("DriverOracle"), a.DriverOracle);
     a.ClaveCifrado = leerAjuste(ctx, QStringLiteral("ClaveCifrado"), a.ClaveCifrado);
@@ -53,4 +54,5 @@ void CargarAjustesAplicacion(Contexto& ctx)
     a.ClaveIni = leerAjuste(ctx, QStringLiteral("ClaveIni"), a.ClaveIni);
     a.NombreProducto = leerAjuste(ctx, QStringLiteral("NombreProducto"), a.NombreProducto);
     a.DireccionWeb = leerAjuste(ctx, QStringLiteral("DireccionWeb"), a.DireccionWeb);
+    return web;
 }

@@ -5,9 +5,18 @@
 
 class Contexto;
 
-// Reads the settings into ctx.aplicacion. A value that cannot be used raises a
-// runtime error (5) that names the setting and the value read.
-void CargarAjustesAplicacion(Contexto& ctx);
+// The settings that only this utility's web query reads; the ones read lower
+// down (drivers, keys, the access dialog's texts) are in ctx.aplicacion.
+struct AjustesServicioWeb {
+    QString UrlServicio = QStringLiteral("https://dolarapi.com");
+    QString ArchivoCA;
+    int TiempoEsperaWeb = 20;
+};
+
+// Reads the settings: the web query's are returned, the rest go into
+// ctx.aplicacion. A value that cannot be used raises a runtime error (5) that
+// names the setting and the value read.
+AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx);
 
 // Seconds allowed for each web request: a whole number from 1 to 300; empty
 // gives the default. Anything else raises 5 naming the setting and the value.

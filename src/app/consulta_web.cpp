@@ -1,6 +1,6 @@
 #include "app/consulta_web.h"
 
-#include "data/sesion.h"
+#include "app/ajustes_aplicacion.h"
 #include "json/json.h"
 #include "platform/error_ejecucion.h"
 #include "platform/http_cliente.h"
@@ -92,24 +92,24 @@ QString DireccionParaMensajes(const QString& direccion)
     return texto.section(u'?', 0, 0).section(u'#', 0, 0);
 }
 
-void ConsultarCotizacionesWeb(Contexto& ctx, Moneda& dolar, Moneda& euro, Moneda& real)
+void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real)
 {
-    QString base = ctx.aplicacion.UrlServicio.trimmed();
+    QString base = web.UrlServicio.trimmed();
     while (base.endsWith(u'/')) { base.chop(1); }
     const QUrl url(base, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0 ||
         url.host().isEmpty() || url.hasQuery() || url.hasFragment()) {
         throw ErrorEjecucion(err::ErrorWeb,
                              QStringLiteral("El ajuste UrlServicio no es una dirección https válida: \"%1\"")
-                                 .arg(DireccionParaMensajes(ctx.aplicacion.UrlServicio)),
+                                 .arg(DireccionParaMensajes(web.UrlServicio)),
                              QStringLiteral("ConsultarCotizacionesWeb"));
     }
     std::vector<QString> urls;
     for (const MonedaServicio& m : MonedasServicio()) { urls.push_back(base + m.ruta); }
 
     OpcionesHttp opciones;
-    opciones.archivoCA = ctx.aplicacion.ArchivoCA;
-    opciones.tiempoEsperaSegundos = std::max(1, ctx.aplicacion.TiempoEsperaWeb);
+    opciones.archivoCA = web.ArchivoCA;
+    opciones.tiempoEsperaSegundos = std::max(1, web.TiempoEsperaWeb);
     const std::vector<RespuestaHttp> respuestas = ObtenerVarios(urls, opciones);
 
     std::vector<Moneda> precios;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-class Contexto;
+struct AjustesServicioWeb;
 
 struct MonedaServicio {
     QString nombre;  // as messages name it: "dólar", "euro", "real"
@@ -27,4 +27,4 @@ QString DireccionParaMensajes(const QString& direccion);
 // Fetches the three prices concurrently. A currency whose request or answer fails
 // has no price: then nothing is returned and the runtime error names the currency
 // and the cause, so no rate that was not really fetched is ever recorded.
-void ConsultarCotizacionesWeb(Contexto& ctx, Moneda& dolar, Moneda& euro, Moneda& real);
+void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real);

@@ -29,7 +29,8 @@ QLabel* crearLeyenda(QWidget* padre, const QString& texto, int top)
 
 }  // namespace
 
-frmCotizacionAuto::frmCotizacionAuto(Contexto& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
+frmCotizacionAuto::frmCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), web_(web)
 {
     setObjectName(QStringLiteral("frmCotizacionAuto"));
     setWindowTitle(QStringLiteral("Cotizacion Actual"));
@@ -79,7 +80,7 @@ void frmCotizacionAuto::cmdObtenerCot_Click()
     grabando_ = true;
     cmdObtenerCot->setEnabled(false);
     try {
-        ObtenerCotizacion(ctx_, [] { QCoreApplication::processEvents(); });
+        ObtenerCotizacion(ctx_, web_, [] { QCoreApplication::processEvents(); });
         // Show what was just recorded instead of the figures read at load.
         cargarCotizacion();
     } catch (const ErrorEjecucion& e) {

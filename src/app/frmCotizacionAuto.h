@@ -1,5 +1,7 @@
 #pragma once
 // The rate window: today's recorded rates and the button that records them.
+#include "app/ajustes_aplicacion.h"
+
 #include <QWidget>
 
 class Contexto;
@@ -10,7 +12,7 @@ class QPushButton;
 class frmCotizacionAuto : public QWidget {
     Q_OBJECT
 public:
-    explicit frmCotizacionAuto(Contexto& ctx, QWidget* parent = nullptr);
+    frmCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, QWidget* parent = nullptr);
 
     // Fills the three labels with today's latest row; keeps the design captions
     // when today has none.
@@ -33,6 +35,7 @@ private:
     void volverAHabilitar();
 
     Contexto& ctx_;
+    const AjustesServicioWeb web_;
     bool grabando_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Contexto;
+struct AjustesServicioWeb;
 class DialogoAcceso;
 class Operador;
 class QCoreApplication;
@@ -21,7 +22,7 @@ public:
     // The start-up's access dialog; empty while the library has none.
     virtual std::unique_ptr<DialogoAcceso> crearDialogoAcceso(Contexto& ctx) = 0;
     // Loads and shows the rate window and runs its event loop; the exit status.
-    virtual int ejecutarVentana(Contexto& ctx) = 0;
+    virtual int ejecutarVentana(Contexto& ctx, const AjustesServicioWeb& web) = 0;
 };
 
 // The library's file, beside the executable, and the factory it exports

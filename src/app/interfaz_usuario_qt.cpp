@@ -13,9 +13,9 @@
 namespace {
 
 // The rate window with its event loop; the exit status.
-int ejecutarVentanaCotizacion(Contexto& ctx)
+int ejecutarVentanaCotizacion(Contexto& ctx, const AjustesServicioWeb& web)
 {
-    frmCotizacionAuto ventana(ctx);
+    frmCotizacionAuto ventana(ctx, web);
     int estado = salida::Correcta;
     QObject::connect(&ventana, &frmCotizacionAuto::errorNoManejado, &ventana,
                      [&](int numero, const QString& descripcion, const QString& origen) {
@@ -52,7 +52,10 @@ public:
         return std::make_unique<DialogoAccesoQt>(ctx);
     }
 
-    int ejecutarVentana(Contexto& ctx) override { return ejecutarVentanaCotizacion(ctx); }
+    int ejecutarVentana(Contexto& ctx, const AjustesServicioWeb& web) override
+    {
+        return ejecutarVentanaCotizacion(ctx, web);
+    }
 };
 
 }  // namespace

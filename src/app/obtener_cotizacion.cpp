@@ -41,10 +41,11 @@ bool difiere(const Campo& campo, Moneda precio)
 
 }  // namespace
 
-ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const std::function<void()>& procesarEventos)
+ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
+                                       const std::function<void()>& procesarEventos)
 {
     ResultadoCotizacion r;
-    ConsultarCotizacionesWeb(ctx, r.dolar, r.euro, r.real);
+    ConsultarCotizacionesWeb(web, r.dolar, r.euro, r.real);
 
     cSesionDatos& sesion = ctx.sesion();
     // Held from the read of today's row to the end of the recording: another run

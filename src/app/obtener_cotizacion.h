@@ -9,6 +9,7 @@
 #include <functional>
 
 class Contexto;
+struct AjustesServicioWeb;
 
 struct ResultadoCotizacion {
     bool grabada = false;  // true: a new row; false: today's latest row stamped
@@ -26,4 +27,5 @@ std::vector<Parametro> ParametrosGrabarCotizacion(FechaHora fecha, Moneda dolar,
 // Errors reach the caller; nothing is written when a price could not be fetched.
 // procesarEventos runs once right before the procedure executes (the window
 // repaints); empty: nothing.
-ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const std::function<void()>& procesarEventos = {});
+ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
+                                       const std::function<void()>& procesarEventos = {});

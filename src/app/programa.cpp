@@ -48,10 +48,10 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
     ctx.operador().errorNoManejado(error);
 }
 
-int EjecutarDesatendido(Contexto& ctx)
+int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web)
 {
     try {
-        const ResultadoCotizacion r = ObtenerCotizacion(ctx);
+        const ResultadoCotizacion r = ObtenerCotizacion(ctx, web);
         const QString linea = (r.grabada ? QStringLiteral("Cotización grabada el %1")
                                          : QStringLiteral("Cotización sin cambios, verificada el %1"))
                                   .arg(r.fecha.aIso8601()) +
@@ -65,7 +65,8 @@ int EjecutarDesatendido(Contexto& ctx)
     }
 }
 
-int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando, InterfazUsuario* interfaz)
+int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
+                           InterfazUsuario* interfaz)
 {
     try {
         QString cadenaConexion;
@@ -76,7 +77,7 @@ int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando, InterfazU
     }
 
     if (ctx.globales.ParametroAdicional.compare(QString(), Qt::CaseInsensitive) != 0) {
-        return EjecutarDesatendido(ctx);
+        return EjecutarDesatendido(ctx, web);
     }
 
     if (!ctx.operador().interactivo() || !interfaz) {
@@ -85,5 +86,5 @@ int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando, InterfazU
         return salida::SinPantalla;
     }
 
-    return interfaz->ejecutarVentana(ctx);
+    return interfaz->ejecutarVentana(ctx, web);
 }

@@ -7,18 +7,19 @@
 #include <QString>
 
 class Contexto;
+struct AjustesServicioWeb;
 class InterfazUsuario;
 
 // Runs the program and returns the process's exit status. The window, when shown,
 // runs its own event loop inside; it needs the user-interface library (`interfaz`)
 // and an operator on screen, otherwise the window mode ends with SinPantalla.
-int EjecutarCotizacionAuto(Contexto& ctx, const QString& lineaComando = QString(),
+int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando = QString(),
                            InterfazUsuario* interfaz = nullptr);
 
 // The unattended recording: one line on standard output on success; on failure
 // the error reaches the operator's report, standard error and the error log,
 // and the status is non-zero.
-int EjecutarDesatendido(Contexto& ctx);
+int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web);
 
 // The report of an error that no routine handled: the operator's box (when a
 // display is there), standard error and a line in the error log.

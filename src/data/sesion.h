@@ -30,11 +30,10 @@ struct GlobalesSesion {
     QString ProcesoLoteActual;  // nothing in this utility sets it
 };
 
-// Settings of this utility, from RK204MX.INI [CotizacionAuto] and the environment.
+// Settings of this utility, from RK204MX.INI [CotizacionAuto] and the environment,
+// that the layers below the utility's own code read (app/ajustes_aplicacion.h
+// holds the rest).
 struct AjustesAplicacion {
-    QString UrlServicio = QStringLiteral("https://dolarapi.com");
-    QString ArchivoCA;
-    int TiempoEsperaWeb = 20;
     QString DriverSqlServer = QStringLiteral("FreeTDS");
     QString DriverOracle = QStringLiteral("Oracle");
     QString ClaveCifrado;

@@ -1,5 +1,6 @@
 #include "app/consulta_web.h"
 
+#include "app/ajustes_aplicacion.h"
 #include "contexto_prueba.h"
 #include "support/servidor_https.h"
 
@@ -98,11 +99,11 @@ TEST(ConsultarCotizacionesWebTest, UnaUrlServicioMalFormadaSeNombraSinPedirNada)
 {
     for (const char* valor : {"dolarapi.com", "http://dolarapi.com", "https://", "https://exa mple.com"}) {
         SCOPED_TRACE(valor);
-        ContextoPrueba p;
-        p.ctx->aplicacion.UrlServicio = QString::fromUtf8(valor);
+        AjustesServicioWeb web;
+        web.UrlServicio = QString::fromUtf8(valor);
         Moneda d, e, r;
         try {
-            ConsultarCotizacionesWeb(*p.ctx, d, e, r);
+            ConsultarCotizacionesWeb(web, d, e, r);
             ADD_FAILURE() << "sin error";
         } catch (const ErrorEjecucion& error) {
             EXPECT_TRUE(error.descripcion().contains(QStringLiteral("UrlServicio"))) << qPrintable(error.descripcion());
@@ -114,12 +115,12 @@ TEST(ConsultarCotizacionesWebTest, UnaUrlServicioMalFormadaSeNombraSinPedirNada)
 
 TEST(ConsultarCotizacionesWebTest, ElErrorNombraLaDireccionPedida)
 {
-    ContextoPrueba p;
-    p.ctx->aplicacion.UrlServicio = QStringLiteral("https://127.0.0.1:1/");  // nothing listens
-    p.ctx->aplicacion.TiempoEsperaWeb = 1;
+    AjustesServicioWeb web;
+    web.UrlServicio = QStringLiteral("https://127.0.0.1:1/");  // nothing listens
+    web.TiempoEsperaWeb = 1;
     Moneda d, e, r;
     try {
-        ConsultarCotizacionesWeb(*p.ctx, d, e, r);
+        ConsultarCotizacionesWeb(web, d, e, r);
         ADD_FAILURE() << "sin error";
     } catch (const ErrorEjecucion& error) {
         EXPECT_TRUE(error.descripcion().contains(QStringLiteral("https://127.0.0.1:1/v1/dolares/oficial")))

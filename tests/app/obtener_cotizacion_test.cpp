@@ -1,5 +1,6 @@
 #include "app/obtener_cotizacion.h"
 
+#include "app/ajustes_aplicacion.h"
 #include "app/consulta_web.h"
 #include "contexto_prueba.h"
 #include "data/bloqueo_grabacion.h"
@@ -33,9 +34,9 @@ protected:
 
     void usarServicio(const ServidorHttps& s)
     {
-        p.ctx->aplicacion.UrlServicio = s.urlBase();
-        p.ctx->aplicacion.ArchivoCA = s.archivoCA();
-        p.ctx->aplicacion.TiempoEsperaWeb = 5;
+        web.UrlServicio = s.urlBase();
+        web.ArchivoCA = s.archivoCA();
+        web.TiempoEsperaWeb = 5;
     }
 
     std::vector<Fila> filas()
@@ -54,13 +55,14 @@ protected:
     }
 
     ContextoPrueba p;
+    AjustesServicioWeb web;
 };
 
 TEST_F(ObtenerCotizacionTest, SinFilaDeHoyGrabaUnaFilaNueva)
 {
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
-    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx);
+    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx, web);
     EXPECT_TRUE(r.grabada);
     const auto f = filas();
     ASSERT_EQ(f.size(), 1u);
@@ -77,7 +79,7 @@ TEST_F(ObtenerCotizacionTest, MismosPreciosSoloSellanLaVerificacion)
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5679", "190.25");
     ServidorHttps s(servicio("1060.50", "1234.56789", "190.25"));
     usarServicio(s);
-    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx);
+    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx, web);
     EXPECT_FALSE(r.grabada);
     const auto f = filas();
     ASSERT_EQ(f.size(), 1u);
@@ -91,7 +93,7 @@ TEST_F(ObtenerCotizacionTest, SoloCambiaElRealYSeGrabanLosTres)
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5679", "190.25");
     ServidorHttps s(servicio("1060.5", "1234.56789", "191"));
     usarServicio(s);
-    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx, web).grabada);
     const auto f = filas();
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[1].dolar, QStringLiteral("1060.5"));
@@ -105,11 +107,11 @@ TEST_F(ObtenerCotizacionTest, SeComparaSoloLaFilaDeMayorId)
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:02"), "1000", "1234.5679", "190.25");  // latest: different
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
-    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx, web).grabada);
     EXPECT_EQ(filas().size(), 3u);
 
     // Now the latest equals the service: only that row is stamped.
-    EXPECT_FALSE(ObtenerCotizacion(*p.ctx).grabada);
+    EXPECT_FALSE(ObtenerCotizacion(*p.ctx, web).grabada);
     const auto f = filas();
     ASSERT_EQ(f.size(), 3u);
     EXPECT_TRUE(f[0].verificacionNula);
@@ -122,7 +124,7 @@ TEST_F(ObtenerCotizacionTest, UnaFilaDeAyerNoImpideGrabarLaDeHoy)
     p.grabarCotizacion(ContextoPrueba::dia(-1, "12:00:00"), "1060.5", "1234.5679", "190.25");
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
-    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx, web).grabada);
     const auto f = filas();
     ASSERT_EQ(f.size(), 2u);
     EXPECT_TRUE(f[0].verificacionNula);
@@ -134,7 +136,7 @@ TEST_F(ObtenerCotizacionTest, UnImporteNuloDeHoyCuentaComoDistinto)
     p.ejecutar(QStringLiteral("UPDATE TA_COTIZACION SET Moneda4 = NULL"));
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
-    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx, web).grabada);
     EXPECT_EQ(filas().size(), 2u);
 }
 
@@ -147,7 +149,7 @@ TEST_F(ObtenerCotizacionTest, LaLecturaYLaGrabacionVanDentroDeUnaTransaccionDeEs
     });
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
-    EXPECT_TRUE(ObtenerCotizacion(*p.ctx).grabada);
+    EXPECT_TRUE(ObtenerCotizacion(*p.ctx, web).grabada);
     const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     // The recording's own statements keep their texts; the transaction wraps them.
     EXPECT_EQ(enviadas, (QStringList{QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("select  getDate() as fecha"),
@@ -155,7 +157,7 @@ TEST_F(ObtenerCotizacionTest, LaLecturaYLaGrabacionVanDentroDeUnaTransaccionDeEs
                                      QStringLiteral("{CALL sp_grabarCotizacion(?,?,?,?,?)}"), QStringLiteral("COMMIT")}));
 
     enviadas.clear();
-    EXPECT_FALSE(ObtenerCotizacion(*p.ctx).grabada);
+    EXPECT_FALSE(ObtenerCotizacion(*p.ctx, web).grabada);
     ASSERT_EQ(enviadas.size(), 6);
     EXPECT_EQ(enviadas.front(), QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_TRUE(enviadas[4].startsWith(QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION=")));
@@ -167,7 +169,7 @@ TEST_F(ObtenerCotizacionTest, UnaGrabacionFallidaDeshaceLaTransaccion)
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
     p.ejecutar(QStringLiteral("DROP TRIGGER sp_grabarCotizacion_ejecutar"));
-    EXPECT_NE(numeroDeError([&] { ObtenerCotizacion(*p.ctx); }), 0);
+    EXPECT_NE(numeroDeError([&] { ObtenerCotizacion(*p.ctx, web); }), 0);
     // No transaction is left open: another one begins, and another connection writes.
     p.ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
     p.ejecutar(QStringLiteral("ROLLBACK"));
@@ -186,20 +188,19 @@ TEST_F(ObtenerCotizacionTest, OtraCorridaNoSeMeteEntreLaLecturaYLaGrabacion)
     // A second run on its own connection to the same file, started at the worst
     // moment: after this run read today's row and before it records.
     Contexto otro(p.carpeta(), std::make_unique<OperadorGuionado>(), regionalEspanolArgentina());
-    otro.aplicacion = p.ctx->aplicacion;
     otro.sesion().BaseDatos = QStringLiteral("cotizaciones");
     otro.sesion().Conectar(false, 3, QString(), true, true);
     ASSERT_TRUE(otro.sesion().Conectado());
     otro.sesion().conexion().establecerTiempoEsperaComando(1);
     int errorDelOtro = -1;
-    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx, [&] { errorDelOtro = numeroDeError([&] { ObtenerCotizacion(otro); }); });
+    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx, web, [&] { errorDelOtro = numeroDeError([&] { ObtenerCotizacion(otro, web); }); });
     EXPECT_TRUE(r.grabada);
     // It waited for the lock (and here gave up after its time-out) instead of
     // reading the old state and recording the same prices again.
     EXPECT_EQ(errorDelOtro, err::ErrorProveedor);
     EXPECT_EQ(filas().size(), 1u);
     // Once the first run is done, the second finds its row and only stamps it.
-    EXPECT_FALSE(ObtenerCotizacion(otro).grabada);
+    EXPECT_FALSE(ObtenerCotizacion(otro, web).grabada);
     EXPECT_EQ(filas().size(), 1u);
 }
 
@@ -236,9 +237,9 @@ TEST_P(FalloServicioTest, NoEscribeNadaYNombraLaMoneda)
     rutas[QStringLiteral("/v1/cotizaciones/eur")] = GetParam().euro;
     ServidorHttps s(rutas);
     usarServicio(s);
-    p.ctx->aplicacion.TiempoEsperaWeb = 1;
+    web.TiempoEsperaWeb = 1;
     try {
-        ObtenerCotizacion(*p.ctx);
+        ObtenerCotizacion(*p.ctx, web);
         FAIL() << "sin error";
     } catch (const ErrorEjecucion& e) {
         EXPECT_TRUE(e.descripcion().contains(QStringLiteral("euro"))) << qPrintable(e.descripcion());
@@ -264,8 +265,8 @@ TEST_F(ObtenerCotizacionTest, CertificadoNoConfiableNoEscribeNada)
 {
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
-    p.ctx->aplicacion.ArchivoCA = s.archivoCAAjeno();
-    EXPECT_THROW(ObtenerCotizacion(*p.ctx), ErrorEjecucion);
+    web.ArchivoCA = s.archivoCAAjeno();
+    EXPECT_THROW(ObtenerCotizacion(*p.ctx, web), ErrorEjecucion);
     EXPECT_TRUE(filas().empty());
 }
 

@@ -1,3 +1,4 @@
+#include "app/ajustes_aplicacion.h"
 #include "app/cotizacion_del_dia.h"
 #include "app/fecha_servidor.h"
 #include "app/frmCotizacionAuto.h"
@@ -22,13 +23,14 @@ protected:
     void SetUp() override { p.abrirBase(); }
 
     ContextoPrueba p;
+    AjustesServicioWeb web;
 };
 
 TEST_F(CotizacionDelDiaTest, SinFilaDeHoyQuedanLasLeyendasDeDisenio)
 {
     p.grabarCotizacion(ContextoPrueba::dia(-1, "23:59:59"), "1000", "1100", "200");
     EXPECT_FALSE(LeerCotizacionDelDia(*p.ctx).has_value());
-    frmCotizacionAuto v(*p.ctx);
+    frmCotizacionAuto v(*p.ctx, web);
     v.cargarCotizacion();
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("Dolar $"));
     EXPECT_EQ(v.lblEuro->text(), QStringLiteral("Euro"));
@@ -40,7 +42,7 @@ TEST_F(CotizacionDelDiaTest, MuestraLaUltimaFilaDeHoyConComaDecimal)
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "999", "999", "999");
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:03"), "1050.5", "1234.5679", "190");
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:02"), "888", "888", "888");  // higher id, earlier time
-    frmCotizacionAuto v(*p.ctx);
+    frmCotizacionAuto v(*p.ctx, web);
     v.cargarCotizacion();
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 1050,50"));
     EXPECT_EQ(v.lblEuro->text(), QStringLiteral("EURO    $ 1234,57"));
@@ -58,9 +60,9 @@ TEST_F(CotizacionDelDiaTest, TrasGrabarLasLeyendasMuestranLoGrabado)
 {
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1000", "1100", "200");
     ServidorHttps s(servicio("1060.5"));
-    p.ctx->aplicacion.UrlServicio = s.urlBase();
-    p.ctx->aplicacion.ArchivoCA = s.archivoCA();
-    frmCotizacionAuto v(*p.ctx);
+    web.UrlServicio = s.urlBase();
+    web.ArchivoCA = s.archivoCA();
+    frmCotizacionAuto v(*p.ctx, web);
     v.cargarCotizacion();
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 1000,00"));
     v.cmdObtenerCot->click();
@@ -72,9 +74,9 @@ TEST_F(CotizacionDelDiaTest, TrasGrabarLasLeyendasMuestranLoGrabado)
 TEST_F(CotizacionDelDiaTest, TrasGrabarElBotonConservaElFoco)
 {
     ServidorHttps s(servicio("1060.5"));
-    p.ctx->aplicacion.UrlServicio = s.urlBase();
-    p.ctx->aplicacion.ArchivoCA = s.archivoCA();
-    frmCotizacionAuto v(*p.ctx);
+    web.UrlServicio = s.urlBase();
+    web.ArchivoCA = s.archivoCA();
+    frmCotizacionAuto v(*p.ctx, web);
     v.mostrar();
     v.activateWindow();
     QApplication::processEvents();
@@ -95,9 +97,9 @@ TEST_F(CotizacionDelDiaTest, TrasGrabarElBotonConservaElFoco)
 TEST_F(CotizacionDelDiaTest, UnClicEnEsperaNoIniciaOtraGrabacion)
 {
     ServidorHttps s(servicio("1060.5"));
-    p.ctx->aplicacion.UrlServicio = s.urlBase();
-    p.ctx->aplicacion.ArchivoCA = s.archivoCA();
-    frmCotizacionAuto v(*p.ctx);
+    web.UrlServicio = s.urlBase();
+    web.ArchivoCA = s.archivoCA();
+    frmCotizacionAuto v(*p.ctx, web);
     v.show();
     // Two clicks queued: the second arrives while the first processes the window's
     // events just before recording.
@@ -111,9 +113,9 @@ TEST_F(CotizacionDelDiaTest, UnClicEnEsperaNoIniciaOtraGrabacion)
 
 TEST_F(CotizacionDelDiaTest, UnFalloDelBotonSeInformaComoErrorNoManejado)
 {
-    frmCotizacionAuto v(*p.ctx);
-    p.ctx->aplicacion.UrlServicio = QStringLiteral("https://127.0.0.1:1");
-    p.ctx->aplicacion.TiempoEsperaWeb = 1;
+    web.UrlServicio = QStringLiteral("https://127.0.0.1:1");
+    web.TiempoEsperaWeb = 1;
+    frmCotizacionAuto v(*p.ctx, web);
     QString descripcion;
     QObject::connect(&v, &frmCotizacionAuto::errorNoManejado,
                      [&](int, const QString& d, const QString&) { descripcion = d; });
@@ -187,7 +189,7 @@ TEST_F(FechaServidorSinFilaTest, UnaFechaNoValidaTomaElRelojDelEquipo)
 TEST(VentanaTest, DisenioLeyendasYFoco)
 {
     ContextoPrueba p;
-    frmCotizacionAuto v(*p.ctx);
+    frmCotizacionAuto v(*p.ctx, AjustesServicioWeb());
     EXPECT_EQ(v.windowTitle(), QStringLiteral("Cotizacion Actual"));
     EXPECT_EQ(v.size(), QSize(280, 199));
     EXPECT_EQ(v.Frame1->title(), QStringLiteral("Cotización Actual segun BNA"));
@@ -221,7 +223,7 @@ TEST(VentanaTest, DisenioLeyendasYFoco)
 TEST(VentanaTest, LasLeyendasUsanArialOUnaLetraDeSusMismasMedidas)
 {
     ContextoPrueba p;
-    frmCotizacionAuto v(*p.ctx);
+    frmCotizacionAuto v(*p.ctx, AjustesServicioWeb());
     // Liberation Sans (fonts-liberation2, installed by scripts/setup.sh) has
     // Arial's metrics; any other face changes the width of the figures.
     const QString familia = QFontInfo(v.lblDolar->font()).family();
@@ -231,9 +233,10 @@ TEST(VentanaTest, LasLeyendasUsanArialOUnaLetraDeSusMismasMedidas)
 TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)
 {
     ContextoPrueba p;
-    p.ctx->aplicacion.UrlServicio = QStringLiteral("https://127.0.0.1:1");  // nothing listens
-    p.ctx->aplicacion.TiempoEsperaWeb = 1;
-    const int estado = EjecutarCotizacionAuto(*p.ctx, QStringLiteral("@ParametroAdicional=AUTO;"));
+    AjustesServicioWeb web;
+    web.UrlServicio = QStringLiteral("https://127.0.0.1:1");  // nothing listens
+    web.TiempoEsperaWeb = 1;
+    const int estado = EjecutarCotizacionAuto(*p.ctx, web, QStringLiteral("@ParametroAdicional=AUTO;"));
     EXPECT_EQ(estado, salida::ErrorNoManejado);
     for (QWidget* w : QApplication::topLevelWidgets()) { EXPECT_FALSE(w->isVisible()) << qPrintable(w->objectName()); }
     ASSERT_EQ(p.operador->noManejados.size(), 1u);

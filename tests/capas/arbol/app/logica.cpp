@@ -1,0 +1,2 @@
+#include "data/datos.h"
+#include <QWidget>

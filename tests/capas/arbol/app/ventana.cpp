@@ -1,0 +1,3 @@
+#include "access/registro.h"
+#include <QWidget>
+#include <QtWidgets>

@@ -1,0 +1,2 @@
+#include "app/programa.h"
+#include <curl/curl.h>

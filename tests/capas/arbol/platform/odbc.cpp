@@ -1,0 +1,3 @@
+#include <sql.h>
+#include <curl/curl.h>
+#include <openssl/evp.h>
