@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -115,6 +116,12 @@ void OperadorQt::mostrarEspera(const QString& leyenda, const QString& titulo, co
     capas->addWidget(etiquetaTitulo);
     capas->addWidget(etiquetaMensaje);
     ventana->setMinimumWidth(320);
+    // Centred on the screen, as a splash window is; without a window manager it
+    // would otherwise open in the corner.
+    ventana->adjustSize();
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        ventana->move(pantalla->availableGeometry().center() - ventana->rect().center());
+    }
     ventana->show();
     espera_ = ventana;
     // The start-up blocks the event loop next; let the window paint once now.

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -131,6 +132,9 @@ TEST(OperadorQt, VentanaDeEsperaMuestraLosTresTextos)
     EXPECT_EQ(v->findChild<QLabel*>(u"leyenda"_qs)->text(), u"Iniciando Aplicacion"_qs);
     EXPECT_EQ(v->findChild<QLabel*>(u"titulo"_qs)->text(), u"CotizacionAuto"_qs);
     EXPECT_EQ(v->findChild<QLabel*>(u"mensaje"_qs)->text(), u"Espere por favor"_qs);
+    // Centred on the screen, not left in its corner.
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((v->frameGeometry().center() - pantalla.center()).manhattanLength(), 2);
 
     // A question during the wait is still answered.
     pulsar(QMessageBox::Ok);
