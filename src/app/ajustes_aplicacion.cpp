@@ -3,16 +3,17 @@
 #include "data/sesion.h"
 #include "platform/error_ejecucion.h"
 
-#include <QProcessEnvironment>
+#include <QByteArray>
+#include <QtGlobal>
 #include <QRegularExpression>
 
 namespace {
 
 QString leerAjuste(Contexto& ctx, const QString& clave, const QString& predeterminado)
 {
-    const QString variable = QStringLiteral("COTIZACION_") + clave.toUpper();
-    const QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    if (entorno.contains(variable)) { return entorno.value(variable).trimmed(); }
+    // One variable looked up, not a copy of the whole environment per setting.
+    const QByteArray variable = QByteArrayLiteral("COTIZACION_") + clave.toUpper().toLatin1();
+    if (qEnvironmentVariableIsSet(variable.constData())) { return qEnvironmentVariable(variable.constData()).trimmed(); }
     return ctx.ini()
         .LeerValor(QStringLiteral("RK204MX.INI"), QStringLiteral("CotizacionAuto"), clave, predeterminado)
         .trimmed();

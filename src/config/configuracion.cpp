@@ -69,6 +69,17 @@ QString consultarClave(Contexto& ctx, cSesionDatos& sesion, const QString& rutin
     return resultado;
 }
 
+// Whether the current row holds exactly these texts (no null, same letter case
+// and blanks). Anything uncertain answers false, so the row is written.
+bool filaYaContiene(const Recordset& rs, const std::vector<std::pair<QString, QString>>& columnas)
+{
+    for (const auto& [columna, texto] : columnas) {
+        const Campo& c = rs.campo(columna);
+        if (c.nulo || c.texto != texto) { return false; }
+    }
+    return true;
+}
+
 }  // namespace
 
 FormatoLiteral literalesDe(const cSesionDatos& sesion)
@@ -119,20 +130,41 @@ void GrabaCfgKV(Contexto& ctx, const QString& clave, const QVariant& valor, cons
         rs = sesion.AbrirRecordset(sentencia, &sesion.conexion(), cursor::Dinamico, bloqueo::Optimista, -1, true);
     });
     // Only the first matching row is written; a new one when there is none.
+    bool nueva = false;
     pasoSaltado([&] {
         Recordset& r = exigir(rs);
-        if (r.bof()) { r.agregarNuevo(); } else { r.moverPrimero(); }
+        nueva = r.bof();
+        if (nueva) { r.agregarNuevo(); } else { r.moverPrimero(); }
     });
-    pasoSaltado([&] { exigir(rs).asignar(QStringLiteral("Grupo"), u.ValorCampo(QVariant(grupo))); });
-    pasoSaltado([&] { exigir(rs).asignar(QStringLiteral("Clave"), u.ValorCampo(QVariant(clave.trimmed().toUpper()))); });
-    pasoSaltado([&] {
-        // A number is written as its text (0 as "0").
-        const QString texto = u.ValorCampo(valor);
-        exigir(rs).asignar(QStringLiteral("Valor"), recortarValor ? texto.trimmed() : texto);
-    });
-    pasoSaltado([&] { exigir(rs).asignar(QStringLiteral("PoliticaNegocio"), QVariant(politicaNegocio)); });
-    if (!valorAux.isEmpty()) {
-        pasoSaltado([&] { exigir(rs).asignar(QStringLiteral("ValorAux"), valorAux.trimmed()); });
+    // A number is written as its text (0 as "0").
+    const QString valorTexto = u.ValorCampo(valor);
+    const std::vector<std::pair<QString, QString>> columnas = [&] {
+        std::vector<std::pair<QString, QString>> c = {
+            {QStringLiteral("Grupo"), u.ValorCampo(QVariant(grupo))},
+            {QStringLiteral("Clave"), u.ValorCampo(QVariant(clave.trimmed().toUpper()))},
+            {QStringLiteral("Valor"), recortarValor ? valorTexto.trimmed() : valorTexto},
+            {QStringLiteral("PoliticaNegocio"), politicaNegocio ? QStringLiteral("1") : QStringLiteral("0")}};
+        if (!valorAux.isEmpty()) { c.emplace_back(QStringLiteral("ValorAux"), valorAux.trimmed()); }
+        return c;
+    }();
+    // A row that already holds every value written (the start-up's "TimeOut" on
+    // each run) is left alone: the write would change nothing and costs a commit.
+    if (!nueva && rs) {
+        bool igual = false;
+        pasoSaltado([&] { igual = filaYaContiene(*rs, columnas); });
+        if (igual) {
+            pasoSaltado([&] { sesion.CerrarRecordset(rs); });
+            return;
+        }
+    }
+    for (const auto& [columna, escrito] : columnas) {
+        pasoSaltado([&] {
+            if (columna == QLatin1String("PoliticaNegocio")) {
+                exigir(rs).asignar(columna, QVariant(politicaNegocio));
+            } else {
+                exigir(rs).asignar(columna, escrito);
+            }
+        });
     }
     pasoSaltado([&] { exigir(rs).actualizar(); });
     pasoSaltado([&] { if (rs) { sesion.CerrarRecordset(rs); } });

@@ -262,6 +262,55 @@ TEST_F(ConfiguracionEstadisticas, GrabaCfgKVActualizaSoloLaPrimeraFila)
     EXPECT_EQ(f[1].valorAux, QStringLiteral("segunda"));
 }
 
+// Rows changed by the statistics session's connection so far.
+long cambiosDeLaConexion(cSesionDatos& s)
+{
+    auto rs = s.AbrirRecordset(QStringLiteral("SELECT total_changes() AS n"), nullptr, cursor::SoloAdelante,
+                               bloqueo::SoloLectura, -1, true);
+    return rs ? rs->campo(QStringLiteral("n")).texto.toLong() : -1;
+}
+
+TEST_F(ConfiguracionEstadisticas, GrabaCfgKVNoEscribeUnaFilaQueYaTieneSusValores)
+{
+    // The start-up writes "TimeOut" 0 on every run: a row that already holds every
+    // value written is left alone; any difference in a written column is written.
+    struct Caso {
+        const char* nombre;
+        const char* fila;  // CLAVE, VALOR, ValorAux, Grupo, PoliticaNegocio
+        const char* valorAux;
+        bool escribe;
+    };
+    const Caso casos[] = {
+        {"igual", "'TIMEOUT', '0', NULL, 'BaseDeDatos', 0", "", false},
+        {"igual salvo ValorAux, que no se escribe", "'TIMEOUT', '0', 'otra', 'BaseDeDatos', 0", "", false},
+        {"clave en minusculas", "'TimeOut', '0', NULL, 'BaseDeDatos', 0", "", true},
+        {"valor con blancos", "'TIMEOUT', '0 ', NULL, 'BaseDeDatos', 0", "", true},
+        {"valor nulo", "'TIMEOUT', NULL, NULL, 'BaseDeDatos', 0", "", true},
+        {"grupo nulo", "'TIMEOUT', '0', NULL, NULL, 0", "", true},
+        {"politica distinta", "'TIMEOUT', '0', NULL, 'BaseDeDatos', 1", "", true},
+        {"politica nula", "'TIMEOUT', '0', NULL, 'BaseDeDatos', NULL", "", true},
+        {"ValorAux distinto", "'TIMEOUT', '0', 'vieja', 'BaseDeDatos', 0", "nueva", true},
+    };
+    cSesionDatos& e = abrirEstadisticas();
+    for (const Caso& c : casos) {
+        ejecutar(e, QStringLiteral("DELETE FROM TA_CONFIGURACION"));
+        ejecutar(e, QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux, Grupo, PoliticaNegocio) "
+                                   "VALUES (%1)").arg(QLatin1String(c.fila)));
+        const long antes = cambiosDeLaConexion(e);
+        GrabaCfgKV(ctx(), QStringLiteral("TimeOut"), QVariant(0), QString::fromLatin1(c.valorAux), false,
+                   QStringLiteral("BaseDeDatos"), true);
+        EXPECT_EQ(cambiosDeLaConexion(e) - antes, c.escribe ? 1 : 0) << c.nombre;
+        const auto f = filas(e);
+        ASSERT_EQ(f.size(), 1u) << c.nombre;
+        EXPECT_EQ(f[0].clave, QStringLiteral("TIMEOUT")) << c.nombre;
+        EXPECT_EQ(f[0].valor, QStringLiteral("0")) << c.nombre;
+        EXPECT_EQ(f[0].grupo, QStringLiteral("BaseDeDatos")) << c.nombre;
+        EXPECT_EQ(f[0].politica.toInt(), 0) << c.nombre;
+        if (*c.valorAux) { EXPECT_EQ(f[0].valorAux, QString::fromLatin1(c.valorAux)) << c.nombre; }
+    }
+    EXPECT_TRUE(operador().cajas.empty());
+}
+
 TEST_F(ConfiguracionEstadisticas, GrabaCfgKVRecortaSoloCuandoSeLePide)
 {
     cSesionDatos& e = abrirEstadisticas();
