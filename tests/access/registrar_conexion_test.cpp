@@ -60,13 +60,6 @@ protected:
         QFile f(ruta);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    std::vector<QString> textosCajas() const
-    {
-        std::vector<QString> t;
-        for (const auto& c : p.operador->cajas) { t.push_back(c.texto); }
-        return t;
-    }
-
     ContextoPrueba p;
     VistaPrueba vista;
     ControlAcceso control{*p.ctx, vista};

@@ -114,13 +114,6 @@ protected:
         return rs->campo(QStringLiteral("n")).aTexto().toLong();
     }
 
-    std::vector<QString> textosCajas() const
-    {
-        std::vector<QString> t;
-        for (const auto& c : p.operador->cajas) { t.push_back(c.texto); }
-        return t;
-    }
-
     ContextoPrueba p;
     Operario operario;
 };
@@ -145,7 +138,7 @@ TEST_F(InicioConDialogoTest, ConectarSinRegistroRegistraReconectaYDejaEntrar)
                   std::nullopt);
 
         // The launch user failed; the dialog showed the session's values.
-        EXPECT_EQ(textosCajas(), std::vector<QString>{PrimerMensaje});
+        EXPECT_EQ(p.operador->textosCajas(), std::vector<QString>{PrimerMensaje});
         ASSERT_EQ(operario.vistas.size(), 1u);
         EXPECT_EQ(operario.vistas[0].usuario, QStringLiteral("ANA"));
         EXPECT_EQ(operario.vistas[0].clave, QStringLiteral("mala"));
@@ -191,7 +184,7 @@ TEST_F(InicioConDialogoTest, TresIntentosFallidosTerminanConCuatroYTresFilasDeAu
 
     EXPECT_EQ(operario.vistas.size(), 3u);
     const QString incorrecta = QStringLiteral("Usuario o Clave incorrecta");
-    EXPECT_EQ(textosCajas(), (std::vector<QString>{PrimerMensaje, incorrecta, incorrecta, incorrecta,
+    EXPECT_EQ(p.operador->textosCajas(), (std::vector<QString>{PrimerMensaje, incorrecta, incorrecta, incorrecta,
                                                    QStringLiteral("Demasiados intentos para iniciar sesión!\r\n"
                                                                   "Comuniquese con el administrador de sistemas")}));
     ASSERT_TRUE(p.ctx->sesion().Conectado());
@@ -208,7 +201,7 @@ TEST_F(InicioConDialogoTest, CancelarTerminaConCuatroSinFilas)
     crearBase(QStringLiteral("empresa"));
     EXPECT_EQ(iniciar(QStringLiteral("@DbName=empresa; @Usuario=ANA; @Password=mala;")), 4);
     EXPECT_EQ(operario.vistas.size(), 1u);
-    EXPECT_EQ(textosCajas(), std::vector<QString>{PrimerMensaje});
+    EXPECT_EQ(p.operador->textosCajas(), std::vector<QString>{PrimerMensaje});
     EXPECT_FALSE(QFileInfo::exists(RutaRegistroBases(*p.ctx)));
     ASSERT_TRUE(p.ctx->sesion().Conectado());
     EXPECT_EQ(contar(QStringLiteral("Control_Acceso")), 0);

@@ -65,13 +65,6 @@ protected:
         }
     }
 
-    std::vector<QString> textosCajas() const
-    {
-        std::vector<QString> t;
-        for (const auto& c : p.operador->cajas) { t.push_back(c.texto); }
-        return t;
-    }
-
     ContextoPrueba p;
     DialogoGuionado dialogo;
     std::vector<QString> reconexiones;
@@ -182,7 +175,7 @@ TEST_F(VerificarUsuarioTest, AceptadoEnElPrimerSegundoOTercerIntento)
         EXPECT_EQ(int(dialogo.mostrados.size()), fallidos + 1);
         std::vector<QString> esperadas{PrimerMensaje};
         for (int i = 0; i < fallidos; ++i) { esperadas.push_back(ClaveIncorrecta); }
-        EXPECT_EQ(textosCajas(), esperadas);
+        EXPECT_EQ(p.operador->textosCajas(), esperadas);
         EXPECT_EQ(p.ctx->globales.UsuarioActual, QStringLiteral("ANA"));
         EXPECT_EQ(p.ctx->globales.ClaveActual, QStringLiteral("Secreto"));
         EXPECT_TRUE(reconexiones.empty());
@@ -200,7 +193,7 @@ TEST_F(VerificarUsuarioTest, TresFallosTerminanConElMensaje)
     for (int i = 0; i < 3; ++i) { dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("x"))); }
     EXPECT_EQ(verificar(), 4);
     EXPECT_EQ(intentosFallidos, 3);
-    EXPECT_EQ(textosCajas(), (std::vector<QString>{PrimerMensaje, ClaveIncorrecta, ClaveIncorrecta, ClaveIncorrecta, Demasiados}));
+    EXPECT_EQ(p.operador->textosCajas(), (std::vector<QString>{PrimerMensaje, ClaveIncorrecta, ClaveIncorrecta, ClaveIncorrecta, Demasiados}));
     EXPECT_EQ(p.operador->cajas.back().estilo, estilo::SoloOk + estilo::IconoCritico);
     EXPECT_EQ(p.operador->cajas.back().titulo, QStringLiteral("Atencion!"));
     EXPECT_EQ(p.operador->cajas[1].estilo, estilo::SoloOk + estilo::IconoInformacion);
@@ -214,7 +207,7 @@ TEST_F(VerificarUsuarioTest, ElDialogoDejadoSinConectarTermina)
     dialogo.respuestas.push_back(std::nullopt);
     EXPECT_EQ(verificar(), 4);
     EXPECT_EQ(intentosFallidos, 1);
-    EXPECT_EQ(textosCajas(), (std::vector<QString>{PrimerMensaje, ClaveIncorrecta}));
+    EXPECT_EQ(p.operador->textosCajas(), (std::vector<QString>{PrimerMensaje, ClaveIncorrecta}));
     EXPECT_FALSE(motivo.isEmpty());
     EXPECT_FALSE(motivo.contains(QStringLiteral("x")));
 }
@@ -244,7 +237,7 @@ TEST_F(VerificarUsuarioTest, ReconexionConCuentaNueva)
     EXPECT_EQ(verificar(), 4);
     EXPECT_EQ(reconexiones.size(), 1u);
     EXPECT_EQ(dialogo.mostrados.size(), 4u);
-    EXPECT_EQ(textosCajas(),
+    EXPECT_EQ(p.operador->textosCajas(),
               (std::vector<QString>{PrimerMensaje, PrimerMensaje, ClaveIncorrecta, ClaveIncorrecta, ClaveIncorrecta, Demasiados}));
 }
 

@@ -38,4 +38,12 @@ public:
     }
     void cerrarEspera() override { esperaVisible = false; }
     bool interactivo() const override { return true; }
+
+    // The texts of the boxes shown, in order.
+    std::vector<QString> textosCajas() const
+    {
+        std::vector<QString> t;
+        for (const Caja& c : cajas) { t.push_back(c.texto); }
+        return t;
+    }
 };
