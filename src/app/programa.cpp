@@ -44,7 +44,7 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
     anotarEnRegistro(ctx, error.origen(),
                      QStringLiteral("Ha ocurrido el Siguiente Error (%1) %2").arg(error.numero()).arg(error.descripcion().trimmed()));
     // Without a display the operator writes the text to standard error itself.
-    if (ctx.operador().interactivo()) { aSalidaError(textoErrorNoManejado(error)); }
+    if (ctx.operador().interactivo()) { aSalidaError(lineaErrorNoManejado(error)); }
     ctx.operador().errorNoManejado(error);
 }
 

@@ -53,3 +53,6 @@ public:
 
 // Text of the platform's report of an unhandled error: "Run-time error 'n':" and the description.
 QString textoErrorNoManejado(const ErrorEjecucion& error);
+// The same report as one line for standard error, naming the routine where it is
+// known: what a scheduler's log shows the administrator.
+QString lineaErrorNoManejado(const ErrorEjecucion& error);

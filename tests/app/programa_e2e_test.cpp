@@ -109,6 +109,9 @@ TEST_F(ProgramaTest, UnServicioQueFallaNoEscribeYDejaElErrorEnElRegistro)
     const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
     EXPECT_NE(c.estado, 0);
     EXPECT_TRUE(c.error.contains(QStringLiteral("dólar"))) << qPrintable(c.error);
+    // One line for the scheduler's log: the error, the routine, the address and the cause.
+    EXPECT_TRUE(c.error.startsWith(QStringLiteral("Error 20481 en ConsultarCotizacionesWeb: "))) << qPrintable(c.error);
+    EXPECT_EQ(c.error.trimmed().count(u'\n'), 0) << qPrintable(c.error);
     EXPECT_EQ(filas(), 0);
     QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
