@@ -31,10 +31,7 @@ protected:
     // An embedded database file made through the session, then closed.
     void crearBase(const QString& nombre)
     {
-        cSesionDatos& s = p.ctx->sesion();
-        s.Servidor.clear();
-        s.BaseDatos = nombre;
-        s.CrearBaseEmbebida();
+        cSesionDatos& s = p.crearBase(nombre);
         ASSERT_TRUE(s.Conectado());
         s.conexion().cerrar();
         s.BaseDatos.clear();

@@ -84,10 +84,7 @@ protected:
     // this program (password "Secreto"); the session is left closed.
     void crearBase(const QString& nombre)
     {
-        cSesionDatos& s = p.ctx->sesion();
-        s.Servidor.clear();
-        s.BaseDatos = nombre;
-        s.CrearBaseEmbebida();
+        cSesionDatos& s = p.crearBase(nombre);
         ASSERT_TRUE(s.Conectado());
         p.ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('ANA', %1, 'rk204mx')")
                        .arg(s.FormatoSQL(p.ctx->utilidades().Encriptar(QStringLiteral("Secreto")), QStringLiteral("'"))));

@@ -29,6 +29,17 @@ public:
         return s;
     }
 
+    // Creates the named embedded database in the folder, the documented way, and
+    // leaves the session open on it.
+    cSesionDatos& crearBase(const QString& nombre)
+    {
+        cSesionDatos& s = ctx->sesion();
+        s.Servidor.clear();
+        s.BaseDatos = nombre;
+        s.CrearBaseEmbebida();
+        return s;
+    }
+
     void ejecutar(const QString& sql)
     {
         long filas = 0;
