@@ -1,5 +1,5 @@
 #pragma once
-// HTTPS GET client over libcurl.
+// HTTPS GET client over OpenSSL (HTTP/1.1).
 //
 // Only https:// addresses are fetched; certificates and host names are always
 // verified; every request has a time-out; the HTTP status is read and only 2xx
@@ -26,15 +26,13 @@ struct OpcionesHttp {
     qint64 limiteCuerpoBytes = 1024 * 1024;
 };
 
-// Fetches the addresses concurrently over one connection pool with a shared TLS
-// session cache: one HTTP/2 connection when the server offers it, otherwise
-// parallel HTTP/1.1 connections that may resume the first one's TLS session.
-// The results are in the order of `urls`.
+// Fetches the addresses concurrently, one connection each, sharing the trusted
+// certificates loaded once. The results are in the order of `urls`.
 std::vector<RespuestaHttp> ObtenerVarios(const std::vector<QString>& urls, const OpcionesHttp& opciones);
 
 // One address; same rules as ObtenerVarios.
 RespuestaHttp Obtener(const QString& url, const OpcionesHttp& opciones);
 
 // The naive way, kept only so benchmarks can compare: one after the other, each
-// with a fresh handle, a new connection and a full TLS handshake.
+// with its certificates loaded anew, a new connection and a full TLS handshake.
 std::vector<RespuestaHttp> ObtenerSecuencialSinReuso(const std::vector<QString>& urls, const OpcionesHttp& opciones);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <unistd.h>
+
 namespace {
 
 RutaPrueba colgada() {
@@ -123,6 +127,45 @@ TEST(HttpCliente, UnCertificadoNoConfiableSeRechaza) {
         }
     }
     EXPECT_EQ(servidor.estadisticas().peticiones, 0);
+}
+
+// This machine's own name when it resolves to 127.0.0.1 (where the test server
+// listens), for a name the test certificate does not carry; empty otherwise.
+QString nombreLocalNoCertificado() {
+    char nombre[256] = {};
+    if (gethostname(nombre, sizeof nombre - 1) != 0 || QByteArray(nombre) == "localhost") return {};
+    addrinfo pistas{};
+    pistas.ai_family = AF_INET;
+    addrinfo* lista = nullptr;
+    if (getaddrinfo(nombre, nullptr, &pistas, &lista) != 0) return {};
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(lista->ai_addr);
+    const bool local = v4->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+    freeaddrinfo(lista);
+    return local ? QString::fromLatin1(nombre) : QString();
+}
+
+TEST(HttpCliente, ElCertificadoDebeNombrarAlServidorPedido) {
+    ServidorHttps servidor({{"/x", {200, "x"}}});
+    // By name: resolved, the name sent and checked against the certificate.
+    const RespuestaHttp porNombre = Obtener(QStringLiteral("https://localhost:%1/x").arg(servidor.puerto()), confiarEn(servidor));
+    EXPECT_TRUE(porNombre.ok) << porNombre.error.toStdString();
+    EXPECT_EQ(porNombre.cuerpo, "x");
+
+    const QString otroNombre = nombreLocalNoCertificado();
+    if (otroNombre.isEmpty()) GTEST_SKIP() << "this machine's name does not resolve to 127.0.0.1";
+    const RespuestaHttp ajeno = Obtener(QStringLiteral("https://%1:%2/x").arg(otroNombre).arg(servidor.puerto()), confiarEn(servidor));
+    EXPECT_FALSE(ajeno.ok);
+    EXPECT_TRUE(ajeno.error.startsWith("certificado no confiable")) << ajeno.error.toStdString();
+    EXPECT_EQ(servidor.estadisticas().peticiones, 1) << "only the request by a certified name reached the server";
+}
+
+TEST(HttpCliente, UnNombreQueNoExisteNoSeResuelve) {
+    OpcionesHttp o;
+    o.tiempoEsperaSegundos = 5;
+    const RespuestaHttp r = Obtener(QStringLiteral("https://nombre-inexistente.invalid/x"), o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.estadoHttp, 0);
+    EXPECT_TRUE(r.error.startsWith("no se pudo resolver el nombre del servidor (nombre-inexistente.invalid")) << r.error.toStdString();
 }
 
 TEST(HttpCliente, UnPuertoCerradoNoConecta) {
