@@ -12,6 +12,7 @@
 #include "data/registro_errores.h"
 #include "data/sesion.h"
 #include "platform/pantalla.h"
+#include "platform/preparacion_openssl.h"
 #include "platform/traducciones_qt.h"
 #include "startup/dialogo_acceso.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     }
     const std::unique_ptr<QCoreApplication> app =
         interfaz ? interfaz->crearAplicacion(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    // OpenSSL's set-up runs beside the settings and the database's opening.
+    const PreparacionOpenSsl preparacionOpenSsl;
     QCoreApplication::setApplicationName(QStringLiteral("CotizacionAuto"));
     // The boxes' standard buttons in the workstation's language.
     if (interfaz) { InstalarTraduccionesQt(); }
