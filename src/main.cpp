@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<QCoreApplication> app =
         interfaz ? interfaz->crearAplicacion(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     // OpenSSL's set-up runs beside the settings and the database's opening.
-    const PreparacionOpenSsl preparacionOpenSsl;
+    PreparacionOpenSsl preparacionOpenSsl;
     QCoreApplication::setApplicationName(QStringLiteral("CotizacionAuto"));
     // The boxes' standard buttons in the workstation's language.
     if (interfaz) { InstalarTraduccionesQt(); }
@@ -65,5 +65,6 @@ int main(int argc, char** argv)
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
     if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
+    preparacionOpenSsl.prepararCertificados(web.ArchivoCA);
     return EjecutarCotizacionAuto(ctx, web, QString(), interfaz);
 }

@@ -10,20 +10,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 namespace {
-// The file as named or, on a file system that tells letter case apart, the one
-// entry of its folder whose name matches without case ("rk204mx.ini").
-QString buscarArchivo(const QString& ruta)
-{
-    const QFileInfo info(ruta);
-    if (info.isFile()) { return info.filePath(); }
-    const QDir carpeta = info.dir();
-    const QStringList nombres = carpeta.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& nombre : nombres) {
-        if (nombre.compare(info.fileName(), Qt::CaseInsensitive) == 0) { return carpeta.filePath(nombre); }
-    }
-    return QString();
-}
 
 // UTF-8 when the file says so (a byte-order mark) or when its bytes can only be
 // UTF-8; otherwise the ANSI code page in which the suite writes its files.
@@ -48,6 +37,27 @@ QStringView sinComillas(QStringView valor)
 }  // namespace
 
 cArchivoIni::cArchivoIni(QString carpeta) : carpeta_(std::move(carpeta)) {}
+
+// The file as named or, on a file system that tells letter case apart, the one
+// entry of its folder whose name matches without case ("rk204mx.ini").
+QString cArchivoIni::buscarArchivo(const QString& ruta) const
+{
+    const QFileInfo info(ruta);
+    if (info.isFile()) { return info.filePath(); }
+    const QDir carpeta = info.dir();
+    // Any entry added, removed or renamed changes the folder's times (to the nanosecond).
+    struct stat estado {};
+    if (stat(QFile::encodeName(carpeta.path()).constData(), &estado) != 0) { return QString(); }
+    const qint64 modificada = qint64(estado.st_mtim.tv_sec) * 1000000000 + estado.st_mtim.tv_nsec;
+    const qint64 cambiada = qint64(estado.st_ctim.tv_sec) * 1000000000 + estado.st_ctim.tv_nsec;
+    if (listado_.carpeta != carpeta.path() || listado_.modificada != modificada || listado_.cambiada != cambiada) {
+        listado_ = {carpeta.path(), modificada, cambiada, carpeta.entryList(QDir::Files | QDir::Hidden)};
+    }
+    for (const QString& nombre : listado_.nombres) {
+        if (nombre.compare(info.fileName(), Qt::CaseInsensitive) == 0) { return carpeta.filePath(nombre); }
+    }
+    return QString();
+}
 
 QString cArchivoIni::LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
                                const QString& predeterminado) const

@@ -48,7 +48,19 @@ public:
                       const QString& predeterminado) const;
 
 private:
+    // The names last listed in a folder, kept while the folder is unchanged (same
+    // modification and change times), so that a missing file's lookups do not
+    // list the folder again for every key.
+    struct Listado {
+        QString carpeta;
+        qint64 modificada = -1;
+        qint64 cambiada = -1;
+        QStringList nombres;
+    };
+    QString buscarArchivo(const QString& ruta) const;
+
     QString carpeta_;
+    mutable Listado listado_;
 };
 
 class cEquipo {

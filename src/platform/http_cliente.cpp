@@ -126,7 +126,8 @@ ContextoTls preparar(const std::vector<QString>& urls, const OpcionesHttp& opcio
         }
     }
     if (!alguna) { return {}; }
-    ContextoTls contexto = CrearContextoTls(opciones.archivoCA, error);
+    ContextoTls contexto = TomarContextoTlsPreparado(opciones.archivoCA);
+    if (!contexto) { contexto = CrearContextoTls(opciones.archivoCA, error); }
     if (!contexto) {
         for (size_t i = 0; i < urls.size(); ++i) {
             if (pendiente[i]) { respuestas[i] = fallo(error); }

@@ -197,6 +197,20 @@ TEST_F(ArchivoIniTest, LeeComoWindows)
               u"srv01:1433"_qs);
 }
 
+TEST_F(ArchivoIniTest, UnArchivoQueApareceOSeRenombraSeVeEnLaLecturaSiguiente)
+{
+    // The same reader keeps the folder's listing between keys; a file that
+    // appears, is renamed or goes away in between must still be seen as it is.
+    const cArchivoIni ini(dir.path());
+    EXPECT_EQ(ini.LeerValor(u"RK204MX.INI"_qs, u"S"_qs, u"Clave"_qs, u"pred"_qs), u"pred"_qs);
+    escribir(u"rk204mx.ini"_qs, "[S]\nClave=uno\n");
+    EXPECT_EQ(ini.LeerValor(u"RK204MX.INI"_qs, u"S"_qs, u"Clave"_qs, u"pred"_qs), u"uno"_qs);
+    ASSERT_TRUE(QFile::rename(dir.filePath(u"rk204mx.ini"_qs), dir.filePath(u"Rk204Mx.Ini"_qs)));
+    EXPECT_EQ(ini.LeerValor(u"RK204MX.INI"_qs, u"S"_qs, u"Clave"_qs, u"pred"_qs), u"uno"_qs);
+    ASSERT_TRUE(QFile::remove(dir.filePath(u"Rk204Mx.Ini"_qs)));
+    EXPECT_EQ(ini.LeerValor(u"RK204MX.INI"_qs, u"S"_qs, u"Clave"_qs, u"pred"_qs), u"pred"_qs);
+}
+
 TEST_F(ArchivoIniTest, Utf8ConYSinMarca)
 {
     escribir(u"con.ini"_qs, "\xEF\xBB\xBF[S]\nClave=ñandú\n");
