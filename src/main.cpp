@@ -34,6 +34,9 @@ void filtrarAvisosQt(QtMsgType tipo, const QMessageLogContext& contexto, const Q
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(filtrarAvisosQt);
+    // The program's regular expressions each run a few times on short texts:
+    // compiling them to machine code costs more than it saves.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT")) { qputenv("QT_ENABLE_REGEXP_JIT", "0"); }
     InterfazUsuario* interfaz = nullptr;
     if (HayPantalla()) {
         QString motivo;
