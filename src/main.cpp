@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -29,9 +30,7 @@ void filtrarAvisosQt(QtMsgType tipo, const QMessageLogContext& contexto, const Q
     std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(tipo, contexto, texto)));
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int ejecutarPrograma(int argc, char** argv)
 {
     qInstallMessageHandler(filtrarAvisosQt);
     // The program's regular expressions each run a few times on short texts:
@@ -70,4 +69,16 @@ int main(int argc, char** argv)
     if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
     preparacionOpenSsl.prepararCertificados(web.ArchivoCA);
     return EjecutarCotizacionAuto(ctx, web, QString(), interfaz);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int codigo = ejecutarPrograma(argc, argv);
+    // Everything of the program's own is closed by now: the databases, the log,
+    // the windows, the background thread. What the libraries would still do at
+    // exit only frees memory, which the system takes back faster.
+    std::fflush(nullptr);
+    std::_Exit(codigo);
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -365,6 +366,10 @@ TEST_F(ProgramaTest, CadaFinTieneSuEstado)
         EXPECT_EQ(r.estado, c.estado) << qPrintable(r.error);
         if (c.estado != 0) { EXPECT_FALSE(r.error.trimmed().isEmpty()); }
     }
+    // The version is the release's number, not an empty text.
+    const QString version = correr({QStringLiteral("--version")}, nullptr).salida;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^CotizacionAuto \d+\.\d+\.\d+\n$)")).match(version).hasMatch())
+        << qPrintable(version);
 }
 
 // The README's way to add a user to an embedded database: the password enciphered
