@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -304,6 +305,11 @@ ConexionTls::~ConexionTls()
 
 QString ConexionTls::abrir(ssl_ctx_st* contexto, const std::string& servidor, int puerto, Plazo plazo)
 {
+    // OpenSSL writes to the socket with write(): to a server that has already
+    // reset the connection that would raise SIGPIPE and end the process without a
+    // word. Ignored, the write fails with EPIPE and the request reports it.
+    static const bool sinSigpipe = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    (void)sinSigpipe;
     QString causa;
     const Direcciones direcciones = resolver(servidor, puerto, plazo, causa);
     if (!direcciones) { return causa; }

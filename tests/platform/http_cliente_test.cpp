@@ -204,6 +204,20 @@ TEST(HttpCliente, LosCertificadosPreparadosSoloSirvenAQuienConfiaEnElMismoArchiv
     EXPECT_EQ(servidor.estadisticas().peticiones, 3);
 }
 
+TEST(HttpCliente, UnServidorQueCortaTrasElSaludoEsUnFalloNoElFinDelProceso) {
+    // Writing to a connection the server has already reset raises SIGPIPE, which
+    // would end this process without a word; it must be a failure of the request.
+    ServidorHttps servidor({{"/x", {200, "x"}}}, 0, true);
+    for (int i = 0; i < 3; ++i) {
+        const auto r = ObtenerVarios({servidor.urlBase() + "/x", servidor.urlBase() + "/x"}, confiarEn(servidor));
+        for (const RespuestaHttp& x : r) {
+            EXPECT_FALSE(x.ok);
+            EXPECT_EQ(x.estadoHttp, 0);
+            EXPECT_FALSE(x.error.isEmpty());
+        }
+    }
+}
+
 TEST(HttpCliente, UnPuertoCerradoNoConecta) {
     PuertoCerrado cerrado;
     OpcionesHttp o;

@@ -48,17 +48,18 @@ void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre) {
                openssl.errorString());
 }
 
-ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs) {
+ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs, bool cerrarTrasSaludo) {
     if (!carpeta_.isValid()) fallar("no se pudo crear la carpeta temporal");
     CrearCertificadoPrueba(carpeta_.path(), "servidor");
     const QString archivoRutas = carpeta_.filePath("rutas.json");
     escribirRutas(archivoRutas, rutas);
 
     proceso_.setProcessChannelMode(QProcess::SeparateChannels);
-    proceso_.start(QStringLiteral("python3"),
-                   {QStringLiteral(COTIZACION_TEST_DATA "/support/servidor_https.py"), "--port", "0", "--cert",
-                    carpeta_.filePath("servidor.pem"), "--key", carpeta_.filePath("servidor.key"), "--delay-ms",
-                    QString::number(demoraMs), "--routes", archivoRutas});
+    QStringList argumentos = {QStringLiteral(COTIZACION_TEST_DATA "/support/servidor_https.py"), "--port", "0", "--cert",
+                              carpeta_.filePath("servidor.pem"), "--key", carpeta_.filePath("servidor.key"), "--delay-ms",
+                              QString::number(demoraMs), "--routes", archivoRutas};
+    if (cerrarTrasSaludo) argumentos << QStringLiteral("--close-after-handshake");
+    proceso_.start(QStringLiteral("python3"), argumentos);
     if (!proceso_.waitForStarted(10000)) fallar("no se pudo iniciar python3: " + proceso_.errorString());
     // The first line is the port, written once the socket listens.
     while (!proceso_.canReadLine()) {

@@ -28,7 +28,8 @@ class ServidorHttps {
 public:
     // Starts the server and returns once it listens. Throws std::runtime_error
     // when the certificate cannot be made or the server does not start.
-    explicit ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs = 0);
+    // cerrarTrasSaludo: every connection is closed right after its TLS handshake.
+    explicit ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs = 0, bool cerrarTrasSaludo = false);
     ~ServidorHttps();
     ServidorHttps(const ServidorHttps&) = delete;
     ServidorHttps& operator=(const ServidorHttps&) = delete;

@@ -109,8 +109,9 @@ class ServidorHttps(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, direccion, contexto, rutas, delay_ms):
+    def __init__(self, direccion, contexto, rutas, delay_ms, close_after_handshake=False):
         self.contexto = contexto
+        self.close_after_handshake = close_after_handshake
         self.rutas = rutas
         self.delay_ms = delay_ms
         self.estadisticas = Estadisticas()
@@ -128,6 +129,10 @@ class ServidorHttps(http.server.ThreadingHTTPServer):
         except (ssl.SSLError, OSError):
             with self.estadisticas.lock:
                 self.estadisticas.failed_handshakes += 1
+            return
+        if self.close_after_handshake:
+            # Gone before the request: the client's writes meet a reset connection.
+            seguro.close()
             return
         try:
             seguro.settimeout(None)
@@ -149,6 +154,8 @@ def main():
     p.add_argument("--key", required=True, help="PEM private key")
     p.add_argument("--delay-ms", type=int, default=0, help="wait before every answer")
     p.add_argument("--routes", help="JSON file: path -> {status, body, delay_ms}")
+    p.add_argument("--close-after-handshake", action="store_true",
+                   help="close every connection right after its TLS handshake, before reading")
     args = p.parse_args()
 
     rutas = {}
@@ -160,7 +167,7 @@ def main():
     contexto.load_cert_chain(args.cert, args.key)
     contexto.set_alpn_protocols(["http/1.1"])
 
-    servidor = ServidorHttps((args.host, args.port), contexto, rutas, args.delay_ms)
+    servidor = ServidorHttps((args.host, args.port), contexto, rutas, args.delay_ms, args.close_after_handshake)
     print(servidor.server_address[1], flush=True)
     try:
         servidor.serve_forever(poll_interval=0.2)
