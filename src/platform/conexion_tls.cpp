@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <csignal>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -96,7 +97,7 @@ Direcciones resolver(const std::string& servidor, int puerto, Plazo plazo, QStri
     }
 
     auto r = std::make_shared<Resolucion>();
-    std::thread([r, servidor, servicio, pistas] {
+    auto buscar = [r, servidor, servicio, pistas] {
         addrinfo* lista = nullptr;
         const int codigo = getaddrinfo(servidor.c_str(), servicio.c_str(), &pistas, &lista);
         std::lock_guard<std::mutex> cierre(r->mutex);
@@ -108,7 +109,12 @@ Direcciones resolver(const std::string& servidor, int puerto, Plazo plazo, QStri
         r->direcciones = lista;
         r->terminada = true;
         r->listo.notify_one();
-    }).detach();
+    };
+    try {
+        std::thread(buscar).detach();
+    } catch (const std::system_error&) {
+        buscar();  // no thread to spare: the look-up blocks, without its time-out
+    }
 
     std::unique_lock<std::mutex> cierre(r->mutex);
     if (!r->listo.wait_until(cierre, plazo, [&] { return r->terminada; })) {

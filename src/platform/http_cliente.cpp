@@ -5,6 +5,7 @@
 
 #include <QUrl>
 
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -150,16 +151,20 @@ std::vector<RespuestaHttp> ObtenerVarios(const std::vector<QString>& urls, const
     // One thread per request besides this one: each ends by its own deadline, so
     // waiting for all of them is bounded by the time-out.
     std::vector<std::thread> hilos;
-    size_t propia = urls.size();
+    std::vector<size_t> enEsteHilo;
     for (size_t i = 0; i < urls.size(); ++i) {
         if (!pendiente[i]) { continue; }
-        if (propia == urls.size()) {
-            propia = i;
+        if (enEsteHilo.empty()) {
+            enEsteHilo.push_back(i);
             continue;
         }
-        hilos.emplace_back([&, i] { respuestas[i] = pedir(destinos[i], contexto.get(), opciones); });
+        try {
+            hilos.emplace_back([&, i] { respuestas[i] = pedir(destinos[i], contexto.get(), opciones); });
+        } catch (const std::system_error&) {
+            enEsteHilo.push_back(i);  // no thread to spare: asked after the others, on this one
+        }
     }
-    respuestas[propia] = pedir(destinos[propia], contexto.get(), opciones);
+    for (size_t i : enEsteHilo) { respuestas[i] = pedir(destinos[i], contexto.get(), opciones); }
     for (std::thread& h : hilos) { h.join(); }
     return respuestas;
 }

@@ -4,7 +4,14 @@
 
 #include <openssl/ssl.h>
 
-PreparacionOpenSsl::PreparacionOpenSsl() : hilo_([this] { trabajar(); }) {}
+PreparacionOpenSsl::PreparacionOpenSsl()
+{
+    try {
+        hilo_ = std::thread([this] { trabajar(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the requests do the set-up themselves, as without this object.
+    }
+}
 
 PreparacionOpenSsl::~PreparacionOpenSsl()
 {
@@ -21,7 +28,7 @@ void PreparacionOpenSsl::prepararCertificados(const QString& archivoCA)
 {
     {
         std::lock_guard<std::mutex> cierre(mutex_);
-        if (archivoCA_) { return; }
+        if (archivoCA_ || !hilo_.joinable()) { return; }
         archivoCA_ = archivoCA;
         AnunciarContextoTlsPreparado(archivoCA);
     }

@@ -33,5 +33,5 @@ private:
     std::condition_variable aviso_;
     std::optional<QString> archivoCA_;  // set once the settings are read
     bool terminar_ = false;
-    std::thread hilo_;  // last: starts once the members above exist
+    std::thread hilo_;  // started in the constructor's body, once the members above exist
 };
