@@ -1,6 +1,7 @@
 #include "platform/http_cliente.h"
 
 #include "platform/conexion_tls.h"
+#include "platform/contexto_tls_preparado.h"
 #include "platform/respuesta_http1.h"
 
 #include <QUrl>

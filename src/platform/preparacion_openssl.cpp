@@ -1,6 +1,7 @@
 #include "platform/preparacion_openssl.h"
 
 #include "platform/conexion_tls.h"
+#include "platform/contexto_tls_preparado.h"
 
 #include <openssl/ssl.h>
 
