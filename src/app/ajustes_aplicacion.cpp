@@ -9,14 +9,22 @@
 
 namespace {
 
-QString leerAjuste(Contexto& ctx, const QString& clave, const QString& predeterminado)
+QString leerAjuste(Contexto& ctx, const QString& clave, const QString& predeterminado, QString* origen = nullptr)
 {
     // One variable looked up, not a copy of the whole environment per setting.
     const QByteArray variable = QByteArrayLiteral("COTIZACION_") + clave.toUpper().toLatin1();
-    if (qEnvironmentVariableIsSet(variable.constData())) { return qEnvironmentVariable(variable.constData()).trimmed(); }
-    return ctx.ini()
-        .LeerValor(QStringLiteral("RK204MX.INI"), QStringLiteral("CotizacionAuto"), clave, predeterminado)
-        .trimmed();
+    if (qEnvironmentVariableIsSet(variable.constData())) {
+        if (origen) { *origen = QStringLiteral("variable ") + QString::fromLatin1(variable); }
+        return qEnvironmentVariable(variable.constData()).trimmed();
+    }
+    // A key that is missing comes back null; one written empty, empty.
+    const QString valor = ctx.ini().LeerValor(QStringLiteral("RK204MX.INI"), QStringLiteral("CotizacionAuto"), clave, QString());
+    if (valor.isNull()) {
+        if (origen) { *origen = QStringLiteral("valor predeterminado"); }
+        return predeterminado.trimmed();
+    }
+    if (origen) { *origen = QStringLiteral("RK204MX.INI, sección [CotizacionAuto]"); }
+    return valor.trimmed();
 }
 
 }  // namespace
@@ -42,9 +50,10 @@ int SegundosEsperaWeb(const QString& texto, int predeterminado)
 AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
 {
     AjustesServicioWeb web;
-    web.UrlServicio = leerAjuste(ctx, QStringLiteral("UrlServicio"), web.UrlServicio);
-    web.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), web.ArchivoCA);
-    web.TiempoEsperaWeb = SegundosEsperaWeb(leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString()), web.TiempoEsperaWeb);
+    web.UrlServicio = leerAjuste(ctx, QStringLiteral("UrlServicio"), web.UrlServicio, &web.OrigenUrlServicio);
+    web.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), web.ArchivoCA, &web.OrigenArchivoCA);
+    web.TiempoEsperaWeb = SegundosEsperaWeb(
+        leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString(), &web.OrigenTiempoEsperaWeb), web.TiempoEsperaWeb);
     AjustesAplicacion& a = ctx.aplicacion;
     a.DriverSqlServer = leerAjuste(ctx, QStringLiteral("DriverSqlServer"), a.DriverSqlServer);
     a.DriverOracle = leerAjuste(ctx, QStringLiteral("DriverOracle"), a.DriverOracle);

@@ -11,6 +11,10 @@ struct AjustesServicioWeb {
     QString UrlServicio = QStringLiteral("https://dolarapi.com");
     QString ArchivoCA;
     int TiempoEsperaWeb = 20;
+    // Where each value came from, for the messages that tell the administrator
+    // what to check: "variable COTIZACION_URLSERVICIO", "RK204MX.INI, sección
+    // [CotizacionAuto]" or "valor predeterminado"; empty when not read from settings.
+    QString OrigenUrlServicio, OrigenArchivoCA, OrigenTiempoEsperaWeb;
 };
 
 // Reads the settings: the web query's are returned, the rest go into

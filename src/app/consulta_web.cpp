@@ -24,11 +24,65 @@ namespace {
 
 constexpr qsizetype LargoMaximoMensajeLector = 200;
 
+QString textoSinPrecio(const QString& moneda, const QString& causa)
+{
+    return QStringLiteral("No se pudo obtener la cotización del %1: %2").arg(moneda, causa);
+}
+
 [[noreturn]] void sinPrecio(const QString& moneda, const QString& causa)
 {
-    throw ErrorEjecucion(err::ErrorWeb,
-                         QStringLiteral("No se pudo obtener la cotización del %1: %2").arg(moneda, causa),
-                         QStringLiteral("ConsultarCotizacionesWeb"));
+    throw ErrorEjecucion(err::ErrorWeb, textoSinPrecio(moneda, causa), QStringLiteral("ConsultarCotizacionesWeb"));
+}
+
+// A setting as the messages name it: its value and, when known, where it came from.
+QString ajusteNombrado(const QString& clave, const QString& valor, const QString& origen)
+{
+    QString texto = QStringLiteral("el ajuste ") + clave + QStringLiteral(" (\"") + valor + u'"';
+    if (!origen.isEmpty()) { texto += QStringLiteral(", ") + origen; }
+    return texto + u')';
+}
+
+// What the administrator should look at for a failure of this kind.
+QString queRevisar(TipoFalloHttp tipo, int estadoHttp, const AjustesServicioWeb& web)
+{
+    const QString url = ajusteNombrado(QStringLiteral("UrlServicio"), DireccionParaMensajes(web.UrlServicio), web.OrigenUrlServicio);
+    switch (tipo) {
+    case TipoFalloHttp::Certificado:
+        if (web.ArchivoCA.isEmpty()) {
+            return QStringLiteral("Revise los certificados de confianza del equipo (paquete ca-certificates) o indique "
+                                  "en el ajuste ArchivoCA el archivo de certificados en que confiar.");
+        }
+        return QStringLiteral("Revise ") + ajusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) +
+               u'.';
+    case TipoFalloHttp::TiempoAgotado:
+        return QStringLiteral("Revise la red del equipo y ") + url + QStringLiteral("; el servicio no respondió en ") +
+               ajusteNombrado(QStringLiteral("TiempoEsperaWeb"), QString::number(web.TiempoEsperaWeb),
+                              web.OrigenTiempoEsperaWeb) +
+               QStringLiteral(" segundos.");
+    case TipoFalloHttp::Red:
+        return QStringLiteral("Revise la red del equipo y ") + url + u'.';
+    case TipoFalloHttp::EstadoHttp:
+        if (estadoHttp == 429 || estadoHttp >= 500) {
+            return QStringLiteral("El servicio no está atendiendo bien: el próximo intento puede lograrlo. Si sigue, revise ") +
+                   url + u'.';
+        }
+        return QStringLiteral("El servicio no conoce esa dirección o la rechaza: revise ") + url + u'.';
+    case TipoFalloHttp::Respuesta:
+        return QStringLiteral("Lo que respondió no es el servicio de cotizaciones esperado: revise ") + url + u'.';
+    case TipoFalloHttp::Peticion:
+    case TipoFalloHttp::Ninguno:
+        break;
+    }
+    return QStringLiteral("Revise ") + url + u'.';
+}
+
+// "la del euro", "las del euro y del real": the other currencies that failed too.
+QString tambienFallaron(const QStringList& monedas)
+{
+    if (monedas.isEmpty()) { return QString(); }
+    if (monedas.size() == 1) { return QStringLiteral(" Tampoco la del ") + monedas.front() + u'.'; }
+    return QStringLiteral(" Tampoco las del ") + monedas.mid(0, monedas.size() - 1).join(QStringLiteral(", del ")) +
+           QStringLiteral(" y del ") + monedas.back() + u'.';
 }
 
 // The reader is lenient (comments, unquoted keys, missing commas) and reads
@@ -112,12 +166,43 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
     opciones.tiempoEsperaSegundos = std::max(1, web.TiempoEsperaWeb);
     const std::vector<RespuestaHttp> respuestas = ObtenerVarios(urls, opciones);
 
-    std::vector<Moneda> precios;
+    // Every answer is looked at, so the message can say whether the others failed too.
+    std::vector<Moneda> precios(respuestas.size());
+    QString primerFallo;
+    TipoFalloHttp tipo = TipoFalloHttp::Ninguno;
+    int estadoHttp = 0;
+    QStringList otrasFallidas;
     for (size_t i = 0; i < respuestas.size(); ++i) {
         // Messages name the address asked, so the administrator sees what was tried.
         const QString nombre = MonedasServicio()[i].nombre + QStringLiteral(" (") + DireccionParaMensajes(urls[i]) + u')';
-        if (!respuestas[i].ok) { sinPrecio(nombre, respuestas[i].error); }
-        precios.push_back(PrecioVentaDeRespuesta(respuestas[i].cuerpo, nombre));
+        QString fallo;
+        TipoFalloHttp tipoEste = respuestas[i].tipoFallo;
+        if (!respuestas[i].ok) {
+            fallo = textoSinPrecio(nombre, respuestas[i].error);
+        } else {
+            try {
+                precios[i] = PrecioVentaDeRespuesta(respuestas[i].cuerpo, nombre);
+            } catch (const ErrorEjecucion& e) {
+                fallo = e.descripcion();
+                tipoEste = TipoFalloHttp::Respuesta;
+            }
+        }
+        if (fallo.isEmpty()) { continue; }
+        if (primerFallo.isEmpty()) {
+            primerFallo = fallo;
+            tipo = tipoEste;
+            estadoHttp = respuestas[i].estadoHttp;
+        } else {
+            otrasFallidas << MonedasServicio()[i].nombre;
+        }
+    }
+    if (!primerFallo.isEmpty()) {
+        // One line that says what failed, that nothing was written, and what to check.
+        if (!primerFallo.endsWith(u'.')) { primerFallo += u'.'; }
+        throw ErrorEjecucion(err::ErrorWeb,
+                             primerFallo + tambienFallaron(otrasFallidas) +
+                                 QStringLiteral(" No se grabó ninguna cotización. ") + queRevisar(tipo, estadoHttp, web),
+                             QStringLiteral("ConsultarCotizacionesWeb"));
     }
     dolar = precios[0];
     euro = precios[1];

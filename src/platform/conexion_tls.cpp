@@ -26,7 +26,12 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
-QString agotado(const char* fase) { return QStringLiteral("tiempo de espera agotado (%1)").arg(QString::fromUtf8(fase)); }
+FalloHttp agotado(const char* fase)
+{
+    return {TipoFalloHttp::TiempoAgotado, QStringLiteral("tiempo de espera agotado (%1)").arg(QString::fromUtf8(fase))};
+}
+
+FalloHttp deRed(const QString& causa) { return {TipoFalloHttp::Red, causa}; }
 
 QString textoErrno(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
 
@@ -77,7 +82,7 @@ struct BorrarDirecciones {
 };
 using Direcciones = std::unique_ptr<addrinfo, BorrarDirecciones>;
 
-Direcciones resolver(const std::string& servidor, int puerto, Plazo plazo, QString& causa)
+Direcciones resolver(const std::string& servidor, int puerto, Plazo plazo, FalloHttp& fallo)
 {
     addrinfo pistas{};
     pistas.ai_family = AF_UNSPEC;
@@ -90,7 +95,8 @@ Direcciones resolver(const std::string& servidor, int puerto, Plazo plazo, QStri
         addrinfo* lista = nullptr;
         const int codigo = getaddrinfo(servidor.c_str(), servicio.c_str(), &pistas, &lista);
         if (codigo != 0) {
-            causa = QStringLiteral("dirección mal formada (%1)").arg(QString::fromLocal8Bit(gai_strerror(codigo)));
+            fallo = {TipoFalloHttp::Peticion,
+                     QStringLiteral("dirección mal formada (%1)").arg(QString::fromLocal8Bit(gai_strerror(codigo)))};
             return {};
         }
         return Direcciones(lista);
@@ -119,12 +125,12 @@ Direcciones resolver(const std::string& servidor, int puerto, Plazo plazo, QStri
     std::unique_lock<std::mutex> cierre(r->mutex);
     if (!r->listo.wait_until(cierre, plazo, [&] { return r->terminada; })) {
         r->abandonada = true;
-        causa = agotado("al resolver el nombre del servidor");
+        fallo = agotado("al resolver el nombre del servidor");
         return {};
     }
     if (r->codigo != 0) {
         const QString motivo = r->codigo == EAI_SYSTEM ? textoErrno(errno) : QString::fromLocal8Bit(gai_strerror(r->codigo));
-        causa = QStringLiteral("no se pudo resolver el nombre del servidor (%1: %2)").arg(QString::fromStdString(servidor), motivo);
+        fallo = deRed(QStringLiteral("no se pudo resolver el nombre del servidor (%1: %2)").arg(QString::fromStdString(servidor), motivo));
         return {};
     }
     return Direcciones(r->direcciones);
@@ -213,12 +219,12 @@ ResultadoTls conPlazo(ssl_st* ssl, int socket, Plazo plazo, Operacion operacion)
 
 void BorrarContextoTls::operator()(ssl_ctx_st* contexto) const { SSL_CTX_free(contexto); }
 
-ContextoTls CrearContextoTls(const QString& archivoCA, QString& causa)
+ContextoTls CrearContextoTls(const QString& archivoCA, FalloHttp& fallo)
 {
     ERR_clear_error();
     ContextoTls contexto(SSL_CTX_new(TLS_client_method()));
     if (!contexto) {
-        causa = QStringLiteral("no se pudo iniciar la conexión segura (TLS) (%1)").arg(detalleOpenSsl());
+        fallo = deRed(QStringLiteral("no se pudo iniciar la conexión segura (TLS) (%1)").arg(detalleOpenSsl()));
         return {};
     }
     SSL_CTX* c = contexto.get();
@@ -230,11 +236,12 @@ ContextoTls CrearContextoTls(const QString& archivoCA, QString& causa)
     SSL_CTX_set_options(c, SSL_OP_IGNORE_UNEXPECTED_EOF);
     if (archivoCA.isEmpty()) {
         if (SSL_CTX_set_default_verify_paths(c) != 1) {
-            causa = QStringLiteral("no se pudo leer el almacén de certificados del sistema (%1)").arg(detalleOpenSsl());
+            fallo = {TipoFalloHttp::Certificado,
+                     QStringLiteral("no se pudo leer el almacén de certificados del sistema (%1)").arg(detalleOpenSsl())};
             return {};
         }
     } else if (SSL_CTX_load_verify_locations(c, QFile::encodeName(archivoCA).constData(), nullptr) != 1) {
-        causa = QStringLiteral("no se pudo leer el archivo de certificados \"%1\"").arg(archivoCA);
+        fallo = {TipoFalloHttp::Certificado, QStringLiteral("no se pudo leer el archivo de certificados \"%1\"").arg(archivoCA)};
         return {};
     }
     return contexto;
@@ -250,16 +257,16 @@ ConexionTls::~ConexionTls()
     if (socket_ >= 0) { close(socket_); }
 }
 
-QString ConexionTls::abrir(ssl_ctx_st* contexto, const std::string& servidor, int puerto, Plazo plazo)
+FalloHttp ConexionTls::abrir(ssl_ctx_st* contexto, const std::string& servidor, int puerto, Plazo plazo)
 {
     // OpenSSL writes to the socket with write(): to a server that has already
     // reset the connection that would raise SIGPIPE and end the process without a
     // word. Ignored, the write fails with EPIPE and the request reports it.
     static const bool sinSigpipe = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
     (void)sinSigpipe;
-    QString causa;
-    const Direcciones direcciones = resolver(servidor, puerto, plazo, causa);
-    if (!direcciones) { return causa; }
+    FalloHttp fallo;
+    const Direcciones direcciones = resolver(servidor, puerto, plazo, fallo);
+    if (!direcciones) { return fallo; }
 
     // Each address but the last gets half the time left, so that one that never
     // answers cannot use up the time of the others.
@@ -272,13 +279,13 @@ QString ConexionTls::abrir(ssl_ctx_st* contexto, const std::string& servidor, in
     }
     if (socket_ < 0) {
         if (vencido && ultimaCausa.isEmpty()) { return agotado("al conectar"); }
-        return QStringLiteral("no se pudo conectar (%1)").arg(ultimaCausa);
+        return deRed(QStringLiteral("no se pudo conectar (%1)").arg(ultimaCausa));
     }
 
     ERR_clear_error();
     ssl_ = SSL_new(contexto);
     if (!ssl_ || SSL_set_fd(ssl_, socket_) != 1) {
-        return QStringLiteral("no se pudo iniciar la conexión segura (TLS) (%1)").arg(detalleOpenSsl());
+        return deRed(QStringLiteral("no se pudo iniciar la conexión segura (TLS) (%1)").arg(detalleOpenSsl()));
     }
     // The certificate must name what was asked for: an IP address or a host name
     // (the name is also sent, so a server with several names picks its certificate).
@@ -289,24 +296,24 @@ QString ConexionTls::abrir(ssl_ctx_st* contexto, const std::string& servidor, in
         SSL_set_hostflags(ssl_, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
         nombrado = SSL_set1_host(ssl_, servidor.c_str()) == 1 && SSL_set_tlsext_host_name(ssl_, servidor.c_str()) == 1;
     }
-    if (!nombrado) { return QStringLiteral("no se pudo iniciar la conexión segura (TLS) (%1)").arg(detalleOpenSsl()); }
+    if (!nombrado) { return deRed(QStringLiteral("no se pudo iniciar la conexión segura (TLS) (%1)").arg(detalleOpenSsl())); }
 
     const ResultadoTls r = conPlazo(ssl_, socket_, plazo, [this] { return SSL_connect(ssl_); });
     if (r.vencido) { return agotado("en el saludo TLS"); }
-    if (r.valor == 1) { return QString(); }
+    if (r.valor == 1) { return {}; }
     const long verificacion = SSL_get_verify_result(ssl_);
     if (verificacion != X509_V_OK) {
-        return QStringLiteral("certificado no confiable (%1)")
-            .arg(QString::fromUtf8(X509_verify_cert_error_string(verificacion)));
+        return {TipoFalloHttp::Certificado, QStringLiteral("certificado no confiable (%1)")
+                                                .arg(QString::fromUtf8(X509_verify_cert_error_string(verificacion)))};
     }
     QString detalle = detalleOpenSsl();
     if (detalle.isEmpty()) {
         detalle = r.numeroErrno != 0 ? textoErrno(r.numeroErrno) : QStringLiteral("el servidor cerró la conexión");
     }
-    return QStringLiteral("falló la conexión segura (TLS) (%1)").arg(detalle);
+    return deRed(QStringLiteral("falló la conexión segura (TLS) (%1)").arg(detalle));
 }
 
-QString ConexionTls::enviar(const QByteArray& datos, Plazo plazo)
+FalloHttp ConexionTls::enviar(const QByteArray& datos, Plazo plazo)
 {
     qsizetype enviados = 0;
     while (enviados < datos.size()) {
@@ -317,25 +324,25 @@ QString ConexionTls::enviar(const QByteArray& datos, Plazo plazo)
         if (r.valor <= 0) {
             QString detalle = detalleOpenSsl();
             if (detalle.isEmpty()) { detalle = textoErrno(r.numeroErrno != 0 ? r.numeroErrno : EPIPE); }
-            return QStringLiteral("error al enviar la petición (%1)").arg(detalle);
+            return deRed(QStringLiteral("error al enviar la petición (%1)").arg(detalle));
         }
         enviados += r.valor;
     }
-    return QString();
+    return {};
 }
 
-qsizetype ConexionTls::recibir(char* destino, qsizetype capacidad, Plazo plazo, QString& causa)
+qsizetype ConexionTls::recibir(char* destino, qsizetype capacidad, Plazo plazo, FalloHttp& fallo)
 {
     const int maximo = static_cast<int>(std::min<qsizetype>(capacidad, INT_MAX));
     const ResultadoTls r = conPlazo(ssl_, socket_, plazo, [&] { return SSL_read(ssl_, destino, maximo); });
     if (r.vencido) {
-        causa = agotado("esperando la respuesta");
+        fallo = agotado("esperando la respuesta");
         return -1;
     }
     if (r.valor > 0) { return r.valor; }
     if (r.error == SSL_ERROR_ZERO_RETURN) { return 0; }
     QString detalle = detalleOpenSsl();
     if (detalle.isEmpty()) { detalle = r.numeroErrno != 0 ? textoErrno(r.numeroErrno) : QStringLiteral("conexión cortada"); }
-    causa = QStringLiteral("error al recibir la respuesta (%1)").arg(detalle);
+    fallo = deRed(QStringLiteral("error al recibir la respuesta (%1)").arg(detalle));
     return -1;
 }

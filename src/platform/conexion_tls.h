@@ -5,6 +5,8 @@
 // certificates, and the certificate must name the server asked for (its host
 // name, or its IP address when the address is one). Failures are returned as a
 // cause in Spanish for the administrator, never thrown.
+#include "platform/fallo_http.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,7 +26,7 @@ struct BorrarContextoTls {
     void operator()(ssl_ctx_st* contexto) const;
 };
 using ContextoTls = std::unique_ptr<ssl_ctx_st, BorrarContextoTls>;
-ContextoTls CrearContextoTls(const QString& archivoCA, QString& causa);
+ContextoTls CrearContextoTls(const QString& archivoCA, FalloHttp& fallo);
 
 class ConexionTls {
 public:
@@ -34,15 +36,15 @@ public:
     ConexionTls& operator=(const ConexionTls&) = delete;
 
     // Resolves `servidor`, connects to the first of its addresses that answers
-    // and completes the handshake. Returns the cause of a failure, or an empty text.
-    QString abrir(ssl_ctx_st* contexto, const std::string& servidor, int puerto, Plazo plazo);
+    // and completes the handshake. Returns the failure, or none.
+    FalloHttp abrir(ssl_ctx_st* contexto, const std::string& servidor, int puerto, Plazo plazo);
 
-    // Writes every byte. Returns the cause of a failure, or an empty text.
-    QString enviar(const QByteArray& datos, Plazo plazo);
+    // Writes every byte. Returns the failure, or none.
+    FalloHttp enviar(const QByteArray& datos, Plazo plazo);
 
     // Waits for data and reads what arrived: the count read, 0 when the server
-    // closed the connection, or -1 with `causa` set.
-    qsizetype recibir(char* destino, qsizetype capacidad, Plazo plazo, QString& causa);
+    // closed the connection, or -1 with `fallo` set.
+    qsizetype recibir(char* destino, qsizetype capacidad, Plazo plazo, FalloHttp& fallo);
 
 private:
     int socket_ = -1;

@@ -18,13 +18,16 @@ struct Destino {
     QByteArray peticion;   // the whole GET request
 };
 
-RespuestaHttp fallo(const QString& error, int estadoHttp = 0)
+RespuestaHttp fallo(const FalloHttp& f, int estadoHttp = 0)
 {
     RespuestaHttp r;
-    r.error = error;
+    r.error = f.causa;
+    r.tipoFallo = f.tipo;
     r.estadoHttp = estadoHttp;
     return r;
 }
+
+FalloHttp dePeticion(const QString& causa) { return {TipoFalloHttp::Peticion, causa}; }
 
 // Parses the address; returns the cause when no request can be made with it.
 QString analizar(const QString& direccion, Destino& destino)
@@ -63,28 +66,31 @@ RespuestaHttp pedir(const Destino& destino, ContextoTls::pointer contexto, const
 {
     const Plazo plazo = std::chrono::steady_clock::now() + std::chrono::seconds(opciones.tiempoEsperaSegundos);
     ConexionTls conexion;
-    QString causa = conexion.abrir(contexto, destino.servidor, destino.puerto, plazo);
-    if (causa.isEmpty()) { causa = conexion.enviar(destino.peticion, plazo); }
-    if (!causa.isEmpty()) { return fallo(causa); }
+    FalloHttp f = conexion.abrir(contexto, destino.servidor, destino.puerto, plazo);
+    if (!f) { f = conexion.enviar(destino.peticion, plazo); }
+    if (f) { return fallo(f); }
 
     LectorRespuestaHttp lector(opciones.limiteCuerpoBytes);
     char bloque[16 * 1024];
     while (lector.estado() == LectorRespuestaHttp::Estado::Faltan) {
-        const qsizetype leidos = conexion.recibir(bloque, sizeof bloque, plazo, causa);
-        if (leidos < 0) { return fallo(causa, lector.estadoHttp()); }
+        const qsizetype leidos = conexion.recibir(bloque, sizeof bloque, plazo, f);
+        if (leidos < 0) { return fallo(f, lector.estadoHttp()); }
         if (leidos == 0) {
             lector.finDeConexion();
         } else {
             lector.agregar(bloque, leidos);
         }
     }
-    if (lector.estado() == LectorRespuestaHttp::Estado::Error) { return fallo(lector.error(), lector.estadoHttp()); }
+    if (lector.estado() == LectorRespuestaHttp::Estado::Error) {
+        return fallo({lector.tipoError(), lector.error()}, lector.estadoHttp());
+    }
 
     RespuestaHttp r;
     r.estadoHttp = lector.estadoHttp();
     r.cuerpo = QString::fromUtf8(lector.cuerpo());
     if (r.estadoHttp < 200 || r.estadoHttp > 299) {
         r.error = QStringLiteral("estado HTTP %1").arg(r.estadoHttp);
+        r.tipoFallo = TipoFalloHttp::EstadoHttp;
         return r;
     }
     r.ok = true;
@@ -115,7 +121,7 @@ ContextoTls preparar(const std::vector<QString>& urls, const OpcionesHttp& opcio
     pendiente.assign(urls.size(), false);
     QString error;
     if (!opcionesValidas(opciones, error)) {
-        respuestas.assign(urls.size(), fallo(error));
+        respuestas.assign(urls.size(), fallo(dePeticion(error)));
         return {};
     }
     bool alguna = false;
@@ -124,15 +130,16 @@ ContextoTls preparar(const std::vector<QString>& urls, const OpcionesHttp& opcio
         if (causa.isEmpty()) {
             pendiente[i] = alguna = true;
         } else {
-            respuestas[i] = fallo(causa);
+            respuestas[i] = fallo(dePeticion(causa));
         }
     }
     if (!alguna) { return {}; }
     ContextoTls contexto = TomarContextoTlsPreparado(opciones.archivoCA);
-    if (!contexto) { contexto = CrearContextoTls(opciones.archivoCA, error); }
+    FalloHttp sinContexto;
+    if (!contexto) { contexto = CrearContextoTls(opciones.archivoCA, sinContexto); }
     if (!contexto) {
         for (size_t i = 0; i < urls.size(); ++i) {
-            if (pendiente[i]) { respuestas[i] = fallo(error); }
+            if (pendiente[i]) { respuestas[i] = fallo(sinContexto); }
         }
         pendiente.assign(urls.size(), false);
     }

@@ -7,6 +7,8 @@
 // its status), so an answer never comes from a host or scheme other than the one
 // asked; the body is capped so a hostile server cannot exhaust memory.
 // Failures are returned, never thrown: `error` says the cause in Spanish.
+#include "platform/fallo_http.h"
+
 #include <QString>
 #include <vector>
 
@@ -15,6 +17,7 @@ struct RespuestaHttp {
     int estadoHttp = 0;  // 0 when no HTTP answer arrived
     QString cuerpo;      // the body decoded as UTF-8 (also kept for non-2xx answers)
     QString error;       // empty when ok; otherwise the cause, e.g. "estado HTTP 500"
+    TipoFalloHttp tipoFallo = TipoFalloHttp::Ninguno;  // what kind of failure `error` is
 };
 
 struct OpcionesHttp {

@@ -50,6 +50,6 @@ void PreparacionOpenSsl::trabajar()
         if (!archivoCA_) { return; }
         archivoCA = *archivoCA_;
     }
-    QString causa;
-    GuardarContextoTlsPreparado(archivoCA, CrearContextoTls(archivoCA, causa));
+    FalloHttp fallo;
+    GuardarContextoTlsPreparado(archivoCA, CrearContextoTls(archivoCA, fallo));
 }

@@ -39,26 +39,28 @@ LectorRespuestaHttp::Estado LectorRespuestaHttp::finDeConexion()
         fase_ = Fase::Fin;
         return estado_ = Estado::Completa;
     }
-    if (!recibioAlgo_) { return fallar(QStringLiteral("el servidor cerró la conexión sin responder")); }
+    if (!recibioAlgo_) { return fallar(TipoFalloHttp::Red, QStringLiteral("el servidor cerró la conexión sin responder")); }
     if (fase_ == Fase::Encabezados) { return invalida(QStringLiteral("la conexión se cerró en los encabezados")); }
-    return fallar(QStringLiteral("error al recibir la respuesta (la conexión se cerró antes del final del cuerpo)"));
+    return fallar(TipoFalloHttp::Red,
+                  QStringLiteral("error al recibir la respuesta (la conexión se cerró antes del final del cuerpo)"));
 }
 
-LectorRespuestaHttp::Estado LectorRespuestaHttp::fallar(const QString& motivo)
+LectorRespuestaHttp::Estado LectorRespuestaHttp::fallar(TipoFalloHttp tipo, const QString& motivo)
 {
     error_ = motivo;
+    tipoError_ = tipo;
     cuerpo_.clear();
     return estado_ = Estado::Error;
 }
 
 LectorRespuestaHttp::Estado LectorRespuestaHttp::invalida(const QString& detalle)
 {
-    return fallar(QStringLiteral("respuesta HTTP no válida (%1)").arg(detalle));
+    return fallar(TipoFalloHttp::Respuesta, QStringLiteral("respuesta HTTP no válida (%1)").arg(detalle));
 }
 
 LectorRespuestaHttp::Estado LectorRespuestaHttp::demasiadoGrande()
 {
-    return fallar(QStringLiteral("respuesta demasiado grande (más de %1 bytes)").arg(limite_));
+    return fallar(TipoFalloHttp::Respuesta, QStringLiteral("respuesta demasiado grande (más de %1 bytes)").arg(limite_));
 }
 
 bool LectorRespuestaHttp::agregarAlCuerpo(const char* datos, qsizetype cantidad)

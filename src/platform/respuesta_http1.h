@@ -4,6 +4,8 @@
 // of the connection. Interim 1xx answers are skipped. The body is capped: an
 // answer that declares or sends more than the limit is refused without keeping
 // it. No network here, so every framing rule can be tested with plain strings.
+#include "platform/fallo_http.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,6 +26,7 @@ public:
     int estadoHttp() const { return estadoHttp_; }  // 0 until a final status line is read
     const QByteArray& cuerpo() const { return cuerpo_; }
     QString error() const { return error_; }  // empty unless estado() is Error
+    TipoFalloHttp tipoError() const { return tipoError_; }
 
 private:
     enum class Fase { Encabezados, CuerpoConLongitud, CuerpoHastaCierre, TamanoTrozo, DatosTrozo, FinTrozo, Anexos, Fin };
@@ -32,7 +35,7 @@ private:
     bool leerEncabezados();
     bool leerTamanoTrozo();
     bool leerLinea(QByteArray& linea);
-    Estado fallar(const QString& motivo);
+    Estado fallar(TipoFalloHttp tipo, const QString& motivo);
     Estado invalida(const QString& detalle);
     Estado demasiadoGrande();
     bool agregarAlCuerpo(const char* datos, qsizetype cantidad);
@@ -46,4 +49,5 @@ private:
     qint64 restante_ = 0;  // bytes still due in the declared body or the current chunk
     QByteArray cuerpo_;
     QString error_;
+    TipoFalloHttp tipoError_ = TipoFalloHttp::Ninguno;
 };

@@ -128,4 +128,57 @@ TEST(ConsultarCotizacionesWebTest, ElErrorNombraLaDireccionPedida)
     }
 }
 
+// The message says what failed, whether the other currencies failed too, that
+// nothing was written, and what the administrator should look at.
+TEST(ConsultarCotizacionesWebTest, ElErrorDiceQueNoSeGraboYQueRevisar)
+{
+    auto precio = [](const char* venta) { return RutaPrueba{200, QStringLiteral("{\"venta\": %1}").arg(QLatin1String(venta))}; };
+    ServidorHttps servidor({{"/bien/v1/dolares/oficial", precio("1060.5")},
+                            {"/bien/v1/cotizaciones/eur", RutaPrueba{503, "{}"}},
+                            {"/bien/v1/cotizaciones/brl", precio("190.25")},
+                            {"/rota/v1/dolares/oficial", RutaPrueba{200, "<html>"}},
+                            {"/rota/v1/cotizaciones/eur", precio("1234.5")},
+                            {"/rota/v1/cotizaciones/brl", RutaPrueba{200, "{}"}}});
+    struct Caso {
+        const char* nombre;
+        QString url;
+        QString archivoCA;
+        QStringList dice;
+        QStringList noDice;
+    };
+    const QString falta = QStringLiteral("no se grabó ninguna cotización");
+    const Caso casos[] = {
+        {"nada escucha", QStringLiteral("https://127.0.0.1:1"), QString(),
+         {"del dólar", "Tampoco las del euro y del real.", "No se grabó ninguna cotización.",
+          "Revise la red del equipo y el ajuste UrlServicio (\"https://127.0.0.1:1\", variable COTIZACION_URLSERVICIO)."},
+         {}},
+        {"certificado", servidor.urlBase() + "/bien", QString(),
+         {"certificado no confiable", "ca-certificates", "ArchivoCA"}, {}},
+        {"el servicio falla en una", servidor.urlBase() + "/bien", servidor.archivoCA(),
+         {"del euro", "estado HTTP 503", "No se grabó ninguna cotización.", "el próximo intento"}, {"Tampoco"}},
+        {"respuestas que no son precios", servidor.urlBase() + "/rota", servidor.archivoCA(),
+         {"del dólar", "Tampoco la del real.", "no es el servicio de cotizaciones esperado"}, {"euro"}},
+        {"direccion que no existe", servidor.urlBase() + "/nada", servidor.archivoCA(),
+         {"estado HTTP 404", "no conoce esa dirección"}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AjustesServicioWeb web;
+        web.UrlServicio = c.url;
+        web.OrigenUrlServicio = QStringLiteral("variable COTIZACION_URLSERVICIO");
+        web.ArchivoCA = c.archivoCA;
+        web.TiempoEsperaWeb = 5;
+        Moneda d, e, r;
+        try {
+            ConsultarCotizacionesWeb(web, d, e, r);
+            ADD_FAILURE() << "sin error";
+        } catch (const ErrorEjecucion& error) {
+            EXPECT_EQ(error.numero(), err::ErrorWeb);
+            for (const QString& parte : c.dice) EXPECT_TRUE(error.descripcion().contains(parte)) << qPrintable(error.descripcion());
+            for (const QString& parte : c.noDice) EXPECT_FALSE(error.descripcion().contains(parte)) << qPrintable(error.descripcion());
+            EXPECT_TRUE(error.descripcion().contains(falta, Qt::CaseInsensitive));
+        }
+    }
+}
+
 }  // namespace

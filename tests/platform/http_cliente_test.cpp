@@ -83,6 +83,7 @@ TEST(HttpCliente, SoloUnEstado2xxEsExito) {
         EXPECT_EQ(r.ok, exito);
         EXPECT_EQ(r.estadoHttp, estado);
         EXPECT_EQ(r.error, exito ? QString() : QStringLiteral("estado HTTP %1").arg(estado));
+        EXPECT_EQ(r.tipoFallo, exito ? TipoFalloHttp::Ninguno : TipoFalloHttp::EstadoHttp);
         EXPECT_EQ(r.cuerpo, estado == 204 ? "" : "{\"venta\": 1}") << "the body is kept, also for a failure";
     }
 }
@@ -104,6 +105,7 @@ TEST(HttpCliente, UnServidorQueNoRespondeAgotaElTiempoDeEspera) {
     EXPECT_FALSE(r[0].ok);
     EXPECT_EQ(r[0].estadoHttp, 0);
     EXPECT_TRUE(r[0].error.startsWith("tiempo de espera agotado")) << r[0].error.toStdString();
+    EXPECT_EQ(r[0].tipoFallo, TipoFalloHttp::TiempoAgotado);
     EXPECT_TRUE(r[1].ok) << "the hanging request must not hold up the other one";
 }
 
@@ -125,6 +127,7 @@ TEST(HttpCliente, UnCertificadoNoConfiableSeRechaza) {
             EXPECT_FALSE(r.ok);
             EXPECT_TRUE(r.cuerpo.isEmpty());
             EXPECT_TRUE(r.error.startsWith(c.causa)) << r.error.toStdString();
+            EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Certificado);
         }
     }
     EXPECT_EQ(servidor.estadisticas().peticiones, 0);
@@ -226,6 +229,7 @@ TEST(HttpCliente, UnPuertoCerradoNoConecta) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.estadoHttp, 0);
     EXPECT_TRUE(r.error.startsWith("no se pudo conectar")) << r.error.toStdString();
+    EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Red);
 }
 
 TEST(HttpCliente, SoloSeAdmiteHttps) {
@@ -237,6 +241,7 @@ TEST(HttpCliente, SoloSeAdmiteHttps) {
         const RespuestaHttp r = Obtener(url, confiarEn(servidor));
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.startsWith("protocolo no admitido")) << r.error.toStdString();
+        EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Peticion);
     }
     // Refused before any contact: the server saw neither a request nor a handshake.
     const EstadisticasServidor e = servidor.estadisticas();
@@ -269,6 +274,7 @@ TEST(HttpCliente, UnCuerpoMayorQueElLimiteSeRechaza) {
         EXPECT_FALSE(r[i].ok);
         EXPECT_TRUE(r[i].cuerpo.isEmpty());
         EXPECT_EQ(r[i].error, QStringLiteral("respuesta demasiado grande (más de 1048576 bytes)"));
+        EXPECT_EQ(r[i].tipoFallo, TipoFalloHttp::Respuesta);
     }
 }
 
