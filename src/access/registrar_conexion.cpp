@@ -4,6 +4,7 @@
 #include "access/control_acceso.h"
 
 #include "access/registro_bases.h"
+#include "data/cadenas_conexion.h"
 #include "data/sesion.h"
 #include "platform/operador.h"
 
@@ -34,17 +35,6 @@ QString claveConexion(const QString& baseDatos, const QString& servidor)
 {
     const QString s = servidor.toUpper().trimmed();
     return baseDatos.toUpper().trimmed() + QStringLiteral(" / ") + s.left(s.indexOf(u':') < 0 ? s.size() : s.indexOf(u':'));
-}
-
-// A value of an OLE DB connection text. A value that could end the attribute or
-// start another one (";", quotes, blanks at its ends) goes between double quotes
-// with inner quotes doubled, so that a typed text never adds an attribute.
-QString valorOleDb(const QString& valor)
-{
-    const bool especial = valor.contains(u';') || valor.contains(u'"') || valor.contains(u'\'') ||
-                          (!valor.isEmpty() && (valor.front().isSpace() || valor.back().isSpace()));
-    if (!especial) { return valor; }
-    return u'"' + QString(valor).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 // The suite's ODBC program in the application folder: "ODBC.exe", or "ODBC" on

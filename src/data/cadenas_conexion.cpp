@@ -22,6 +22,14 @@ QString valorOdbc(const QString& valor)
     return u'{' + v.replace(u'}', QStringLiteral("}}")) + u'}';
 }
 
+QString valorOleDb(const QString& valor)
+{
+    const bool especial = valor.contains(u';') || valor.contains(u'=') || valor.contains(u'"') || valor.contains(u'\'') ||
+                          (!valor.isEmpty() && (valor.front().isSpace() || valor.back().isSpace()));
+    if (!especial) { return valor; }
+    return u'"' + QString(valor).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 namespace {
 
 bool contieneSinMayusculas(const QString& texto, QStringView parte) { return texto.contains(parte, Qt::CaseInsensitive); }

@@ -9,3 +9,8 @@ inline const QString OrigenSesionDatos = QStringLiteral("cSesionDatos");
 // A value of an ODBC connection string, braced when it holds ';', braces, '=' or
 // blanks at its ends, so that it can never add an attribute of its own.
 QString valorOdbc(const QString& valor);
+
+// A value of an OLE DB connection text, between double quotes (inner ones
+// doubled) when it holds ';', '=', a quote or blanks at its ends, so that a typed
+// text never adds an attribute and reads back whole.
+QString valorOleDb(const QString& valor);

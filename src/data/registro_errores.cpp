@@ -24,6 +24,8 @@ QString unaLinea(QString texto)
     return texto;
 }
 
+}  // namespace
+
 QString sinBlancosExtremos(const QString& texto)
 {
     qsizetype inicio = 0, fin = texto.size();
@@ -31,7 +33,6 @@ QString sinBlancosExtremos(const QString& texto)
     while (fin > inicio && texto[fin - 1] == u' ') { --fin; }
     return texto.mid(inicio, fin - inicio);
 }
-}  // namespace
 
 QString palabraRespuesta(int codigo)
 {

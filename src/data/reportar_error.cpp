@@ -15,14 +15,6 @@ QString variableEntorno(const char* mayusculas, const char* minusculas)
     return qEnvironmentVariable(minusculas);
 }
 
-QString sinBlancosExtremos(const QString& texto)
-{
-    qsizetype inicio = 0, fin = texto.size();
-    while (inicio < fin && texto[inicio] == u' ') { ++inicio; }
-    while (fin > inicio && texto[fin - 1] == u' ') { --fin; }
-    return texto.mid(inicio, fin - inicio);
-}
-
 bool terminaEnSeparador(const QString& carpeta)
 {
     return carpeta.endsWith(u'\\') || carpeta.endsWith(u'/');

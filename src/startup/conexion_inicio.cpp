@@ -1,5 +1,6 @@
 #include "startup/conexion_inicio.h"
 
+#include "data/cadenas_conexion.h"
 #include "data/sesion.h"
 #include "startup/politica_inicio.h"
 
@@ -8,17 +9,6 @@
 namespace {
 
 bool enBlanco(const QString& texto) { return texto.trimmed().isEmpty(); }
-
-// A value of an OLE DB connection text, quoted only when it would otherwise end
-// the value or start another attribute.
-QString valorOleDb(const QString& valor)
-{
-    if (!valor.contains(u';') && !valor.contains(u'=') && !valor.contains(u'"') && !valor.contains(u'\'')) {
-        return valor;
-    }
-    QString v = valor;
-    return u'"' + v.replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 // The driver that Conectar used, by name, without the rest of the connection text.
 QString nombreDriver(const cSesionDatos& sesion, const QString& cadena)
