@@ -8,6 +8,7 @@
 #include "app/ajustes_aplicacion.h"
 #include "app/interfaz_usuario.h"
 #include "app/opciones_administrador.h"
+#include "app/opciones_con_inicio.h"
 #include "app/programa.h"
 #include "data/registro_errores.h"
 #include "data/sesion.h"
@@ -67,6 +68,7 @@ int ejecutarPrograma(int argc, char** argv)
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
     if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
+    if (const std::optional<int> estado = EjecutarOpcionConInicio(ctx, web, argumentos)) { return *estado; }
     preparacionOpenSsl.prepararCertificados(web.ArchivoCA);
     return EjecutarCotizacionAuto(ctx, web, QString(), interfaz);
 }

@@ -41,6 +41,19 @@ bool difiere(const Campo& campo, Moneda precio)
 
 }  // namespace
 
+FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda real,
+                               const std::function<void()>& procesarEventos)
+{
+    Comando comando(ctx.sesion().conexion(), QStringLiteral("sp_grabarCotizacion"));
+    const FechaHora fecha = FechaServidor(ctx);
+    for (Parametro& parametro : ParametrosGrabarCotizacion(fecha, dolar, euro, real)) {
+        comando.agregarParametro(std::move(parametro));
+    }
+    if (procesarEventos) { procesarEventos(); }
+    comando.ejecutar();
+    return fecha;
+}
+
 ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
                                        const std::function<void()>& procesarEventos)
 {
@@ -73,13 +86,7 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
         return r;
     }
 
-    Comando comando(sesion.conexion(), QStringLiteral("sp_grabarCotizacion"));
-    r.fecha = FechaServidor(ctx);
-    for (Parametro& parametro : ParametrosGrabarCotizacion(r.fecha, r.dolar, r.euro, r.real)) {
-        comando.agregarParametro(std::move(parametro));
-    }
-    if (procesarEventos) { procesarEventos(); }
-    comando.ejecutar();
+    r.fecha = GrabarFilaCotizacion(ctx, r.dolar, r.euro, r.real, procesarEventos);
     bloqueoGrabacion.confirmar();
     r.grabada = true;
     return r;

@@ -24,6 +24,13 @@ QString SentenciaVerificacion(const QString& fechaLiteral, const QString& idLite
 // The five input parameters of sp_grabarCotizacion, in order.
 std::vector<Parametro> ParametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real);
 
+// Records a new row of the three prices through sp_grabarCotizacion, dated by the
+// server's clock read now; returns that date. The caller holds the recording's
+// lock (BloqueoGrabacion). procesarEventos runs once right before the procedure
+// executes; empty: nothing.
+FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda real,
+                               const std::function<void()>& procesarEventos = {});
+
 // Errors reach the caller; nothing is written when a price could not be fetched.
 // procesarEventos runs once right before the procedure executes (the window
 // repaints); empty: nothing.

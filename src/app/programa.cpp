@@ -15,14 +15,16 @@ namespace {
 
 void aSalidaError(const QString& texto) { std::fprintf(stderr, "%s\n", qUtf8Printable(texto)); }
 
-QString precios(const ResultadoCotizacion& r)
+}  // namespace
+
+QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real)
 {
-    return QStringLiteral("dólar %1, euro %2, real %3").arg(r.dolar.aTexto(), r.euro.aTexto(), r.real.aTexto());
+    return QStringLiteral("dólar %1, euro %2, real %3").arg(dolar.aTexto(), euro.aTexto(), real.aTexto());
 }
 
 // The database as the administrator knows it: its name (the embedded default's
 // when empty) and the server's, when there is one.
-QString nombreBase(Contexto& ctx)
+QString NombreBaseParaMensajes(Contexto& ctx)
 {
     const cSesionDatos& s = ctx.sesion();
     const QString base = s.BaseDatos.trimmed().isEmpty() ? cSesionDatos::BaseEmbebidaPredeterminada : s.BaseDatos.trimmed();
@@ -30,13 +32,11 @@ QString nombreBase(Contexto& ctx)
                                           : QStringLiteral("la base %1 de %2").arg(base, s.Servidor.trimmed());
 }
 
-QString usuario(Contexto& ctx)
+QString UsuarioParaMensajes(Contexto& ctx)
 {
     const QString u = ctx.globales.UsuarioActual.trimmed();
     return u.isEmpty() ? QStringLiteral("(sin nombre)") : u;
 }
-
-}  // namespace
 
 void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
 {
@@ -55,7 +55,8 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web)
         const QString linea = (r.grabada ? QStringLiteral("Cotización grabada el %1")
                                          : QStringLiteral("Cotización sin cambios, verificada el %1"))
                                   .arg(r.fecha.aIso8601()) +
-                              QStringLiteral(" en %1, usuario %2: %3").arg(nombreBase(ctx), usuario(ctx), precios(r));
+                              QStringLiteral(" en %1, usuario %2: %3")
+                                  .arg(NombreBaseParaMensajes(ctx), UsuarioParaMensajes(ctx), TextoPrecios(r.dolar, r.euro, r.real));
         std::printf("%s\n", qUtf8Printable(linea));
         std::fflush(stdout);
         return salida::Correcta;
@@ -65,8 +66,7 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web)
     }
 }
 
-int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
-                           InterfazUsuario* interfaz)
+std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando)
 {
     try {
         QString cadenaConexion;
@@ -75,6 +75,13 @@ int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const Q
         InformarFinDelInicio(ctx, fin);
         return fin.codigo;
     }
+    return std::nullopt;
+}
+
+int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
+                           InterfazUsuario* interfaz)
+{
+    if (const std::optional<int> fin = IniciarCorrida(ctx, lineaComando)) { return *fin; }
 
     if (ctx.globales.ParametroAdicional.compare(QString(), Qt::CaseInsensitive) != 0) {
         return EjecutarDesatendido(ctx, web);

@@ -5,8 +5,10 @@
 #include "startup/politica_inicio.h"
 
 #include <QString>
+#include <optional>
 
 class Contexto;
+class Moneda;
 struct AjustesServicioWeb;
 class InterfazUsuario;
 
@@ -15,6 +17,18 @@ class InterfazUsuario;
 // and an operator on screen, otherwise the window mode ends with SinPantalla.
 int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando = QString(),
                            InterfazUsuario* interfaz = nullptr);
+
+// The shared start-up of every run on a database (launch line, session, user
+// check, access log). nullopt once the session is open and the user passed;
+// otherwise the status it ended with, already reported. lineaComando: parsed
+// instead of the process's command line when not empty.
+std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando);
+
+// The run's output lines name the database ("la base EMPRESA de sqlhost"), the
+// user and the prices ("dólar 1060.5, euro 1234.5, real 190.25") this way.
+QString NombreBaseParaMensajes(Contexto& ctx);
+QString UsuarioParaMensajes(Contexto& ctx);
+QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real);
 
 // The unattended recording: one line on standard output on success; on failure
 // the error reaches the operator's report, standard error and the error log,

@@ -32,7 +32,8 @@ TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
 {
     const QString ayuda = TextoAyuda();
     for (const char* palabra : {"@ParametroAdicional", "@DbName", "ClaveBaseDatos", "DireccionWeb", "RIZUD.LOG",
-                                "BASES.TXT", "  3  ", "  4  ", "  5  ", "--cifrar-clave"}) {
+                                "BASES.TXT", "  3  ", "  4  ", "  5  ", "--cifrar-clave",
+                                "--historial [DIAS] [--formato csv]", "--grabar-cotizacion \"dolar="}) {
         EXPECT_TRUE(ayuda.contains(QLatin1String(palabra))) << palabra;
     }
 }

@@ -400,3 +400,107 @@ TEST_F(ProgramaTest, UnUsuarioAgregadoComoDiceElReadmePasa)
 }
 
 }  // namespace
+
+namespace {
+
+const QString LineaBase = QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones;");
+
+// Runs statements on the folder's default embedded database (made on first use).
+void ejecutarEnBase(const QString& carpeta, const QStringList& sentencias)
+{
+    Contexto ctx(carpeta + u'/', nullptr, regionalEspanolArgentina());
+    ctx.sesion().BaseDatos = QStringLiteral("cotizaciones");
+    ctx.sesion().Conectar(false, 3, QString(), true, true);
+    for (const QString& sql : sentencias) {
+        long filas = 0;
+        ctx.sesion().Ejecutar(sql, filas);
+    }
+}
+
+QString dia(int desdeHoy) { return QDate::currentDate().addDays(desdeHoy).toString(QStringLiteral("yyyy-MM-dd")); }
+
+TEST_F(ProgramaTest, UnaCotizacionAManoSeGrabaConSuAuditoriaYElHistorialLaMuestra)
+{
+    ServidorHttps s(servicio(200));
+    ejecutarEnBase(dir.path(), {QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5) "
+                                               "VALUES ('%1 10:00:00', '1000', '1200', '180', '0')").arg(dia(-3)),
+                                QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5, "
+                                               "FH_VERIFICACION) VALUES ('%1 10:00:00', '1050', '1250', '190', '0', "
+                                               "'%1 16:30:00')").arg(dia(-1))});
+
+    const Corrida grabada = correr({QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060,50; euro=1234.5; real=190,25"), LineaBase}, &s);
+    EXPECT_EQ(grabada.estado, 0) << qPrintable(grabada.error);
+    EXPECT_TRUE(grabada.salida.startsWith(QStringLiteral("Cotización grabada a mano el ")));
+    EXPECT_TRUE(grabada.salida.contains(QStringLiteral("en la base cotizaciones, usuario cotizaciones: dólar 1060.5, euro 1234.5, real 190.25")))
+        << qPrintable(grabada.salida);
+    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT Usuario || '|' || Tipo_accion || '|' || SYSTEMUSER FROM V_MV_CPTEACCIONES")),
+              QStringList{QStringLiteral("cotizaciones|A|Cotizacion grabada a mano por cotizaciones: dolar 1060.5, euro 1234.5, real 190.25")});
+    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringList{QStringLiteral("1")});
+    EXPECT_FALSE(hayRegistroDeErrores());
+
+    const QString hora = QRegularExpression(QStringLiteral(R"(T(\d\d:\d\d:\d\d) )")).match(grabada.salida).captured(1);
+    const Corrida csv = correr({QStringLiteral("--historial"), QStringLiteral("4"), QStringLiteral("--formato"), QStringLiteral("csv"), LineaBase}, &s);
+    EXPECT_EQ(csv.estado, 0) << qPrintable(csv.error);
+    const QStringList esperado = {
+        QStringLiteral("fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion"),
+        dia(0) + QStringLiteral(",%1,1060.5,1.00,1234.5,-1.24,190.25,0.13,").arg(hora),
+        dia(-1) + QStringLiteral(",10:00:00,1050,5.00,1250,4.17,190,5.56,%1T16:30:00").arg(dia(-1)),
+        dia(-2) + QStringLiteral(",,,,,,,,"),
+        dia(-3) + QStringLiteral(",10:00:00,1000,,1200,,180,,"),
+    };
+    EXPECT_EQ(csv.salida.toStdString(), (esperado.join(u'\n') + u'\n').toStdString());
+
+    // On a terminal: one line per day, the columns aligned, the missing day said.
+    const Corrida columnas = correr({QStringLiteral("--historial"), QStringLiteral("4"), LineaBase}, &s);
+    EXPECT_EQ(columnas.estado, 0) << qPrintable(columnas.error);
+    const QStringList lineas = columnas.salida.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 5) << qPrintable(columnas.salida);
+    EXPECT_TRUE(lineas[3].endsWith(QStringLiteral("  sin cotización"))) << qPrintable(lineas[3]);
+    for (const auto& [hoy, ayer] : {std::pair{"1060", "1050"}, std::pair{"1234", "1250"}, std::pair{"190", "190"}}) {
+        EXPECT_EQ(lineas[1].indexOf(QLatin1String(hoy)), lineas[2].indexOf(QLatin1String(ayer))) << qPrintable(columnas.salida);
+    }
+    EXPECT_TRUE(lineas[2].endsWith(QStringLiteral("16:30:00"))) << qPrintable(lineas[2]);
+
+    // Nothing was asked of the web service, and each run wrote its access-log row.
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringList{QStringLiteral("3")});
+}
+
+// A wrong value ends the run before the start-up: status 5, the cause on
+// standard error and in the log, nothing in the database; a user that does not
+// pass the check ends as any run does.
+TEST_F(ProgramaTest, LasOpcionesSobreLaBaseRechazanValoresYUsuariosQueNoSirven)
+{
+    ASSERT_EQ(filas(), 0);
+    const struct {
+        QStringList argumentos;
+        int estado;
+        const char* causa;
+    } casos[] = {
+        {{QStringLiteral("--historial"), QStringLiteral("0"), LineaBase}, 5, "DIAS debe ser un número entero"},
+        {{QStringLiteral("--historial"), QStringLiteral("diez"), LineaBase}, 5, "\"diez\""},
+        {{QStringLiteral("--historial"), QStringLiteral("--formato"), QStringLiteral("xls"), LineaBase}, 5, "formato desconocido"},
+        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060,5; euro=1234,5"), LineaBase}, 5, "falta el precio de real"},
+        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060,5; euro=0; real=190"), LineaBase}, 5, "euro debe ser un precio positivo"},
+        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=-1060,5; euro=1; real=190"), LineaBase}, 5, "dolar debe ser un precio positivo"},
+        {{QStringLiteral("--grabar-cotizacion"), LineaBase}, 5, "Uso: CotizacionAuto --grabar-cotizacion"},
+        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1; euro=2; real=3"),
+          QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y;")}, 4, "no hay pantalla para el diálogo de acceso"},
+        {{QStringLiteral("--historial"), QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y;")}, 4, "no hay pantalla"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        const Corrida r = correr(c.argumentos, nullptr);
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.salida);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.causa))) << qPrintable(r.error);
+        EXPECT_TRUE(r.salida.isEmpty()) << qPrintable(r.salida);
+    }
+    EXPECT_EQ(filas(), 0);
+    for (const char* tabla : {"Control_Acceso", "MV_CPTEACCIONES WHERE Tipo_accion = 'A'"}) {
+        EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla)),
+                  QStringList{QStringLiteral("0")}) << tabla;
+    }
+    EXPECT_TRUE(registro(dir.path()).contains("falta el precio de real"));
+}
+
+}  // namespace
