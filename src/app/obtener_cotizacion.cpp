@@ -41,6 +41,14 @@ bool difiere(const Campo& campo, Moneda precio)
 
 }  // namespace
 
+std::optional<QString> PrimeraMonedaQueCambio(const Recordset& hoy, Moneda dolar, Moneda euro, Moneda real)
+{
+    if (difiere(hoy.campo(QStringLiteral("Moneda2")), dolar)) { return QStringLiteral("dólar"); }
+    if (difiere(hoy.campo(QStringLiteral("moneda3")), euro)) { return QStringLiteral("euro"); }
+    if (difiere(hoy.campo(QStringLiteral("moneda4")), real)) { return QStringLiteral("real"); }
+    return std::nullopt;
+}
+
 FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda real,
                                const std::function<void()>& procesarEventos)
 {
@@ -68,12 +76,7 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
     std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(SentenciaCotizacionesDeHoy(fecha), nullptr,
                                                           cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
 
-    bool grabar = rs->bof();
-    if (!grabar) {
-        grabar = difiere(rs->campo(QStringLiteral("Moneda2")), r.dolar) ||
-                 difiere(rs->campo(QStringLiteral("moneda3")), r.euro) ||
-                 difiere(rs->campo(QStringLiteral("moneda4")), r.real);
-    }
+    const bool grabar = rs->bof() || PrimeraMonedaQueCambio(*rs, r.dolar, r.euro, r.real);
 
     if (!grabar) {
         r.fecha = FechaServidor(ctx);

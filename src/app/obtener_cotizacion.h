@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Contexto;
 struct AjustesServicioWeb;
@@ -23,6 +24,12 @@ QString SentenciaCotizacionesDeHoy(const QString& fecha);
 QString SentenciaVerificacion(const QString& fechaLiteral, const QString& idLiteral);
 // The five input parameters of sp_grabarCotizacion, in order.
 std::vector<Parametro> ParametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real);
+
+// The first currency ("dólar", "euro", "real", in that order) whose amount in
+// today's latest row (the recordset's current row) differs from the fetched
+// price; a null amount differs. nullopt when all three are equal: the row is
+// only stamped.
+std::optional<QString> PrimeraMonedaQueCambio(const Recordset& hoy, Moneda dolar, Moneda euro, Moneda real);
 
 // Records a new row of the three prices through sp_grabarCotizacion, dated by the
 // server's clock read now; returns that date. The caller holds the recording's

@@ -78,6 +78,8 @@ QString TextoAyuda()
         "      la última cotización de cada uno de los últimos DIAS días (10), con la variación diaria en %\n"
         "  CotizacionAuto --grabar-cotizacion \"dolar=1060,50; euro=1234,5; real=190,25\" \"@DbName=...;\"\n"
         "      graba a mano una cotización (las tres, positivas) y la anota en la auditoría\n"
+        "  CotizacionAuto --consultar \"@DbName=...;\"\n"
+        "      consulta el servicio y dice qué haría una grabación ahora, sin escribir nada\n"
         "\n"
         "Claves de la línea de lanzamiento (cada una terminada en \";\"):\n"
         "  @Server  servidor SQL Server (host, host:puerto, host\\instancia; \"#nombre\" = Oracle);\n"

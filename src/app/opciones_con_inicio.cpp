@@ -1,5 +1,6 @@
 #include "app/opciones_con_inicio.h"
 
+#include "app/consulta_sin_grabar.h"
 #include "app/cotizacion_manual.h"
 #include "app/historial_cotizaciones.h"
 #include "app/programa.h"
@@ -113,13 +114,27 @@ int grabarCotizacion(Contexto& ctx, const ArgumentosOpcion& a)
     });
 }
 
+int consultar(Contexto& ctx, const AjustesServicioWeb& web, const ArgumentosOpcion& a)
+{
+    if (!a.valores.isEmpty()) {
+        return rechazar(ctx, OpcionConsultar,
+                        QStringLiteral("--consultar no lleva valores (\"%1\"). Uso: CotizacionAuto --consultar "
+                                       "[\"<línea de lanzamiento>\"]")
+                            .arg(a.valores.join(u' ')));
+    }
+    // No access-log row: the dry run writes nothing.
+    if (const std::optional<int> fin = IniciarCorrida(ctx, a.lineaLanzamiento, false)) { return *fin; }
+    return ConsultarSinGrabar(ctx, web);
+}
+
 }  // namespace
 
-std::optional<int> EjecutarOpcionConInicio(Contexto& ctx, const AjustesServicioWeb& /*web*/, const QStringList& argumentos)
+std::optional<int> EjecutarOpcionConInicio(Contexto& ctx, const AjustesServicioWeb& web, const QStringList& argumentos)
 {
     if (argumentos.isEmpty()) { return std::nullopt; }
     const QString& opcion = argumentos.front();
     if (opcion == OpcionHistorial) { return historial(ctx, separar(argumentos)); }
     if (opcion == OpcionGrabarCotizacion) { return grabarCotizacion(ctx, separar(argumentos)); }
+    if (opcion == OpcionConsultar) { return consultar(ctx, web, separar(argumentos)); }
     return std::nullopt;
 }

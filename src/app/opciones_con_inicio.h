@@ -5,6 +5,7 @@
 // check included; no display needed):
 //   --historial [DIAS] [--formato csv] "@DbName=...; @Usuario=...; @Password=...;"
 //   --grabar-cotizacion "dolar=1060,50; euro=1234,5; real=190,25" "@DbName=...;"
+//   --consultar "@DbName=...;"   (a dry run: see app/consulta_sin_grabar.h)
 // Values are checked before the start-up: a wrong one ends the run with status 5
 // and nothing is written to the database.
 #include <QStringList>

@@ -66,11 +66,12 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web)
     }
 }
 
-std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando)
+std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando, bool registrarAcceso)
 {
     try {
         QString cadenaConexion;
-        IniciarSistema(ctx, false, lineaComando, cadenaConexion, 3, [&ctx] { return FechaServidor(ctx); });
+        IniciarSistema(ctx, false, lineaComando, cadenaConexion, 3, [&ctx] { return FechaServidor(ctx); },
+                       registrarAcceso);
     } catch (const TerminarProceso& fin) {
         InformarFinDelInicio(ctx, fin);
         return fin.codigo;

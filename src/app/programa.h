@@ -21,8 +21,9 @@ int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const Q
 // The shared start-up of every run on a database (launch line, session, user
 // check, access log). nullopt once the session is open and the user passed;
 // otherwise the status it ended with, already reported. lineaComando: parsed
-// instead of the process's command line when not empty.
-std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando);
+// instead of the process's command line when not empty. registrarAcceso false:
+// no access-log row (a run that writes nothing).
+std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando, bool registrarAcceso = true);
 
 // The run's output lines name the database ("la base EMPRESA de sqlhost"), the
 // user and the prices ("dólar 1060.5, euro 1234.5, real 190.25") this way.

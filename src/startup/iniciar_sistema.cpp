@@ -20,7 +20,7 @@ QString LineaComandoProceso()
 
 // The steps in the suite's order, each under the start-up's policy.
 void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
-                    int opcionConexion, const RelojServidor& fechaServidor)
+                    int opcionConexion, const RelojServidor& fechaServidor, bool registrarAcceso)
 {
     GlobalesSesion& g = ctx.globales;
     EstadoConexion conexion(cadenaConexion, opcionConexion);
@@ -77,6 +77,6 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
             terminarInicio(salida::UsuarioRechazado, QStringLiteral("Verificacion de usuario"), e.descripcion());
         }
     });
-    pasoInicio(QStringLiteral("Registro de acceso"), [&] { RegistrarAcceso(ctx, QString()); });
+    if (registrarAcceso) { pasoInicio(QStringLiteral("Registro de acceso"), [&] { RegistrarAcceso(ctx, QString()); }); }
     pasoInicio(QStringLiteral("Ventana de espera"), [&] { ctx.ventanaEspera().Cerrar(); });
 }

@@ -15,9 +15,10 @@ class Contexto;
 // text when empty and the server names an Oracle source.
 // The access dialog that the user check shows is the context's (DialogoAccesoDe).
 // fechaServidor: the database server's clock, which dates the audit rows of failed
-// attempts; none given: the workstation's.
+// attempts; none given: the workstation's. registrarAcceso false: no access-log
+// row, for a run that must write nothing (a dry run).
 void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
-                    int opcionConexion, const RelojServidor& fechaServidor = nullptr);
+                    int opcionConexion, const RelojServidor& fechaServidor = nullptr, bool registrarAcceso = true);
 
 // The process's command line as one text (the arguments after the program's path).
 QString LineaComandoProceso();

@@ -33,7 +33,7 @@ TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
     const QString ayuda = TextoAyuda();
     for (const char* palabra : {"@ParametroAdicional", "@DbName", "ClaveBaseDatos", "DireccionWeb", "RIZUD.LOG",
                                 "BASES.TXT", "  3  ", "  4  ", "  5  ", "--cifrar-clave",
-                                "--historial [DIAS] [--formato csv]", "--grabar-cotizacion \"dolar="}) {
+                                "--historial [DIAS] [--formato csv]", "--grabar-cotizacion \"dolar=", "--consultar"}) {
         EXPECT_TRUE(ayuda.contains(QLatin1String(palabra))) << palabra;
     }
 }

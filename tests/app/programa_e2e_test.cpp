@@ -503,4 +503,59 @@ TEST_F(ProgramaTest, LasOpcionesSobreLaBaseRechazanValoresYUsuariosQueNoSirven)
     EXPECT_TRUE(registro(dir.path()).contains("falta el precio de real"));
 }
 
+// The dry run asks the service and says what a recording would do, and writes
+// nothing: no row, no stamp, no access-log row, no error log.
+TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
+{
+    ServidorHttps bien(servicio(200));
+    ServidorHttps mal(servicio(503));
+    auto contar = [this] {
+        return consultar(QStringLiteral("cotizaciones"),
+                         QStringLiteral("SELECT (SELECT COUNT(*) FROM TA_COTIZACION) || '|' || (SELECT COUNT(*) FROM "
+                                        "Control_Acceso) || '|' || (SELECT COUNT(*) FROM MV_CPTEACCIONES) || '|' || "
+                                        "(SELECT COUNT(FH_VERIFICACION) FROM TA_COTIZACION)"))
+            .join(u',');
+    };
+    const QString vacia = contar();
+    EXPECT_EQ(vacia, QStringLiteral("0|0|0|0"));
+    const struct {
+        const char* caso;
+        const ServidorHttps* servidor;
+        const char* hoy;  // dollar of today's row, none: no row
+        int estado;
+        const char* dice;
+    } casos[] = {
+        {"sin fila de hoy", &bien, nullptr, 0, "grabaría una fila nueva: hoy no hay ninguna."},
+        {"el servicio falla", &mal, nullptr, 1, "terminaría con el estado 1: No se pudo obtener la cotización del dólar"},
+        {"cambió el dólar", &bien, "1050", 0, "grabaría una fila nueva: cambió el dólar."},
+        {"sin cambios", &bien, "1060.5", 0, "solo verificaría la fila de hoy (id 1): los tres precios son iguales."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.hoy) {
+            ejecutarEnBase(dir.path(), {QStringLiteral("DELETE FROM TA_COTIZACION"),
+                                        QStringLiteral("INSERT INTO TA_COTIZACION (id, FECHA_HORA, Moneda2, Moneda3, Moneda4, "
+                                                       "Moneda5) VALUES (1, '%1 00:00:01', '%2', '1234.5', '190.25', '0')")
+                                            .arg(dia(0), QLatin1String(c.hoy))});
+        }
+        const QString antes = contar();
+        const Corrida r = correr({QStringLiteral("--consultar"), LineaBase}, c.servidor);
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.error);
+        EXPECT_TRUE(r.salida.contains(QString::fromUtf8(c.dice))) << qPrintable(r.salida);
+        EXPECT_EQ(contar(), antes);
+        EXPECT_FALSE(hayRegistroDeErrores());
+        if (c.estado == 0) {
+            EXPECT_TRUE(r.salida.contains(QStringLiteral("  dólar 1060.5\n  euro 1234.5\n  real 190.25\n"))) << qPrintable(r.salida);
+            EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+        } else {
+            EXPECT_EQ(r.error.trimmed().count(u'\n'), 0) << qPrintable(r.error);
+            EXPECT_TRUE(r.error.contains(QStringLiteral("503"))) << qPrintable(r.error);
+        }
+        EXPECT_TRUE(r.salida.contains(c.hoy ? QStringLiteral("Última cotización de hoy en la base cotizaciones: grabada el ")
+                                            : QStringLiteral("Hoy no hay cotización grabada en la base cotizaciones.")))
+            << qPrintable(r.salida);
+    }
+    EXPECT_EQ(bien.estadisticas().peticiones, 9);
+}
+
 }  // namespace

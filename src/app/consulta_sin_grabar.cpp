@@ -1,0 +1,87 @@
+#include "app/consulta_sin_grabar.h"
+
+#include "app/ajustes_aplicacion.h"
+#include "app/consulta_web.h"
+#include "app/fecha_servidor.h"
+#include "app/obtener_cotizacion.h"
+#include "app/programa.h"
+#include "data/sesion.h"
+#include "platform/operador.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+void imprimir(const QString& linea)
+{
+    std::fputs(qUtf8Printable(linea + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+QString fechaDe(const Campo& campo) { return campo.nulo ? QString() : campo.aFechaHora().aIso8601(); }
+
+QString importeDe(const Campo& campo) { return campo.nulo ? QStringLiteral("(nulo)") : campo.aMoneda().aTexto(); }
+
+// The day's latest row as the report shows it.
+QString textoFilaDeHoy(Contexto& ctx, const Recordset& hoy)
+{
+    if (hoy.bof()) { return QStringLiteral("Hoy no hay cotización grabada en %1.").arg(NombreBaseParaMensajes(ctx)); }
+    QString texto = QStringLiteral("Última cotización de hoy en %1: grabada el %2 (id %3): dólar %4, euro %5, real %6")
+                        .arg(NombreBaseParaMensajes(ctx), fechaDe(hoy.campo(QStringLiteral("FECHA_HORA"))),
+                             hoy.campo(QStringLiteral("id")).texto, importeDe(hoy.campo(QStringLiteral("Moneda2"))),
+                             importeDe(hoy.campo(QStringLiteral("moneda3"))), importeDe(hoy.campo(QStringLiteral("moneda4"))));
+    const QString verificada = fechaDe(hoy.campo(QStringLiteral("FH_VERIFICACION")));
+    texto += verificada.isEmpty() ? QStringLiteral("; sin verificar") : QStringLiteral("; verificada el ") + verificada;
+    return texto + u'.';
+}
+
+// The status the recording would end with, after saying so on both outputs.
+int fallaria(const ErrorEjecucion& error, int estado)
+{
+    imprimir(QStringLiteral("Una grabación ahora no grabaría nada y terminaría con el estado %1: %2")
+                 .arg(estado)
+                 .arg(error.descripcion().trimmed()));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(lineaErrorNoManejado(error)));
+    std::fflush(stderr);
+    return estado;
+}
+
+}  // namespace
+
+int ConsultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
+{
+    imprimir(QStringLiteral("Consulta sin grabar: no se escribe nada en la base."));
+    imprimir(QStringLiteral("Servicio: ") + DireccionParaMensajes(web.UrlServicio));
+    std::optional<ErrorEjecucion> falloWeb;
+    Moneda dolar, euro, real;
+    try {
+        ConsultarCotizacionesWeb(web, dolar, euro, real);
+        imprimir(QStringLiteral("  dólar %1\n  euro %2\n  real %3").arg(dolar.aTexto(), euro.aTexto(), real.aTexto()));
+    } catch (const ErrorEjecucion& e) {
+        falloWeb = e;
+    }
+
+    try {
+        // Read as the recording reads it, without its lock: a dry run takes no
+        // write transaction that would make a recording wait.
+        cSesionDatos& sesion = ctx.sesion();
+        const std::unique_ptr<Recordset> hoy =
+            sesion.AbrirRecordset(SentenciaCotizacionesDeHoy(FechaServidor(ctx).aDdMmAaaa()), nullptr,
+                                  cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
+        imprimir(textoFilaDeHoy(ctx, *hoy));
+        if (falloWeb) { return fallaria(*falloWeb, salida::ErrorNoManejado); }
+
+        if (hoy->bof()) {
+            imprimir(QStringLiteral("Una grabación ahora grabaría una fila nueva: hoy no hay ninguna."));
+        } else if (const std::optional<QString> moneda = PrimeraMonedaQueCambio(*hoy, dolar, euro, real)) {
+            imprimir(QStringLiteral("Una grabación ahora grabaría una fila nueva: cambió el %1.").arg(*moneda));
+        } else {
+            imprimir(QStringLiteral("Una grabación ahora solo verificaría la fila de hoy (id %1): los tres precios son iguales.")
+                         .arg(hoy->campo(QStringLiteral("id")).texto));
+        }
+        return salida::Correcta;
+    } catch (const ErrorEjecucion& e) {
+        return fallaria(falloWeb ? *falloWeb : e, salida::ErrorNoManejado);
+    }
+}
