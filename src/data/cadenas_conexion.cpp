@@ -128,8 +128,10 @@ QString cSesionDatos::cadenaOdbc(const QString& cadena) const
         QStringList partes{QStringLiteral("Driver={") + driver.replace(u'}', QStringLiteral("}}")) + u'}',
                            QStringLiteral("Server=") + valorOdbc(servidor)};
         // FreeTDS finds a named instance (host\instance) through the server's
-        // browser service; a plain host gets the default port.
-        if (freetds && !servidor.contains(u'\\')) { partes << QStringLiteral("Port=1433"); }
+        // browser service and takes a port written SQL Server's way (host,port)
+        // from the server's value; a plain host gets the default port (a Port key
+        // after the server would override the written one).
+        if (freetds && !servidor.contains(u'\\') && !servidor.contains(u',')) { partes << QStringLiteral("Port=1433"); }
         partes << QStringLiteral("Database=") + valorOdbc(base) << QStringLiteral("Uid=") + valorOdbc(usuario)
                << QStringLiteral("Pwd=") + valorOdbc(clave);
         if (freetds) {

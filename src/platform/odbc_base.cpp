@@ -50,6 +50,13 @@ void Enlace::desconectar()
     env = SQL_NULL_HENV;
 }
 
+bool Enlace::perdida() const
+{
+    if (!abierta || dbc == SQL_NULL_HDBC || plataforma == PlataformaDatos::Sqlite) { return false; }
+    SQLUINTEGER muerta = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr)) && muerta == SQL_CD_TRUE;
+}
+
 void Enlace::anotarErrores(const std::vector<ErrorConexion>& registros)
 {
     if (!errores) { return; }
@@ -285,9 +292,13 @@ void Sentencia::anotar(SQLRETURN r, std::vector<ErrorConexion>& acumulados, bool
         acumulados.insert(acumulados.end(), registros.begin(), registros.end());
         fallo = true;
     } else if (r == SQL_SUCCESS_WITH_INFO) {
-        // Warnings (class 01) are not errors; anything else reported this way is.
+        // Warnings (class 01) are not errors; anything else reported this way is,
+        // and so is everything once the connection is lost: FreeTDS reports a
+        // connection closed in the middle of an answer as information ("Unexpected
+        // EOF from the server", 01000).
+        const bool perdida = enlace_.perdida();
         for (auto& e : diagnosticos(SQL_HANDLE_STMT, stmt_, enlace_.unicode)) {
-            if (!e.estadoSql.startsWith(QStringLiteral("01"))) {
+            if (perdida || !e.estadoSql.startsWith(QStringLiteral("01"))) {
                 acumulados.push_back(std::move(e));
                 fallo = true;
             }
@@ -364,10 +375,14 @@ long Sentencia::ejecutar(const QString& sql, std::vector<ValorParametro> paramet
     drenarResultados(
         r, enlace_.plataforma,
         [this] {
+            // A lost connection has nothing more to give (FreeTDS would answer
+            // "Unknown error" to every further call).
+            if (enlace_.perdida()) { return ResultadoSiguiente{SQL_NO_DATA, {}}; }
             ResultadoSiguiente m{SQLMoreResults(stmt_), {}};
             if (m.codigo == SQL_ERROR || m.codigo == SQL_SUCCESS_WITH_INFO) {
                 m.registros = diagnosticos(SQL_HANDLE_STMT, stmt_, enlace_.unicode);
             }
+            if (m.codigo == SQL_SUCCESS_WITH_INFO && enlace_.perdida()) { m.codigo = SQL_ERROR; }
             return m;
         },
         acumulados, fallo, contar);
@@ -423,8 +438,15 @@ ResultadoFilas Sentencia::leerFilas()
     }
     for (;;) {
         const SQLRETURN r = SQLFetch(stmt_);
-        if (r == SQL_NO_DATA) { break; }
-        if (!SQL_SUCCEEDED(r)) {
+        if (r == SQL_NO_DATA && !enlace_.perdida()) { break; }
+        if (r == SQL_NO_DATA) {
+            // The rows were cut short: never a shorter result as if it were whole.
+            const std::vector<ErrorConexion> perdida{
+                {0, QStringLiteral("Se perdió la conexión con el servidor en medio de la respuesta."), QStringLiteral("08S01")}};
+            enlace_.anotarErrores(perdida);
+            lanzarErrorProveedor(perdida);
+        }
+        if (!SQL_SUCCEEDED(r) || (r == SQL_SUCCESS_WITH_INFO && enlace_.perdida())) {
             std::vector<ErrorConexion> acumulados;
             bool fallo = false;
             anotar(r, acumulados, fallo);

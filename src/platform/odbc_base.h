@@ -36,6 +36,8 @@ struct Enlace {
     Enlace(const Enlace&) = delete;
     Enlace& operator=(const Enlace&) = delete;
     void desconectar();
+    // The driver found the connection lost (SQL_ATTR_CONNECTION_DEAD).
+    bool perdida() const;
     // Adds the records of a failed call to the connection's error list. SQLite's
     // constraint failures get SQL Server's native numbers (2627 duplicate key,
     // 547 reference), the ones the suite's routines react to.

@@ -378,6 +378,10 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
     s.Servidor = QStringLiteral("srv01\\SQLEXPRESS");
     EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01\\SQLEXPRESS;Database=EMPRESA;"
                                                       "Uid=EMPRESA;Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8"));
+    // A port written SQL Server's way stays in the server's value, with no Port key to override it.
+    s.Servidor = QStringLiteral("srv01,1500");
+    EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01,1500;Database=EMPRESA;"
+                                                      "Uid=EMPRESA;Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8"));
     s.DriverSqlServer = QStringLiteral("ODBC Driver 18 for SQL Server");
     s.Servidor = QStringLiteral("srv01");
     EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv01;Database=EMPRESA;"
