@@ -20,8 +20,8 @@ answered from the script, a JSON file:
 A rule's "match" is a regular expression that must match a batch's whole text
 (dot matches line ends); "rpc" names a procedure (letter case ignored). The first
 rule that matches answers; "times": n lets a rule answer n requests only. A
-request that no rule matches is answered with error 50000 naming it, so that a
-test fails loudly on a statement it did not expect.
+request that no rule matches is answered with error 50000 naming it (and logged
+as "unmatched"), so that a test fails loudly on a statement it did not expect.
 
 An answer is a list of results, one per statement, each ended by its DONE token
 (DONEINPROC inside a procedure) with the flags SQL Server sets: DONE_MORE on all
@@ -572,8 +572,8 @@ class Conexion:
         anterior, self.transaccion = self.transaccion, 0
         return envchange(9 if verbo == "commit" else 10, b"\x00", b"\x08" + struct.pack("<Q", anterior))
 
-    @staticmethod
-    def sin_regla(tipo, texto):
+    def sin_regla(self, tipo, texto):
+        self.servidor.anotar({"conn": self.numero, "kind": "unmatched", "text": texto})
         return [{"messages": [{"number": 50000, "class": 16, "state": 1,
                                "message": "Sin regla en el guion para %s: %s" % (tipo, texto)}]}]
 

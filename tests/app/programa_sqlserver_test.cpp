@@ -1,0 +1,346 @@
+// The real program on SQL Server as it meets it: unixODBC and FreeTDS against
+// the scripted TDS server, the service on the local HTTPS server, no display.
+// The server's log shows every statement the program sent, exactly as it
+// arrived.
+#include "support/servidor_https.h"
+#include "support/servidor_tds.h"
+
+#include <QDate>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+struct Corrida {
+  int estado;
+  QString salida, error;
+};
+
+QJsonArray json(const char *texto) {
+  return QJsonDocument::fromJson(QByteArray(texto)).array();
+}
+
+// A rule for one exact statement text.
+QJsonObject exacta(const QString &texto, const char *respuesta, int veces = 0) {
+  QJsonObject r{{QStringLiteral("match"), QRegularExpression::escape(texto)},
+                {QStringLiteral("answer"), json(respuesta)}};
+  if (veces > 0) {
+    r[QStringLiteral("times")] = veces;
+  }
+  return r;
+}
+
+QJsonObject patron(const QString &expresion, const char *respuesta) {
+  return {{QStringLiteral("match"), expresion},
+          {QStringLiteral("answer"), json(respuesta)}};
+}
+
+// The server's clock, as "select  getDate() as fecha" answers it.
+const QString AhoraServidor = QStringLiteral("2026-12-13T10:30:00");
+const QString HoyServidor = QStringLiteral("13/12/2026");
+
+const QString SentenciaHoy =
+    QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), "
+                   "FECHA_HORA, 103)= '13/12/2026'  order by id desc ");
+const QString SentenciaBloqueo =
+    QStringLiteral("BEGIN TRANSACTION\nDECLARE @resultado INT\nEXEC @resultado "
+                   "= sp_getapplock @Resource = "
+                   "N'CotizacionAuto.TA_COTIZACION', @LockMode = N'Exclusive', "
+                   "@LockOwner = N'Transaction', @LockTimeout = 30000\n"
+                   "IF @resultado < 0 RAISERROR(N'No se pudo obtener el "
+                   "bloqueo de la grabación de cotizaciones (%d).', 16, 1, "
+                   "@resultado)");
+const QString LlamadaGrabar =
+    QStringLiteral("RPC sp_grabarCotizacion(nvarchar(250) 2026-12-13T10:30:00, "
+                   "decimal(19,4) 1060.5000, decimal(19,4) 1234.5000, "
+                   "decimal(19,4) 190.2500, decimal(19,4) 0.0000)");
+const char *const ColumnasCotizacion =
+    R"j([["id", "int"], ["FECHA_HORA", "datetime"], ["Moneda2", "money"], ["Moneda3", "money"], ["Moneda4", "money"],
+        ["Moneda5", "money"], ["FH_VERIFICACION", "datetime"]])j";
+
+// What a company database answers to the start-up and the recording: the user
+// ANA (system rk204mx, password claveCifrada), a time-out of 30 s in the
+// statistics database, no other setting, no task, and no rate today. Rules
+// given first take precedence.
+QJsonObject guionEmpresa(const QString &claveCifrada,
+                         const QJsonArray &primero = {}) {
+  QJsonArray reglas = primero;
+  const QString usuario =
+      QStringLiteral(
+          R"j([{"columns": [["Nombre", "varchar(50)"], ["Password", "varchar(250)"],
+        ["SISTEMA", "varchar(20)"]], "rows": [["ANA", "%1", "rk204mx"]]}])j")
+          .arg(claveCifrada);
+  const QByteArray filaUsuario = usuario.toUtf8();
+  for (
+      const QJsonObject &r : {
+          exacta(
+              QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION "
+                             "with(nolock)  WHERE CLAVE = 'TimeOut'"),
+              R"j([{"columns": [["VALOR", "varchar(250)"], ["valoraux", "varchar(250)"]], "rows": [["30", null]]}])j"),
+          patron(
+              QStringLiteral(
+                  R"j(SELECT VALOR, valoraux FROM ta_configuracion with\(nolock\)  WHERE CLAVE = '\w+')j"),
+              R"j([{"columns": [["VALOR", "varchar(250)"], ["valoraux", "varchar(250)"]], "rows": []}])j"),
+          exacta(
+              QStringLiteral("SELECT * FROM v_ta_unidadNegocio with(nolock) "
+                             "WHERE codigo = '   1'"),
+              R"j([{"columns": [["codigo", "varchar(4)"], ["nombre", "varchar(50)"]], "rows": []}])j"),
+          exacta(QStringLiteral("Select * from ta_usuarios  with(nolock)  "
+                                "where Nombre = 'ANA'"),
+                 filaUsuario.constData()),
+          exacta(
+              QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'ANA' "
+                             "AND (SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') "),
+              filaUsuario.constData()),
+          exacta(
+              QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, "
+                             "TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
+                             "with(nolock) INNER JOIN TA_MENU ON "
+                             "TA_TAREAS.TAREA = TA_MENU.Clave  WHERE "
+                             "(TA_TAREAS.USUARIO = 'ANA ') AND "
+                             "(TA_MENU.Proceso LIKE '%CotizacionAuto%')"),
+              R"j([{"columns": [["USUARIO", "varchar(50)"], ["Proceso", "varchar(50)"], ["Clave", "int"],
+                        ["Nombre", "varchar(50)"]], "rows": []}])j"),
+          patron(
+              QStringLiteral(
+                  "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso "
+                  R"j(\(Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario\) VALUES \('[^']*','ANA',)j"
+                  R"j('COTIZACIONAUTO','COTIZACIONAUTO','\d\d/\d\d/\d\d \d\d:\d\d','ANA'\))j"
+                  "\r"),
+              R"j([{"count": 1}])j"),
+          exacta(QStringLiteral("COMMIT TRANSACTION"), "[{}]"),
+          exacta(SentenciaBloqueo, R"j([{}])j"),
+          exacta(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"),
+                 "[{}]"),
+          exacta(
+              QStringLiteral("select  getDate() as fecha"),
+              QStringLiteral(
+                  R"j([{"columns": [["fecha", "datetime"]], "rows": [["%1"]]}])j")
+                  .arg(AhoraServidor)
+                  .toUtf8()
+                  .constData()),
+          exacta(SentenciaHoy,
+                 QStringLiteral(R"j([{"columns": %1, "rows": []}])j")
+                     .arg(QLatin1String(ColumnasCotizacion))
+                     .toUtf8()
+                     .constData()),
+      }) {
+    reglas.append(r);
+  }
+  reglas.append(QJsonObject{
+      {QStringLiteral("rpc"), QStringLiteral("sp_grabarCotizacion")},
+      {QStringLiteral("answer"), json(R"j([{"count": 1}])j")},
+      {QStringLiteral("status"), 0}});
+  return {{QStringLiteral("logins"),
+           QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")},
+                       {QStringLiteral("RI_RERIROZAZORI"),
+                        QStringLiteral("RI_RERIROZAZORI")}}},
+          {QStringLiteral("databases"),
+           QJsonArray{QStringLiteral("EMPRESA"),
+                      QStringLiteral("RI_RERIROZAZORI")}},
+          {QStringLiteral("rules"), reglas}};
+}
+
+std::map<QString, RutaPrueba> servicio() {
+  return {{QStringLiteral("/v1/dolares/oficial"),
+           {200, QStringLiteral(R"j({"venta": 1060.5})j")}},
+          {QStringLiteral("/v1/cotizaciones/eur"),
+           {200, QStringLiteral(R"j({"venta": 1234.5})j")}},
+          {QStringLiteral("/v1/cotizaciones/brl"),
+           {200, QStringLiteral(R"j({"venta": 190.25})j")}}};
+}
+
+// Whether `esperadas` appear in `todas` in this order (others may come
+// between).
+testing::AssertionResult enOrden(const QStringList &todas,
+                                 const QStringList &esperadas) {
+  qsizetype desde = 0;
+  for (const QString &e : esperadas) {
+    const qsizetype i = todas.indexOf(e, desde);
+    if (i < 0) {
+      return testing::AssertionFailure()
+             << "falta, o fuera de orden: " << e.toStdString()
+             << "\nrecibidas:\n"
+             << todas.join(u'\n').toStdString();
+    }
+    desde = i + 1;
+  }
+  return testing::AssertionSuccess();
+}
+
+class ProgramaSqlServer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    exe = dir.path() + QStringLiteral("/CotizacionAuto");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE), exe));
+    claveCifrada = cifrar(QStringLiteral("Secreto"));
+    ASSERT_FALSE(claveCifrada.isEmpty());
+  }
+
+  QString cifrar(const QString &clave) {
+    QProcess p;
+    p.start(exe, {QStringLiteral("--cifrar-clave")});
+    p.write(clave.toUtf8() + '\n');
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  }
+
+  // The unattended run of a scheduler: no display, the launch line of user ANA
+  // whose password is the database login's (take the stored one).
+  Corrida correr(const ServidorTds &tds, const ServidorHttps *web,
+                 const QString &usuario = QStringLiteral("ANA"),
+                 const QString &clave = QStringLiteral("EMPRESA")) {
+    QProcess proceso;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      entorno.remove(QLatin1String(v));
+    }
+    entorno.insert(QStringLiteral("TEMP"), dir.path());
+    entorno.insert(QStringLiteral("TMP"), dir.path());
+    entorno.insert(QStringLiteral("COTIZACION_TIEMPOESPERAWEB"),
+                   QStringLiteral("5"));
+    entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"),
+                   web ? web->urlBase()
+                       : QStringLiteral("https://127.0.0.1:9"));
+    if (web) {
+      entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), web->archivoCA());
+    }
+    proceso.setProcessEnvironment(entorno);
+    proceso.setWorkingDirectory(dir.path());
+    proceso.start(
+        exe, {QStringLiteral(
+                  "@Server=%1; @DbName=EMPRESA; @Usuario=%2; @Password=%3; "
+                  "@ParametroAdicional=AUTO;")
+                  .arg(tds.servidor(), usuario, clave)});
+    EXPECT_TRUE(proceso.waitForFinished(90000)) << "the program did not end";
+    if (proceso.state() != QProcess::NotRunning) {
+      proceso.kill();
+      proceso.waitForFinished(5000);
+    }
+    return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode()
+                                                         : -1,
+            QString::fromUtf8(proceso.readAllStandardOutput()),
+            QString::fromUtf8(proceso.readAllStandardError())};
+  }
+
+  QByteArray registroErrores() const {
+    QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+  }
+
+  QTemporaryDir dir;
+  QString exe;
+  QString claveCifrada;
+};
+
+// The statements of every start-up, in order, from the statistics session to
+// the access log.
+QStringList sentenciasInicio() {
+  return {QStringLiteral("USE [RI_RERIROZAZORI]"),
+          QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION "
+                         "with(nolock)  WHERE CLAVE = 'TimeOut'"),
+          QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"),
+          QStringLiteral("USE [EMPRESA]"),
+          QStringLiteral("SELECT VALOR, valoraux FROM ta_configuracion "
+                         "with(nolock)  WHERE CLAVE = 'CantidadDecimales'"),
+          QStringLiteral(
+              "Select * from ta_usuarios  with(nolock)  where Nombre = 'ANA'"),
+          QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, "
+                         "TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
+                         "with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = "
+                         "TA_MENU.Clave  WHERE "
+                         "(TA_TAREAS.USUARIO = 'ANA ') AND (TA_MENU.Proceso "
+                         "LIKE '%CotizacionAuto%')")};
+}
+
+TEST_F(ProgramaSqlServer, ElInicioYLaGrabacionEnviandoCadaSentenciaExacta) {
+  ServidorHttps web(servicio());
+  ServidorTds tds(guionEmpresa(claveCifrada));
+  const Corrida c = correr(tds, &web);
+  EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+  EXPECT_EQ(
+      c.salida.trimmed(),
+      QStringLiteral(
+          "Cotización grabada el 2026-12-13T10:30:00 en la base EMPRESA de %1, "
+          "usuario ANA: dólar 1060.5, euro 1234.5, real 190.25")
+          .arg(tds.servidor()));
+  EXPECT_TRUE(registroErrores().isEmpty()) << registroErrores().constData();
+  EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
+      << QJsonDocument(tds.entradas(QStringLiteral("unmatched")))
+             .toJson()
+             .constData();
+
+  // Two logins: the company database with its own login, the statistics
+  // database with its own.
+  const QJsonArray ingresos = tds.entradas(QStringLiteral("login"));
+  ASSERT_EQ(ingresos.size(), 2);
+  for (const auto &v : ingresos) {
+    const QJsonObject o = v.toObject();
+    EXPECT_EQ(o[QStringLiteral("tds_version")].toString(),
+              QStringLiteral("74000004"));
+    EXPECT_EQ(o[QStringLiteral("user")].toString(),
+              o[QStringLiteral("database")].toString());
+    EXPECT_EQ(o[QStringLiteral("password")].toString(),
+              o[QStringLiteral("database")].toString());
+  }
+
+  QStringList esperadas = sentenciasInicio();
+  // The user check: the stored password, then the check against both systems.
+  esperadas.insert(6, QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = "
+                                     "'ANA' AND (SISTEMA = 'rk204mx' OR "
+                                     "SISTEMA = 'VELT') "));
+  esperadas << QStringLiteral("COMMIT TRANSACTION") << SentenciaBloqueo
+            << QStringLiteral("select  getDate() as fecha") << SentenciaHoy
+            << QStringLiteral("select  getDate() as fecha") << LlamadaGrabar
+            << QStringLiteral("COMMIT TRANSACTION");
+  const QStringList recibidas = tds.peticiones();
+  EXPECT_TRUE(enOrden(recibidas, esperadas));
+  // The access log row as one guarded batch, committed at once.
+  qsizetype acceso = 0;
+  while (acceso < recibidas.size() &&
+         !recibidas[acceso].startsWith(QStringLiteral(
+             "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
+    ++acceso;
+  }
+  ASSERT_LT(acceso, recibidas.size());
+  EXPECT_EQ(recibidas.value(acceso + 1), QStringLiteral("COMMIT TRANSACTION"));
+  EXPECT_GT(acceso, recibidas.indexOf(esperadas[7]));
+  EXPECT_LT(acceso, recibidas.indexOf(SentenciaBloqueo));
+}
+
+TEST_F(ProgramaSqlServer, LosMismosPreciosDeHoySoloSeSellan) {
+  ServidorHttps web(servicio());
+  const QString fila = QStringLiteral(R"j([{"columns": %1, "rows": [
+        [8, "2026-12-13T09:00:00", "1060.5", "1234.5", "190.25", "0", null],
+        [7, "2026-12-13T08:00:00", "1000", "1200", "180", "0", null]]}])j")
+                           .arg(QLatin1String(ColumnasCotizacion));
+  const QByteArray respuesta = fila.toUtf8();
+  const QString sello =
+      QStringLiteral("UPDATE TA_COTIZACION SET "
+                     "FH_VERIFICACION='2026-12-13T10:30:00' WHERE ID=8");
+  ServidorTds tds(
+      guionEmpresa(claveCifrada, {exacta(SentenciaHoy, respuesta.constData()),
+                                  exacta(sello, R"j([{"count": 1}])j")}));
+  const Corrida c = correr(tds, &web);
+  EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+  EXPECT_TRUE(c.salida.contains(QStringLiteral("sin cambios")))
+      << qPrintable(c.salida);
+  const QStringList recibidas = tds.peticiones();
+  EXPECT_TRUE(
+      enOrden(recibidas,
+              {SentenciaBloqueo, QStringLiteral("select  getDate() as fecha"),
+               SentenciaHoy, QStringLiteral("select  getDate() as fecha"),
+               sello, QStringLiteral("COMMIT TRANSACTION")}));
+  EXPECT_FALSE(recibidas.join(u'\n').contains(
+      QStringLiteral("RPC sp_grabarCotizacion")));
+  EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty());
+}
+
+} // namespace
