@@ -344,3 +344,129 @@ TEST_F(ProgramaSqlServer, LosMismosPreciosDeHoySoloSeSellan) {
 }
 
 } // namespace
+
+// The access log's guarded batch on SQL Server: what each failure of its insert
+// leaves in the error text, the AUX_ERR row, the transaction and the operator's
+// view.
+struct CasoLote {
+  const char *nombre;
+  const char *respuesta; // the answer to the Control_Acceso batch
+  const char *texto;     // the error text shown and recorded ("" = success)
+  long nativo;
+};
+
+TEST_F(ProgramaSqlServer, ElLoteGuardadoFallidoSeDeshaceQuedaEnAuxErrYSeAvisa) {
+  const char *const duplicada =
+      "Violation of PRIMARY KEY constraint 'PK_Control_Acceso'. Cannot insert "
+      "duplicate "
+      "key in object 'dbo.Control_Acceso'. The duplicate key value is (VM).";
+  const char *const referencia =
+      "The INSERT statement conflicted with the FOREIGN KEY constraint "
+      "\"FK_Control_Acceso_TA_USUARIOS\".";
+  const QString terminada = QStringLiteral(
+      R"j({"number": 3621, "class": 0, "state": 0, "line": 4, "message": "The statement has been terminated."})j");
+  const QString fallo = QStringLiteral(
+      R"j([{"messages": [{"number": %1, "class": %2, "state": 1, "line": 4,
+        "message": "%3"}, %4]}])j");
+  const QByteArray r2627 =
+      fallo.arg(2627).arg(14).arg(QLatin1String(duplicada), terminada).toUtf8();
+  const QByteArray r547 = fallo.arg(547)
+                              .arg(16)
+                              .arg(QString::fromLatin1(referencia)
+                                       .replace(u'"', QStringLiteral("\\\"")),
+                                   terminada)
+                              .toUtf8();
+  // The batch's first result is a count of no row; the insert after it fails.
+  const QByteArray drenaje =
+      (QStringLiteral(R"j([{"count": 0}, )j") +
+       fallo.arg(2627).arg(14).arg(QLatin1String(duplicada), terminada).mid(1))
+          .toUtf8();
+  const QByteArray informativo = QByteArrayLiteral(
+      R"j([{"messages": [{"number": 50000, "class": 10, "state": 1, "message": "Acceso anotado."}], "count": 1}])j");
+  for (const CasoLote &caso :
+       {CasoLote{"2627 y 3621", r2627.constData(), duplicada, 2627},
+        CasoLote{"547 y 3621", r547.constData(), referencia, 547},
+        CasoLote{"primer resultado sin filas", drenaje.constData(), duplicada,
+                 2627},
+        CasoLote{"mensaje informativo", informativo.constData(), "", 0}}) {
+    SCOPED_TRACE(caso.nombre);
+    ServidorHttps web(servicio());
+    const QString patronAcceso = QStringLiteral(
+        "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso .*\r");
+    const QString seleccionAuxErr =
+        QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) ");
+    ServidorTds tds(guionEmpresa(
+        claveCifrada,
+        {patron(patronAcceso, caso.respuesta),
+         exacta(QStringLiteral("ROLLBACK TRANSACTION"), "[{}]"),
+         exacta(
+             seleccionAuxErr,
+             R"j([{"columns": [["Proceso", "varchar(50)"], ["fecha", "varchar(20)"], ["Error", "int"],
+                 ["Descripcion", "varchar(250)"], ["SQL", "varchar(4000)"], ["PC", "varchar(50)"], ["Usuario", "varchar(50)"]],
+                 "rows": []}])j"),
+         patron(QStringLiteral("INSERT INTO AUX_ERR .*"),
+                R"j([{"count": 1}])j")}));
+    const Corrida c = correr(tds, &web);
+    // The start-up goes on after a failed access row; the rate is recorded.
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
+        << QJsonDocument(tds.entradas(QStringLiteral("unmatched")))
+               .toJson()
+               .constData();
+    const QStringList recibidas = tds.peticiones();
+    qsizetype lote = 0;
+    while (lote < recibidas.size() &&
+           !recibidas[lote].startsWith(QStringLiteral(
+               "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
+      ++lote;
+    }
+    ASSERT_LT(lote, recibidas.size());
+    if (caso.nativo == 0) {
+      EXPECT_EQ(recibidas.value(lote + 1),
+                QStringLiteral("COMMIT TRANSACTION"));
+      EXPECT_FALSE(recibidas.join(u'\n').contains(QStringLiteral("AUX_ERR")));
+      EXPECT_FALSE(c.error.contains(QStringLiteral("Aviso al Operador!")))
+          << qPrintable(c.error);
+      continue;
+    }
+    EXPECT_EQ(recibidas.value(lote + 1),
+              QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(recibidas.value(lote + 2), seleccionAuxErr);
+    // The row: the executable, the native number, the first error's line only
+    // (3621 is the last record and is left out), the whole batch, the user.
+    const QJsonArray llamadas = tds.entradas(QStringLiteral("rpc"));
+    QJsonObject insercion;
+    for (const auto &v : llamadas) {
+      const QJsonArray p = v.toObject()[QStringLiteral("params")].toArray();
+      if (!p.isEmpty() &&
+          p[0].toObject()[QStringLiteral("value")].toString().startsWith(
+              QStringLiteral("INSERT INTO AUX_ERR"))) {
+        insercion = v.toObject();
+      }
+    }
+    ASSERT_FALSE(insercion.isEmpty())
+        << QJsonDocument(tds.registro()).toJson().right(3000).constData();
+    QStringList valores;
+    const QJsonArray parametros = insercion[QStringLiteral("params")].toArray();
+    for (qsizetype i = 2; i < parametros.size(); ++i) {
+      valores << parametros[i]
+                     .toObject()[QStringLiteral("value")]
+                     .toVariant()
+                     .toString();
+    }
+    ASSERT_EQ(valores.size(), 7) << qPrintable(valores.join(u'|'));
+    const QString textoError =
+        QStringLiteral("%1 : [FreeTDS][SQL Server]%2\r\n")
+            .arg(caso.nativo)
+            .arg(QString::fromUtf8(caso.texto));
+    EXPECT_EQ(valores[0], QStringLiteral("CotizacionAuto"));
+    EXPECT_EQ(valores[2], QString::number(caso.nativo));
+    EXPECT_EQ(valores[3], textoError.left(250));
+    EXPECT_EQ(valores[4], recibidas[lote]);
+    EXPECT_EQ(valores[6], QStringLiteral("ANA"));
+    // Without a display the operator's box goes to standard error.
+    EXPECT_TRUE(c.error.contains(QStringLiteral("Aviso al Operador!")))
+        << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(textoError.trimmed())) << qPrintable(c.error);
+  }
+}

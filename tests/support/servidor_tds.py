@@ -262,6 +262,16 @@ def leer_parametro(r):
         else:
             p["value"] = datos.decode("utf-16-le" if ancho else "cp1252")
         return p
+    if codigo in (0x63, 0x23, 0x22):  # ntext, text, image: 4-byte lengths
+        r.u32()
+        if codigo != 0x22:
+            r.tomar(5)  # collation
+        p["type"] = {0x63: "ntext", 0x23: "text", 0x22: "image"}[codigo]
+        n = r.u32()
+        datos = None if n == 0xFFFFFFFF else r.tomar(n)
+        p["value"] = None if datos is None else datos.hex() if codigo == 0x22 else \
+            datos.decode("utf-16-le" if codigo == 0x63 else "cp1252")
+        return p
     if codigo in (0x30, 0x34, 0x38, 0x7F, 0x32):  # fixed-length integers and bit
         largo = {0x30: 1, 0x34: 2, 0x38: 4, 0x7F: 8, 0x32: 1}[codigo]
         p["type"] = {0x30: "tinyint", 0x34: "smallint", 0x38: "int", 0x7F: "bigint", 0x32: "bit"}[codigo]
