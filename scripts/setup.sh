@@ -7,7 +7,7 @@ PAQUETES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n unixodbc-dev odbcinst libsqliteodbc tdsodbc
-  libssl-dev ca-certificates curl
+  libcurl4-openssl-dev libssl-dev ca-certificates curl
   xvfb xauth fonts-dejavu-core fonts-liberation2 python3 openssl sqlite3
 )
 FALTAN=()

@@ -13,7 +13,6 @@
 #include "data/registro_errores.h"
 #include "data/sesion.h"
 #include "platform/pantalla.h"
-#include "platform/preparacion_openssl.h"
 #include "platform/traducciones_qt.h"
 #include "startup/dialogo_acceso.h"
 
@@ -46,8 +45,6 @@ int ejecutarPrograma(int argc, char** argv)
     }
     const std::unique_ptr<QCoreApplication> app =
         interfaz ? interfaz->crearAplicacion(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    // OpenSSL's set-up runs beside the settings and the database's opening.
-    PreparacionOpenSsl preparacionOpenSsl;
     QCoreApplication::setApplicationName(QStringLiteral("CotizacionAuto"));
     // The boxes' standard buttons in the workstation's language.
     if (interfaz) { InstalarTraduccionesQt(); }
@@ -69,7 +66,6 @@ int ejecutarPrograma(int argc, char** argv)
     argumentos.removeFirst();
     if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
     if (const std::optional<int> estado = EjecutarOpcionConInicio(ctx, web, argumentos)) { return *estado; }
-    preparacionOpenSsl.prepararCertificados(web.ArchivoCA);
     return EjecutarCotizacionAuto(ctx, web, QString(), interfaz);
 }
 
@@ -79,7 +75,7 @@ int main(int argc, char** argv)
 {
     const int codigo = ejecutarPrograma(argc, argv);
     // Everything of the program's own is closed by now: the databases, the log,
-    // the windows, the background thread. What the libraries would still do at
+    // the windows. What the libraries would still do at
     // exit only frees memory, which the system takes back faster.
     std::fflush(nullptr);
     std::_Exit(codigo);

@@ -2,10 +2,13 @@
 
 #include "data/sesion.h"
 #include "platform/error_ejecucion.h"
+#include "platform/proxy_http.h"
 
 #include <QByteArray>
-#include <QtGlobal>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
+#include <QtGlobal>
 
 namespace {
 
@@ -27,7 +30,51 @@ QString leerAjuste(Contexto& ctx, const QString& clave, const QString& predeterm
     return valor.trimmed();
 }
 
+[[noreturn]] void ajusteInvalido(const QString& clave, const QString& valor, const QString& origen, const QString& causa)
+{
+    throw ErrorEjecucion(err::ArgumentoInvalido,
+                         QStringLiteral("El ajuste %1 (\"%2\", %3) no es válido: %4.").arg(clave, valor, origen, causa),
+                         QStringLiteral("CargarAjustesAplicacion"));
+}
+
+// Looked at before anything is read from it: a FIFO or a device would hold
+// the run for ever, a folder or a missing file would fail every request.
+void comprobarArchivoCA(const QString& archivo, const QString& origen)
+{
+    if (archivo.isEmpty()) { return; }
+    const QFileInfo info(archivo);
+    QString causa;
+    if (!info.exists()) {
+        causa = QStringLiteral("el archivo no existe");
+    } else if (info.isDir()) {
+        causa = QStringLiteral("es una carpeta, no un archivo de certificados");
+    } else if (!info.isFile()) {
+        causa = QStringLiteral("no es un archivo común (dispositivo, FIFO o socket)");
+    } else if (!info.isReadable()) {
+        causa = QStringLiteral("el archivo no se puede leer");
+    }
+    if (!causa.isEmpty()) { ajusteInvalido(QStringLiteral("ArchivoCA"), archivo, origen, causa); }
+}
+
+// A proxy address that libcurl can use: a known scheme (http when none), a
+// host, an optional port, nothing after them.
+void comprobarProxy(const QString& proxy, const QString& origen)
+{
+    if (proxy.isEmpty() || EsProxyDirecto(proxy)) { return; }
+    const QString completo = proxy.contains(QStringLiteral("://")) ? proxy : QStringLiteral("http://") + proxy;
+    const QUrl url(completo, QUrl::StrictMode);
+    static const QStringList esquemas = {"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
+    const bool valido = url.isValid() && esquemas.contains(url.scheme().toLower()) && !url.host().isEmpty() &&
+                        (url.path().isEmpty() || url.path() == u'/') && !url.hasQuery() && !url.hasFragment();
+    if (!valido) {
+        ajusteInvalido(QStringLiteral("ProxyServicio"), ProxySinCredenciales(proxy), origen,
+                       QStringLiteral("debe ser http://[usuario:clave@]servidor:puerto, o directo para no usar proxy"));
+    }
+}
+
 }  // namespace
+
+bool EsProxyDirecto(const QString& valor) { return valor.compare(QStringLiteral("directo"), Qt::CaseInsensitive) == 0; }
 
 int SegundosEsperaWeb(const QString& texto, int predeterminado)
 {
@@ -52,8 +99,11 @@ AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
     AjustesServicioWeb web;
     web.UrlServicio = leerAjuste(ctx, QStringLiteral("UrlServicio"), web.UrlServicio, &web.OrigenUrlServicio);
     web.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), web.ArchivoCA, &web.OrigenArchivoCA);
+    comprobarArchivoCA(web.ArchivoCA, web.OrigenArchivoCA);
     web.TiempoEsperaWeb = SegundosEsperaWeb(
         leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString(), &web.OrigenTiempoEsperaWeb), web.TiempoEsperaWeb);
+    web.ProxyServicio = leerAjuste(ctx, QStringLiteral("ProxyServicio"), web.ProxyServicio, &web.OrigenProxyServicio);
+    comprobarProxy(web.ProxyServicio, web.OrigenProxyServicio);
     AjustesAplicacion& a = ctx.aplicacion;
     a.DriverSqlServer = leerAjuste(ctx, QStringLiteral("DriverSqlServer"), a.DriverSqlServer);
     a.DriverOracle = leerAjuste(ctx, QStringLiteral("DriverOracle"), a.DriverOracle);

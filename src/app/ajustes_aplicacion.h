@@ -11,15 +11,23 @@ struct AjustesServicioWeb {
     QString UrlServicio = QStringLiteral("https://dolarapi.com");
     QString ArchivoCA;
     int TiempoEsperaWeb = 20;
+    // Empty: the proxy of the environment variables; "directo": none; otherwise
+    // "[http://][usuario:clave@]host:puerto", which may hold a password.
+    QString ProxyServicio;
     // Where each value came from, for the messages that tell the administrator
     // what to check: "variable COTIZACION_URLSERVICIO", "RK204MX.INI, sección
     // [CotizacionAuto]" or "valor predeterminado"; empty when not read from settings.
-    QString OrigenUrlServicio, OrigenArchivoCA, OrigenTiempoEsperaWeb;
+    QString OrigenUrlServicio, OrigenArchivoCA, OrigenTiempoEsperaWeb, OrigenProxyServicio;
 };
+
+// The value of ProxyServicio that means "no proxy", letter case ignored.
+bool EsProxyDirecto(const QString& valor);
 
 // Reads the settings: the web query's are returned, the rest go into
 // ctx.aplicacion. A value that cannot be used raises a runtime error (5) that
-// names the setting and the value read.
+// names the setting and the value read: ArchivoCA must name a regular file that
+// can be read (never a folder, a FIFO or a device), ProxyServicio a proxy address
+// or "directo".
 AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx);
 
 // Seconds allowed for each web request: a whole number from 1 to 300; empty

@@ -4,6 +4,7 @@
 #include "json/json.h"
 #include "platform/error_ejecucion.h"
 #include "platform/http_cliente.h"
+#include "platform/proxy_http.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -42,11 +43,42 @@ QString ajusteNombrado(const QString& clave, const QString& valor, const QString
     return texto + u')';
 }
 
+// The proxy the requests go through, as the messages name it; empty when none.
+QString proxyNombrado(const AjustesServicioWeb& web)
+{
+    if (EsProxyDirecto(web.ProxyServicio)) { return QString(); }
+    if (!web.ProxyServicio.isEmpty()) {
+        return ajusteNombrado(QStringLiteral("ProxyServicio"), ProxySinCredenciales(web.ProxyServicio), web.OrigenProxyServicio);
+    }
+    const ProxyNombrado entorno = ProxyDelEntorno();
+    if (entorno.direccion.isEmpty()) { return QString(); }
+    return QStringLiteral("el proxy \"") + entorno.direccion + QStringLiteral("\" (") + entorno.origen + u')';
+}
+
+OpcionesHttp opcionesPeticion(const AjustesServicioWeb& web)
+{
+    OpcionesHttp opciones;
+    opciones.archivoCA = web.ArchivoCA;
+    opciones.tiempoEsperaSegundos = std::max(1, web.TiempoEsperaWeb);
+    if (EsProxyDirecto(web.ProxyServicio)) {
+        opciones.modoProxy = ModoProxy::Directo;
+    } else if (!web.ProxyServicio.isEmpty()) {
+        opciones.modoProxy = ModoProxy::Indicado;
+        opciones.proxy = web.ProxyServicio;
+    }
+    return opciones;
+}
+
 // What the administrator should look at for a failure of this kind.
-QString queRevisar(TipoFalloHttp tipo, int estadoHttp, const AjustesServicioWeb& web)
+QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
 {
     const QString url = ajusteNombrado(QStringLiteral("UrlServicio"), DireccionParaMensajes(web.UrlServicio), web.OrigenUrlServicio);
-    switch (tipo) {
+    const QString proxy = proxyNombrado(web);
+    // The network, and the proxy when the requests go through one.
+    const QString red = proxy.isEmpty() ? QStringLiteral("Revise la red del equipo y ")
+                                        : QStringLiteral("Revise la red del equipo, ") + proxy + QStringLiteral(" y ");
+    const QString elProxy = proxy.isEmpty() ? QStringLiteral("el proxy del equipo") : proxy;
+    switch (fallo.tipoFallo) {
     case TipoFalloHttp::Certificado:
         if (web.ArchivoCA.isEmpty()) {
             return QStringLiteral("Revise los certificados de confianza del equipo (paquete ca-certificates) o indique "
@@ -55,14 +87,23 @@ QString queRevisar(TipoFalloHttp tipo, int estadoHttp, const AjustesServicioWeb&
         return QStringLiteral("Revise ") + ajusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) +
                u'.';
     case TipoFalloHttp::TiempoAgotado:
-        return QStringLiteral("Revise la red del equipo y ") + url + QStringLiteral("; el servicio no respondió en ") +
+        return red + url + QStringLiteral("; el servicio no respondió en ") +
                ajusteNombrado(QStringLiteral("TiempoEsperaWeb"), QString::number(web.TiempoEsperaWeb),
                               web.OrigenTiempoEsperaWeb) +
                QStringLiteral(" segundos.");
     case TipoFalloHttp::Red:
-        return QStringLiteral("Revise la red del equipo y ") + url + u'.';
+        return red + url + u'.';
+    case TipoFalloHttp::Proxy:
+        if (fallo.estadoProxy == 407) {
+            return QStringLiteral("El proxy pide usuario y clave: indíquelos en el ajuste ProxyServicio "
+                                  "(http://usuario:clave@servidor:puerto). Revise ") +
+                   elProxy + u'.';
+        }
+        return QStringLiteral("Revise ") + elProxy +
+               QStringLiteral(" y la red del equipo, o indique directo en el ajuste ProxyServicio si el servicio se "
+                              "alcanza sin proxy.");
     case TipoFalloHttp::EstadoHttp:
-        if (estadoHttp == 429 || estadoHttp >= 500) {
+        if (fallo.estadoHttp == 429 || fallo.estadoHttp >= 500) {
             return QStringLiteral("El servicio no está atendiendo bien: el próximo intento puede lograrlo. Si sigue, revise ") +
                    url + u'.';
         }
@@ -161,37 +202,32 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
     std::vector<QString> urls;
     for (const MonedaServicio& m : MonedasServicio()) { urls.push_back(base + m.ruta); }
 
-    OpcionesHttp opciones;
-    opciones.archivoCA = web.ArchivoCA;
-    opciones.tiempoEsperaSegundos = std::max(1, web.TiempoEsperaWeb);
-    const std::vector<RespuestaHttp> respuestas = ObtenerVarios(urls, opciones);
+    const std::vector<RespuestaHttp> respuestas = ObtenerVarios(urls, opcionesPeticion(web));
 
     // Every answer is looked at, so the message can say whether the others failed too.
     std::vector<Moneda> precios(respuestas.size());
     QString primerFallo;
-    TipoFalloHttp tipo = TipoFalloHttp::Ninguno;
-    int estadoHttp = 0;
+    RespuestaHttp causa;  // the first failure's kind and statuses
     QStringList otrasFallidas;
     for (size_t i = 0; i < respuestas.size(); ++i) {
         // Messages name the address asked, so the administrator sees what was tried.
         const QString nombre = MonedasServicio()[i].nombre + QStringLiteral(" (") + DireccionParaMensajes(urls[i]) + u')';
         QString fallo;
-        TipoFalloHttp tipoEste = respuestas[i].tipoFallo;
-        if (!respuestas[i].ok) {
-            fallo = textoSinPrecio(nombre, respuestas[i].error);
+        RespuestaHttp este = respuestas[i];
+        if (!este.ok) {
+            fallo = textoSinPrecio(nombre, este.error);
         } else {
             try {
-                precios[i] = PrecioVentaDeRespuesta(respuestas[i].cuerpo, nombre);
+                precios[i] = PrecioVentaDeRespuesta(este.cuerpo, nombre);
             } catch (const ErrorEjecucion& e) {
                 fallo = e.descripcion();
-                tipoEste = TipoFalloHttp::Respuesta;
+                este.tipoFallo = TipoFalloHttp::Respuesta;
             }
         }
         if (fallo.isEmpty()) { continue; }
         if (primerFallo.isEmpty()) {
             primerFallo = fallo;
-            tipo = tipoEste;
-            estadoHttp = respuestas[i].estadoHttp;
+            causa = este;
         } else {
             otrasFallidas << MonedasServicio()[i].nombre;
         }
@@ -201,7 +237,7 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
         if (!primerFallo.endsWith(u'.')) { primerFallo += u'.'; }
         throw ErrorEjecucion(err::ErrorWeb,
                              primerFallo + tambienFallaron(otrasFallidas) +
-                                 QStringLiteral(" No se grabó ninguna cotización. ") + queRevisar(tipo, estadoHttp, web),
+                                 QStringLiteral(" No se grabó ninguna cotización. ") + queRevisar(causa, web),
                              QStringLiteral("ConsultarCotizacionesWeb"));
     }
     dolar = precios[0];

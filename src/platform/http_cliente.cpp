@@ -1,179 +1,86 @@
 #include "platform/http_cliente.h"
 
-#include "platform/conexion_tls.h"
-#include "platform/contexto_tls_preparado.h"
-#include "platform/respuesta_http1.h"
+#include "platform/peticion_curl.h"
 
-#include <QUrl>
-
-#include <system_error>
-#include <thread>
+#include <memory>
 
 namespace {
 
-// What one request needs from its address, checked before any contact.
-struct Destino {
-    std::string servidor;  // host name (ASCII form) or IP address, without brackets
-    int puerto = 443;
-    QByteArray peticion;   // the whole GET request
-};
-
-RespuestaHttp fallo(const FalloHttp& f, int estadoHttp = 0)
+RespuestaHttp fallo(TipoFalloHttp tipo, const QString& causa)
 {
     RespuestaHttp r;
-    r.error = f.causa;
-    r.tipoFallo = f.tipo;
-    r.estadoHttp = estadoHttp;
-    return r;
-}
-
-FalloHttp dePeticion(const QString& causa) { return {TipoFalloHttp::Peticion, causa}; }
-
-// Parses the address; returns the cause when no request can be made with it.
-QString analizar(const QString& direccion, Destino& destino)
-{
-    const QUrl url(direccion, QUrl::StrictMode);
-    if (direccion.trimmed().isEmpty() || !url.isValid()) { return QStringLiteral("dirección mal formada"); }
-    if (url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0) {
-        return QStringLiteral("protocolo no admitido (solo https)");
-    }
-    const QString servidor = url.host(QUrl::FullyEncoded);
-    if (servidor.isEmpty()) { return QStringLiteral("dirección mal formada (sin servidor)"); }
-    destino.servidor = servidor.toStdString();
-    destino.puerto = url.port(443);
-
-    // Every part leaves percent-encoded, so nothing in the address can add a line to the request.
-    QByteArray ruta = url.path(QUrl::FullyEncoded).toLatin1();
-    if (ruta.isEmpty()) { ruta = "/"; }
-    if (url.hasQuery()) { ruta += '?' + url.query(QUrl::FullyEncoded).toLatin1(); }
-    const bool ipv6 = servidor.contains(u':');
-    QByteArray anfitrion = (ipv6 ? '[' + servidor.toLatin1() + ']' : servidor.toLatin1());
-    if (destino.puerto != 443) { anfitrion += ':' + QByteArray::number(destino.puerto); }
-
-    QByteArray& p = destino.peticion;
-    p = "GET " + ruta + " HTTP/1.1\r\nHost: " + anfitrion + "\r\n";
-    if (!url.userName().isEmpty()) {
-        // Credentials written in the address are sent the way browsers send them.
-        const QString credenciales = url.userName(QUrl::FullyDecoded) + u':' + url.password(QUrl::FullyDecoded);
-        p += "Authorization: Basic " + credenciales.toUtf8().toBase64() + "\r\n";
-    }
-    p += "User-Agent: CotizacionAuto/1.0\r\nAccept: */*\r\nConnection: close\r\n\r\n";
-    return QString();
-}
-
-// One request on its own connection, within the time-out.
-RespuestaHttp pedir(const Destino& destino, ContextoTls::pointer contexto, const OpcionesHttp& opciones)
-{
-    const Plazo plazo = std::chrono::steady_clock::now() + std::chrono::seconds(opciones.tiempoEsperaSegundos);
-    ConexionTls conexion;
-    FalloHttp f = conexion.abrir(contexto, destino.servidor, destino.puerto, plazo);
-    if (!f) { f = conexion.enviar(destino.peticion, plazo); }
-    if (f) { return fallo(f); }
-
-    LectorRespuestaHttp lector(opciones.limiteCuerpoBytes);
-    char bloque[16 * 1024];
-    while (lector.estado() == LectorRespuestaHttp::Estado::Faltan) {
-        const qsizetype leidos = conexion.recibir(bloque, sizeof bloque, plazo, f);
-        if (leidos < 0) { return fallo(f, lector.estadoHttp()); }
-        if (leidos == 0) {
-            lector.finDeConexion();
-        } else {
-            lector.agregar(bloque, leidos);
-        }
-    }
-    if (lector.estado() == LectorRespuestaHttp::Estado::Error) {
-        return fallo({lector.tipoError(), lector.error()}, lector.estadoHttp());
-    }
-
-    RespuestaHttp r;
-    r.estadoHttp = lector.estadoHttp();
-    r.cuerpo = QString::fromUtf8(lector.cuerpo());
-    if (r.estadoHttp < 200 || r.estadoHttp > 299) {
-        r.error = QStringLiteral("estado HTTP %1").arg(r.estadoHttp);
-        r.tipoFallo = TipoFalloHttp::EstadoHttp;
-        return r;
-    }
-    r.ok = true;
+    r.error = causa;
+    r.tipoFallo = tipo;
     return r;
 }
 
 // Input that no request can be made with: the same failure for every address.
-bool opcionesValidas(const OpcionesHttp& opciones, QString& error)
+QString opcionesInvalidas(const OpcionesHttp& opciones)
 {
     if (opciones.tiempoEsperaSegundos < 1) {
-        error = QStringLiteral("tiempo de espera no válido: %1 segundos").arg(opciones.tiempoEsperaSegundos);
-        return false;
+        return QStringLiteral("tiempo de espera no válido: %1 segundos").arg(opciones.tiempoEsperaSegundos);
     }
-    if (opciones.limiteCuerpoBytes < 0) {
-        error = QStringLiteral("límite de tamaño de respuesta no válido");
-        return false;
-    }
-    return true;
+    if (opciones.limiteCuerpoBytes < 0) { return QStringLiteral("límite de tamaño de respuesta no válido"); }
+    return QString();
 }
 
-// Checks every address and, when any can be asked, loads the trusted certificates
-// once. `respuestas` gets the failures; `destinos` the requests to make.
-ContextoTls preparar(const std::vector<QString>& urls, const OpcionesHttp& opciones, std::vector<Destino>& destinos,
-                     std::vector<RespuestaHttp>& respuestas, std::vector<bool>& pendiente)
-{
-    destinos.assign(urls.size(), Destino{});
-    respuestas.assign(urls.size(), RespuestaHttp{});
-    pendiente.assign(urls.size(), false);
-    QString error;
-    if (!opcionesValidas(opciones, error)) {
-        respuestas.assign(urls.size(), fallo(dePeticion(error)));
-        return {};
-    }
-    bool alguna = false;
-    for (size_t i = 0; i < urls.size(); ++i) {
-        const QString causa = analizar(urls[i], destinos[i]);
-        if (causa.isEmpty()) {
-            pendiente[i] = alguna = true;
-        } else {
-            respuestas[i] = fallo(dePeticion(causa));
-        }
-    }
-    if (!alguna) { return {}; }
-    ContextoTls contexto = TomarContextoTlsPreparado(opciones.archivoCA);
-    FalloHttp sinContexto;
-    if (!contexto) { contexto = CrearContextoTls(opciones.archivoCA, sinContexto); }
-    if (!contexto) {
-        for (size_t i = 0; i < urls.size(); ++i) {
-            if (pendiente[i]) { respuestas[i] = fallo(sinContexto); }
-        }
-        pendiente.assign(urls.size(), false);
-    }
-    return contexto;
-}
+// The multi handle, cleaned up last: after every easy handle has left it.
+struct BorrarMulti {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using Multi = std::unique_ptr<CURLM, BorrarMulti>;
 
 }  // namespace
 
 std::vector<RespuestaHttp> ObtenerVarios(const std::vector<QString>& urls, const OpcionesHttp& opciones)
 {
-    std::vector<Destino> destinos;
-    std::vector<RespuestaHttp> respuestas;
-    std::vector<bool> pendiente;
-    const ContextoTls contexto = preparar(urls, opciones, destinos, respuestas, pendiente);
-    if (!contexto) { return respuestas; }
+    if (const QString causa = opcionesInvalidas(opciones); !causa.isEmpty()) {
+        return std::vector<RespuestaHttp>(urls.size(), fallo(TipoFalloHttp::Peticion, causa));
+    }
+    if (urls.empty()) { return {}; }
+    std::vector<RespuestaHttp> respuestas(urls.size());
+    // Declared before the multi handle, so destroyed after it has let them go.
+    std::vector<std::unique_ptr<PeticionCurl>> peticiones;
+    for (const QString& url : urls) { peticiones.push_back(std::make_unique<PeticionCurl>(url, opciones)); }
+    const Multi multi(curl_multi_init());
+    if (!multi) { return std::vector<RespuestaHttp>(urls.size(), fallo(TipoFalloHttp::Peticion, QStringLiteral("no se pudo iniciar libcurl"))); }
 
-    // One thread per request besides this one: each ends by its own deadline, so
-    // waiting for all of them is bounded by the time-out.
-    std::vector<std::thread> hilos;
-    std::vector<size_t> enEsteHilo;
+    std::vector<bool> agregada(urls.size(), false);
     for (size_t i = 0; i < urls.size(); ++i) {
-        if (!pendiente[i]) { continue; }
-        if (enEsteHilo.empty()) {
-            enEsteHilo.push_back(i);
-            continue;
-        }
-        try {
-            hilos.emplace_back([&, i] { respuestas[i] = pedir(destinos[i], contexto.get(), opciones); });
-        } catch (const std::system_error&) {
-            enEsteHilo.push_back(i);  // no thread to spare: asked after the others, on this one
+        if (peticiones[i]->easy() && curl_multi_add_handle(multi.get(), peticiones[i]->easy()) == CURLM_OK) {
+            agregada[i] = true;
+        } else {
+            respuestas[i] = peticiones[i]->fallida();
         }
     }
-    for (size_t i : enEsteHilo) { respuestas[i] = pedir(destinos[i], contexto.get(), opciones); }
-    for (std::thread& h : hilos) { h.join(); }
+
+    // Every request ends by its own time-out, so this loop does too.
+    int enCurso = 0;
+    CURLMcode estado = CURLM_OK;
+    do {
+        estado = curl_multi_perform(multi.get(), &enCurso);
+        if (estado == CURLM_OK && enCurso > 0) { estado = curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr); }
+    } while (estado == CURLM_OK && enCurso > 0);
+
+    std::vector<bool> terminada(urls.size(), false);
+    int quedan = 0;
+    while (CURLMsg* mensaje = curl_multi_info_read(multi.get(), &quedan)) {
+        if (mensaje->msg != CURLMSG_DONE) { continue; }
+        for (size_t i = 0; i < urls.size(); ++i) {
+            if (agregada[i] && peticiones[i]->easy() == mensaje->easy_handle) {
+                respuestas[i] = peticiones[i]->resultado(mensaje->data.result);
+                terminada[i] = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < urls.size(); ++i) {
+        if (!agregada[i]) { continue; }
+        if (!terminada[i]) {
+            respuestas[i] = fallo(TipoFalloHttp::Red, QStringLiteral("libcurl no terminó la petición: %1")
+                                                          .arg(QString::fromUtf8(curl_multi_strerror(estado))));
+        }
+        curl_multi_remove_handle(multi.get(), peticiones[i]->easy());
+    }
     return respuestas;
 }
 
@@ -184,7 +91,13 @@ RespuestaHttp Obtener(const QString& url, const OpcionesHttp& opciones)
 
 std::vector<RespuestaHttp> ObtenerSecuencialSinReuso(const std::vector<QString>& urls, const OpcionesHttp& opciones)
 {
+    if (const QString causa = opcionesInvalidas(opciones); !causa.isEmpty()) {
+        return std::vector<RespuestaHttp>(urls.size(), fallo(TipoFalloHttp::Peticion, causa));
+    }
     std::vector<RespuestaHttp> respuestas;
-    for (const QString& url : urls) { respuestas.push_back(Obtener(url, opciones)); }
+    for (const QString& url : urls) {
+        const PeticionCurl peticion(url, opciones);
+        respuestas.push_back(peticion.easy() ? peticion.resultado(curl_easy_perform(peticion.easy())) : peticion.fallida());
+    }
     return respuestas;
 }

@@ -1,11 +1,14 @@
 #pragma once
-// HTTPS GET client over OpenSSL (HTTP/1.1).
+// HTTPS GET client over libcurl.
 //
 // Only https:// addresses are fetched; certificates and host names are always
-// verified; every request has a time-out; the HTTP status is read and only 2xx
-// counts as success; redirects are not followed (a 3xx is a failure that names
-// its status), so an answer never comes from a host or scheme other than the one
+// verified (partial chains accepted, as curl does: an intermediate or the
+// server's own certificate may be the one trusted); TLS 1.2 or later; every
+// request has a time-out; the HTTP status is read and only 2xx counts as
+// success; redirects are not followed (a 3xx is a failure that names its
+// status), so an answer never comes from a host or scheme other than the one
 // asked; the body is capped so a hostile server cannot exhaust memory.
+// Credentials written in the address are sent as Basic authentication.
 // Failures are returned, never thrown: `error` says the cause in Spanish.
 #include "platform/fallo_http.h"
 
@@ -14,10 +17,18 @@
 
 struct RespuestaHttp {
     bool ok = false;
-    int estadoHttp = 0;  // 0 when no HTTP answer arrived
-    QString cuerpo;      // the body decoded as UTF-8 (also kept for non-2xx answers)
-    QString error;       // empty when ok; otherwise the cause, e.g. "estado HTTP 500"
+    int estadoHttp = 0;   // 0 when no HTTP answer arrived
+    int estadoProxy = 0;  // the proxy's answer to the tunnel request; 0 when no proxy answered
+    QString cuerpo;       // the body decoded as UTF-8 (also kept for non-2xx answers)
+    QString error;        // empty when ok; otherwise the cause, e.g. "estado HTTP 500"
     TipoFalloHttp tipoFallo = TipoFalloHttp::Ninguno;  // what kind of failure `error` is
+};
+
+// Which proxy the requests go through.
+enum class ModoProxy {
+    Entorno,   // the environment's, as libcurl reads it (https_proxy, HTTPS_PROXY, all_proxy, no_proxy)
+    Indicado,  // OpcionesHttp::proxy, for every host, whatever the environment says
+    Directo,   // none, whatever the environment says
 };
 
 struct OpcionesHttp {
@@ -27,15 +38,19 @@ struct OpcionesHttp {
     int tiempoEsperaSegundos = 20;
     // Largest body accepted; a longer answer is a failure.
     qint64 limiteCuerpoBytes = 1024 * 1024;
+    ModoProxy modoProxy = ModoProxy::Entorno;
+    // With ModoProxy::Indicado: "[http://][usuario:clave@]host:puerto". Never shown:
+    // it may hold a password (see proxy_http.h for the form fit for messages).
+    QString proxy;
 };
 
-// Fetches the addresses concurrently, one connection each, sharing the trusted
-// certificates loaded once. The results are in the order of `urls`.
+// Fetches the addresses at the same time, on the calling thread, through one
+// libcurl multi handle. The results are in the order of `urls`.
 std::vector<RespuestaHttp> ObtenerVarios(const std::vector<QString>& urls, const OpcionesHttp& opciones);
 
 // One address; same rules as ObtenerVarios.
 RespuestaHttp Obtener(const QString& url, const OpcionesHttp& opciones);
 
 // The naive way, kept only so benchmarks can compare: one after the other, each
-// with its certificates loaded anew, a new connection and a full TLS handshake.
+// on a handle of its own, a new connection and a full TLS handshake.
 std::vector<RespuestaHttp> ObtenerSecuencialSinReuso(const std::vector<QString>& urls, const OpcionesHttp& opciones);

@@ -3,19 +3,28 @@
 #include "app/ajustes_aplicacion.h"
 
 #include "contexto_prueba.h"
+#include "platform/error_ejecucion.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
+
+// Writes the program folder's RK204MX.INI.
+void escribirIni(const ContextoPrueba& p, const char* texto)
+{
+    QFile ini(p.carpeta() + QStringLiteral("rk204mx.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(texto);
+}
 
 TEST(AjustesAplicacion, CadaAjusteDiceDeDondeVino)
 {
     ContextoPrueba p;
-    QFile ini(p.carpeta() + QStringLiteral("rk204mx.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[CotizacionAuto]\r\nUrlServicio = https://espejo.example\r\nArchivoCA=\r\nTiempoEsperaWeb=30\r\n");
-    ini.close();
+    escribirIni(p, "[CotizacionAuto]\r\nUrlServicio = https://espejo.example\r\nArchivoCA=\r\nTiempoEsperaWeb=30\r\n");
     qputenv("COTIZACION_TIEMPOESPERAWEB", "45");
     qunsetenv("COTIZACION_URLSERVICIO");
     qunsetenv("COTIZACION_ARCHIVOCA");
@@ -37,6 +46,91 @@ TEST(AjustesAplicacion, CadaAjusteDiceDeDondeVino)
     EXPECT_EQ(sinArchivo.UrlServicio, QStringLiteral("https://dolarapi.com"));
     EXPECT_EQ(sinArchivo.OrigenUrlServicio, QStringLiteral("valor predeterminado"));
     EXPECT_EQ(sinArchivo.TiempoEsperaWeb, 20);
+}
+
+// The settings' error: its number and text, or an empty text when none was raised.
+QString errorDeAjustes(ContextoPrueba& p)
+{
+    try {
+        CargarAjustesAplicacion(*p.ctx);
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.numero(), err::ArgumentoInvalido);
+        return e.descripcion();
+    }
+    return QString();
+}
+
+// Anything but a regular file that can be read stops the run before any request:
+// a FIFO or a device would hold it for ever, the rest would fail every request.
+TEST(AjustesAplicacion, ArchivoCADebeSerUnArchivoLegible)
+{
+    ContextoPrueba p;
+    const QString fifo = p.carpeta() + QStringLiteral("certificados.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString carpeta = p.carpeta() + QStringLiteral("certificados");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString bueno = p.carpeta() + QStringLiteral("ca.pem");
+    QFile archivo(bueno);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    const struct {
+        QString valor;
+        const char* causa;  // empty: accepted
+    } casos[] = {
+        {fifo, "no es un archivo común"},
+        {QStringLiteral("/dev/null"), "no es un archivo común"},
+        {carpeta, "es una carpeta"},
+        {p.carpeta() + QStringLiteral("no-existe.pem"), "no existe"},
+        {bueno, ""},
+        {QString(), ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor.toStdString());
+        qputenv("COTIZACION_ARCHIVOCA", c.valor.toLocal8Bit());
+        const QString error = errorDeAjustes(p);
+        if (*c.causa == 0) {
+            EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+            continue;
+        }
+        EXPECT_TRUE(error.startsWith(QStringLiteral("El ajuste ArchivoCA (\"%1\", variable COTIZACION_ARCHIVOCA) no es válido: ")
+                                         .arg(c.valor)))
+            << qPrintable(error);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.causa))) << qPrintable(error);
+    }
+    qunsetenv("COTIZACION_ARCHIVOCA");
+}
+
+TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
+{
+    ContextoPrueba p;
+    escribirIni(p, "[CotizacionAuto]\r\nProxyServicio = http://ana:secreto@proxy.empresa:3128\r\n");
+    qunsetenv("COTIZACION_PROXYSERVICIO");
+    const AjustesServicioWeb web = CargarAjustesAplicacion(*p.ctx);
+    EXPECT_EQ(web.ProxyServicio, QStringLiteral("http://ana:secreto@proxy.empresa:3128"));
+    EXPECT_EQ(web.OrigenProxyServicio, QStringLiteral("RK204MX.INI, sección [CotizacionAuto]"));
+
+    const struct {
+        const char* valor;
+        bool valido;
+    } casos[] = {
+        {"directo", true},      {"DIRECTO", true},          {"proxy.empresa:3128", true}, {"socks5h://proxy:1080", true},
+        {"https://proxy:443/", true}, {"ftp://proxy:21", false}, {"http://", false},        {"http://proxy:3128/ruta", false},
+        {"http://ana:secreto@proxy mal:3128", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        qputenv("COTIZACION_PROXYSERVICIO", c.valor);
+        const QString error = errorDeAjustes(p);
+        EXPECT_EQ(error.isEmpty(), c.valido) << qPrintable(error);
+        if (!c.valido) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("El ajuste ProxyServicio (\""))) << qPrintable(error);
+            EXPECT_TRUE(error.contains(QStringLiteral("variable COTIZACION_PROXYSERVICIO"))) << qPrintable(error);
+            EXPECT_FALSE(error.contains(QStringLiteral("secreto"))) << "a proxy's password is never shown";
+        }
+    }
+    qunsetenv("COTIZACION_PROXYSERVICIO");
+    EXPECT_TRUE(EsProxyDirecto(QStringLiteral("Directo")));
+    EXPECT_FALSE(EsProxyDirecto(QString()));
 }
 
 }  // namespace

@@ -181,4 +181,58 @@ TEST(ConsultarCotizacionesWebTest, ElErrorDiceQueNoSeGraboYQueRevisar)
     }
 }
 
+std::map<QString, RutaPrueba> servicioCompleto(int demoraMs = 0)
+{
+    return {{"/v1/dolares/oficial", {200, R"({"venta": 1060.5})", demoraMs}},
+            {"/v1/cotizaciones/eur", {200, R"([{"venta": 1234.5}])", demoraMs}},
+            {"/v1/cotizaciones/brl", {200, R"({"venta": 190.25})", demoraMs}}};
+}
+
+TEST(ConsultarCotizacionesWebTest, LosTresPreciosSePidenALaVez)
+{
+    // Each answer waits a second: the server sees the three requests together.
+    ServidorHttps servidor(servicioCompleto(1000));
+    AjustesServicioWeb web;
+    web.UrlServicio = servidor.urlBase();
+    web.ArchivoCA = servidor.archivoCA();
+    web.TiempoEsperaWeb = 20;
+    Moneda d, e, r;
+    ConsultarCotizacionesWeb(web, d, e, r);
+    EXPECT_EQ(d.unidades(), 10605000);
+    EXPECT_EQ(e.unidades(), 12345000);
+    EXPECT_EQ(r.unidades(), 1902500);
+    const EstadisticasServidor est = servidor.estadisticas();
+    EXPECT_EQ(est.peticiones, 3);
+    EXPECT_EQ(est.simultaneas, 3);
+}
+
+// As with curl, the certificate trusted may be the root, an intermediate or the
+// server's own: a chain that stops at a trusted certificate is enough.
+TEST(ConsultarCotizacionesWebTest, ArchivoCAConLaRaizLaIntermediaOElCertificadoDelServidor)
+{
+    ServidorHttps servidor(servicioCompleto(), 0, false, CertificadoServidor::Cadena);
+    for (const QString& archivo : {servidor.archivoCA(), servidor.archivoIntermedio(), servidor.archivoHoja()}) {
+        SCOPED_TRACE(archivo.toStdString());
+        AjustesServicioWeb web;
+        web.UrlServicio = servidor.urlBase();
+        web.ArchivoCA = archivo;
+        web.TiempoEsperaWeb = 10;
+        Moneda d, e, r;
+        EXPECT_NO_THROW(ConsultarCotizacionesWeb(web, d, e, r));
+        EXPECT_EQ(d.unidades(), 10605000);
+    }
+    // A certificate outside the chain is still refused.
+    AjustesServicioWeb ajeno;
+    ajeno.UrlServicio = servidor.urlBase();
+    ajeno.ArchivoCA = servidor.archivoCAAjeno();
+    ajeno.TiempoEsperaWeb = 10;
+    Moneda d, e, r;
+    try {
+        ConsultarCotizacionesWeb(ajeno, d, e, r);
+        ADD_FAILURE() << "sin error";
+    } catch (const ErrorEjecucion& error) {
+        EXPECT_TRUE(error.descripcion().contains(QStringLiteral("certificado no confiable"))) << qPrintable(error.descripcion());
+    }
+}
+
 }  // namespace

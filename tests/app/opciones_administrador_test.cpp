@@ -31,8 +31,8 @@ TEST(OpcionesAdministrador, UnaLineaDeLanzamientoNoEsUnaOpcion)
 TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
 {
     const QString ayuda = TextoAyuda();
-    for (const char* palabra : {"@ParametroAdicional", "@DbName", "ClaveBaseDatos", "DireccionWeb", "RIZUD.LOG",
-                                "BASES.TXT", "  3  ", "  4  ", "  5  ", "--cifrar-clave",
+    for (const char* palabra : {"@ParametroAdicional", "@DbName", "ClaveBaseDatos", "DireccionWeb", "ProxyServicio",
+                                "RIZUD.LOG", "BASES.TXT", "  3  ", "  4  ", "  5  ", "--cifrar-clave",
                                 "--historial [DIAS] [--formato csv]", "--grabar-cotizacion \"dolar=", "--consultar"}) {
         EXPECT_TRUE(ayuda.contains(QLatin1String(palabra))) << palabra;
     }

@@ -2,6 +2,7 @@
 // own folder (its embedded database beside it), no display, the service on a
 // local HTTPS server.
 #include "contexto_prueba.h"
+#include "support/proxy_prueba.h"
 #include "support/servidor_https.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +42,10 @@ protected:
         entorno.insert(QStringLiteral("TEMP"), dir.path());
         entorno.insert(QStringLiteral("TMP"), dir.path());
         entorno.insert(QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("5"));
+        // The machine's own proxy, if any, is not the test's: a case sets its own.
+        for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+            entorno.remove(QLatin1String(variable));
+        }
         if (servidor) {
             entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), servidor->urlBase());
             entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), servidor->archivoCA());
@@ -231,6 +237,90 @@ TEST_F(ProgramaTest, UnTiempoDeEsperaNoValidoSeRechazaNombrandoElAjuste)
         const QString esperado = QStringLiteral("TiempoEsperaWeb no es válido: \"%1\"").arg(QLatin1String(valor));
         EXPECT_TRUE(r.error.contains(esperado)) << qPrintable(r.error);
         EXPECT_TRUE(registro(dir.path()).contains(QStringLiteral("\"%1\"").arg(QLatin1String(valor)).toLatin1()));
+    }
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+    EXPECT_EQ(filas(), 0);
+}
+
+// The requests go through the environment's proxy or the setting's (which wins),
+// around it with "directo" or no_proxy; the proxy's credentials are used and never
+// shown; a failure names the proxy and where it was set.
+TEST_F(ProgramaTest, ElProxyDelEntornoODelAjusteSeUsaYSeNombraSinCredenciales)
+{
+    ServidorHttps s(servicio(200));
+    ProxyPrueba abierto;
+    ProxyPrueba conClave(QStringLiteral("ana"), QStringLiteral("s3cr3t0"));
+    PuertoCerrado cerrado;
+    const QString nadie = QStringLiteral("http://127.0.0.1:%1").arg(cerrado.puerto());
+    const QString conCredenciales = QStringLiteral("http://ana:s3cr3t0@127.0.0.1:%1").arg(conClave.puerto());
+    const QString malaClave = QStringLiteral("http://ana:otra0clave@127.0.0.1:%1").arg(conClave.puerto());
+    const QString proxy = QStringLiteral("COTIZACION_PROXYSERVICIO");
+    const struct {
+        const char* caso;
+        std::map<QString, QString> variables;
+        ProxyPrueba* tunel;  // the proxy that must carry the requests; null: no proxy may see them
+        int estado;
+        QStringList dice;
+    } casos[] = {
+        {"https_proxy", {{"https_proxy", abierto.direccion()}}, &abierto, 0, {}},
+        {"HTTPS_PROXY", {{"HTTPS_PROXY", abierto.direccion()}}, &abierto, 0, {}},
+        {"all_proxy", {{"all_proxy", abierto.direccion()}}, &abierto, 0, {}},
+        {"ProxyServicio gana al entorno", {{"https_proxy", nadie}, {proxy, abierto.direccion()}}, &abierto, 0, {}},
+        {"directo", {{"https_proxy", abierto.direccion()}, {proxy, "directo"}}, nullptr, 0, {}},
+        {"no_proxy", {{"https_proxy", abierto.direccion()}, {"no_proxy", "127.0.0.1"}}, nullptr, 0, {}},
+        {"credenciales del ajuste", {{proxy, conCredenciales}}, &conClave, 0, {}},
+        {"credenciales del entorno", {{"https_proxy", conCredenciales}}, &conClave, 0, {}},
+        {"407 sin credenciales", {{proxy, conClave.direccion()}}, nullptr, 1,
+         {"el proxy pide autenticación (estado 407)", "El proxy pide usuario y clave",
+          QStringLiteral("ajuste ProxyServicio (\"%1\", variable COTIZACION_PROXYSERVICIO)").arg(conClave.direccion())}},
+        {"407 con otra clave", {{"https_proxy", malaClave}}, nullptr, 1,
+         {"el proxy pide autenticación (estado 407)",
+          QStringLiteral("el proxy \"http://127.0.0.1:%1\" (variable https_proxy)").arg(conClave.puerto())}},
+        {"un proxy que no escucha", {{"https_proxy", nadie}}, nullptr, 1,
+         {QStringLiteral("el proxy \"%1\" (variable https_proxy)").arg(nadie)}},
+    };
+    const QString destino = QStringLiteral("127.0.0.1:%1").arg(s.puerto());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const qsizetype antesAbierto = abierto.tuneles().size(), antesConClave = conClave.tuneles().size();
+        const int antes = s.estadisticas().peticiones;
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, c.variables);
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.error);
+        for (const QString& parte : c.dice) EXPECT_TRUE(r.error.contains(parte)) << qPrintable(r.error);
+        for (const QString& secreto : {QStringLiteral("s3cr3t0"), QStringLiteral("otra0clave")}) {
+            EXPECT_FALSE(r.error.contains(secreto)) << qPrintable(r.error);
+            EXPECT_FALSE(registro(dir.path()).contains(secreto.toLatin1()));
+        }
+        EXPECT_EQ(s.estadisticas().peticiones - antes, c.estado == 0 ? 3 : 0);
+        const QStringList nuevosAbierto = abierto.tuneles().mid(antesAbierto);
+        const QStringList nuevosConClave = conClave.tuneles().mid(antesConClave);
+        if (c.tunel == nullptr) {
+            EXPECT_TRUE(nuevosAbierto.isEmpty()) << qPrintable(nuevosAbierto.join(u'|'));
+            for (const QString& t : nuevosConClave) EXPECT_TRUE(t.endsWith(QStringLiteral(" 407"))) << qPrintable(t);
+            continue;
+        }
+        const QStringList nuevos = c.tunel == &abierto ? nuevosAbierto : nuevosConClave;
+        EXPECT_FALSE(nuevos.isEmpty());
+        for (const QString& t : nuevos) EXPECT_TRUE(t.startsWith(destino + u' ') && t.endsWith(QStringLiteral(" 200"))) << qPrintable(t);
+    }
+}
+
+// ArchivoCA is looked at with the other settings: anything but a regular file
+// that can be read ends the run at once (a FIFO never holds it), before any request.
+TEST_F(ProgramaTest, UnArchivoCAQueNoSePuedeLeerTerminaConCincoSinPedirNada)
+{
+    ServidorHttps s(servicio(200));
+    const QString fifo = dir.path() + QStringLiteral("/certificados.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString carpeta = dir.path() + QStringLiteral("/certificados");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    for (const QString& valor : {fifo, carpeta, dir.path() + QStringLiteral("/no-existe.pem")}) {
+        SCOPED_TRACE(valor.toStdString());
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, {{QStringLiteral("COTIZACION_ARCHIVOCA"), valor}});
+        EXPECT_EQ(r.estado, 5);
+        const QString esperado = QStringLiteral("El ajuste ArchivoCA (\"%1\", variable COTIZACION_ARCHIVOCA) no es válido").arg(valor);
+        EXPECT_TRUE(r.error.contains(esperado)) << qPrintable(r.error);
+        EXPECT_TRUE(registro(dir.path()).contains(valor.toLocal8Bit()));
     }
     EXPECT_EQ(s.estadisticas().peticiones, 0);
     EXPECT_EQ(filas(), 0);

@@ -1,6 +1,5 @@
 // The HTTPS client against a real local HTTPS server with its own certificate.
 #include "platform/http_cliente.h"
-#include "platform/preparacion_openssl.h"
 #include "support/servidor_https.h"
 
 #include <gtest/gtest.h>
@@ -169,42 +168,9 @@ TEST(HttpCliente, UnNombreQueNoExisteNoSeResuelve) {
     const RespuestaHttp r = Obtener(QStringLiteral("https://nombre-inexistente.invalid/x"), o);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.estadoHttp, 0);
-    EXPECT_TRUE(r.error.startsWith("no se pudo resolver el nombre del servidor (nombre-inexistente.invalid")) << r.error.toStdString();
-}
-
-TEST(HttpCliente, LosCertificadosPreparadosSoloSirvenAQuienConfiaEnElMismoArchivo) {
-    ServidorHttps servidor({{"/x", {200, "x"}}});
-    const QString url = servidor.urlBase() + "/x";
-    OpcionesHttp sistema;
-    sistema.tiempoEsperaSegundos = 5;
-    {
-        // Prepared with the test certificate: a batch that trusts only the system's
-        // store must not be given it.
-        PreparacionOpenSsl preparacion;
-        preparacion.prepararCertificados(servidor.archivoCA());
-        const RespuestaHttp r = Obtener(url, sistema);
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.error.startsWith("certificado no confiable")) << r.error.toStdString();
-        // The same file: the prepared certificates serve, once.
-        EXPECT_TRUE(Obtener(url, confiarEn(servidor)).ok);
-        EXPECT_TRUE(Obtener(url, confiarEn(servidor)).ok);
-    }
-    {
-        // Prepared with the system's store: the test certificate's batch still gets its own.
-        PreparacionOpenSsl preparacion;
-        preparacion.prepararCertificados(QString());
-        EXPECT_TRUE(Obtener(url, confiarEn(servidor)).ok);
-        EXPECT_FALSE(Obtener(url, sistema).ok);
-    }
-    {
-        // A file that cannot be read: the batch reports it as without preparation.
-        PreparacionOpenSsl preparacion;
-        preparacion.prepararCertificados(servidor.archivoCA() + ".falta");
-        OpcionesHttp falta = confiarEn(servidor);
-        falta.archivoCA += ".falta";
-        EXPECT_TRUE(Obtener(url, falta).error.startsWith("no se pudo leer el archivo de certificados"));
-    }
-    EXPECT_EQ(servidor.estadisticas().peticiones, 3);
+    EXPECT_TRUE(r.error.startsWith("no se pudo resolver el nombre del servidor")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("nombre-inexistente.invalid")) << r.error.toStdString();
+    EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Red);
 }
 
 TEST(HttpCliente, UnServidorQueCortaTrasElSaludoEsUnFalloNoElFinDelProceso) {

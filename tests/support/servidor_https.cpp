@@ -34,44 +34,92 @@ void escribirRutas(const QString& archivo, const std::map<QString, RutaPrueba>& 
         fallar("no se pudo escribir " + archivo);
 }
 
+void openssl(const QStringList& argumentos) {
+    QProcess proceso;
+    proceso.start(QStringLiteral("openssl"), argumentos);
+    if (!proceso.waitForFinished(30000) || proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0)
+        fallar("openssl no pudo crear el certificado de prueba: " + QString::fromLocal8Bit(proceso.readAllStandardError()) +
+               proceso.errorString());
+}
+
+const QStringList claveNueva = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+
+// A certificate for `nombre` (<nombre>.pem, key <nombre>.key) signed by the CA `firmante`.
+void firmar(const QDir& carpeta, const QString& nombre, const QString& sujeto, const QString& firmante,
+            const QString& extensiones) {
+    const QString base = carpeta.filePath(nombre), ca = carpeta.filePath(firmante);
+    QFile ext(base + ".ext");
+    if (!ext.open(QIODevice::WriteOnly) || ext.write(extensiones.toUtf8()) < 0) fallar("no se pudo escribir " + ext.fileName());
+    ext.close();
+    openssl(QStringList{"req"} + claveNueva + QStringList{"-keyout", base + ".key", "-out", base + ".csr", "-subj", sujeto});
+    openssl({"x509", "-req", "-in", base + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key", "-CAcreateserial",
+             "-days", "3650", "-out", base + ".pem", "-extfile", base + ".ext"});
+}
+
+// A root, an intermediate signed by it and the server's certificate signed by the
+// intermediate; servidor.pem holds the server's and the intermediate's, as a
+// server sends them.
+void crearCadenaPrueba(const QDir& carpeta) {
+    openssl(QStringList{"req", "-x509"} + claveNueva +
+            QStringList{"-keyout", carpeta.filePath("raiz.key"), "-out", carpeta.filePath("raiz.pem"), "-days", "3650",
+                        "-subj", "/CN=Raiz de prueba", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                        "keyUsage=critical,keyCertSign,cRLSign"});
+    firmar(carpeta, "intermedia", "/CN=Intermedia de prueba", "raiz",
+           "basicConstraints=critical,CA:TRUE,pathlen:0\nkeyUsage=critical,keyCertSign,cRLSign\n");
+    firmar(carpeta, "hoja", "/CN=localhost", "intermedia",
+           "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n");
+    QFile cadena(carpeta.filePath("servidor.pem"));
+    QFile hoja(carpeta.filePath("hoja.pem")), intermedia(carpeta.filePath("intermedia.pem"));
+    if (!cadena.open(QIODevice::WriteOnly) || !hoja.open(QIODevice::ReadOnly) || !intermedia.open(QIODevice::ReadOnly) ||
+        cadena.write(hoja.readAll() + intermedia.readAll()) < 0 ||
+        !QFile::copy(carpeta.filePath("hoja.key"), carpeta.filePath("servidor.key")))
+        fallar("no se pudo armar la cadena de prueba");
+}
+
 }  // namespace
 
 void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre) {
     const QString base = QDir(carpeta).filePath(nombre);
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                   "-keyout", base + ".key", "-out", base + ".pem", "-days", "3650", "-subj", "/CN=localhost",
-                   "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
-        fallar("openssl no pudo crear el certificado de prueba: " + QString::fromLocal8Bit(openssl.readAllStandardError()) +
-               openssl.errorString());
+    openssl(QStringList{"req", "-x509"} + claveNueva +
+            QStringList{"-keyout", base + ".key", "-out", base + ".pem", "-days", "3650", "-subj", "/CN=localhost",
+                        "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
 }
 
-ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs, bool cerrarTrasSaludo) {
+ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs, bool cerrarTrasSaludo,
+                             CertificadoServidor certificado)
+    : certificado_(certificado) {
     if (!carpeta_.isValid()) fallar("no se pudo crear la carpeta temporal");
-    CrearCertificadoPrueba(carpeta_.path(), "servidor");
+    if (certificado == CertificadoServidor::Cadena) {
+        crearCadenaPrueba(QDir(carpeta_.path()));
+    } else {
+        CrearCertificadoPrueba(carpeta_.path(), "servidor");
+    }
     const QString archivoRutas = carpeta_.filePath("rutas.json");
     escribirRutas(archivoRutas, rutas);
 
-    proceso_.setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList argumentos = {QStringLiteral(COTIZACION_TEST_DATA "/support/servidor_https.py"), "--port", "0", "--cert",
-                              carpeta_.filePath("servidor.pem"), "--key", carpeta_.filePath("servidor.key"), "--delay-ms",
-                              QString::number(demoraMs), "--routes", archivoRutas};
+    QStringList argumentos = {"--port", "0", "--cert", carpeta_.filePath("servidor.pem"), "--key",
+                              carpeta_.filePath("servidor.key"), "--delay-ms", QString::number(demoraMs), "--routes",
+                              archivoRutas};
     if (cerrarTrasSaludo) argumentos << QStringLiteral("--close-after-handshake");
-    proceso_.start(QStringLiteral("python3"), argumentos);
-    if (!proceso_.waitForStarted(10000)) fallar("no se pudo iniciar python3: " + proceso_.errorString());
+    puerto_ = IniciarGuionPython(proceso_, QStringLiteral("servidor_https.py"), argumentos);
+}
+
+int IniciarGuionPython(QProcess& proceso, const QString& guion, const QStringList& argumentos) {
+    proceso.setProcessChannelMode(QProcess::SeparateChannels);
+    proceso.start(QStringLiteral("python3"), QStringList{QStringLiteral(COTIZACION_TEST_DATA "/support/") + guion} + argumentos);
+    if (!proceso.waitForStarted(10000)) fallar("no se pudo iniciar python3: " + proceso.errorString());
     // The first line is the port, written once the socket listens.
-    while (!proceso_.canReadLine()) {
-        if (!proceso_.waitForReadyRead(10000)) {
-            proceso_.kill();
-            proceso_.waitForFinished(3000);
-            fallar("el servidor de prueba no arrancó: " + QString::fromLocal8Bit(proceso_.readAllStandardError()));
+    while (!proceso.canReadLine()) {
+        if (!proceso.waitForReadyRead(10000)) {
+            proceso.kill();
+            proceso.waitForFinished(3000);
+            fallar(guion + " no arrancó: " + QString::fromLocal8Bit(proceso.readAllStandardError()));
         }
     }
     bool numero = false;
-    puerto_ = QString::fromLatin1(proceso_.readLine()).trimmed().toInt(&numero);
-    if (!numero || puerto_ <= 0) fallar("el servidor de prueba no informó su puerto");
+    const int puerto = QString::fromLatin1(proceso.readLine()).trimmed().toInt(&numero);
+    if (!numero || puerto <= 0) fallar(guion + " no informó su puerto");
+    return puerto;
 }
 
 ServidorHttps::~ServidorHttps() {
@@ -84,7 +132,15 @@ QString ServidorHttps::urlBase() const {
 }
 
 QString ServidorHttps::archivoCA() const {
-    return carpeta_.filePath("servidor.pem");
+    return carpeta_.filePath(certificado_ == CertificadoServidor::Cadena ? "raiz.pem" : "servidor.pem");
+}
+
+QString ServidorHttps::archivoIntermedio() const {
+    return carpeta_.filePath("intermedia.pem");
+}
+
+QString ServidorHttps::archivoHoja() const {
+    return carpeta_.filePath(certificado_ == CertificadoServidor::Cadena ? "hoja.pem" : "servidor.pem");
 }
 
 QString ServidorHttps::archivoCAAjeno() {
@@ -97,10 +153,12 @@ EstadisticasServidor ServidorHttps::estadisticas() const {
     OpcionesHttp opciones;
     opciones.archivoCA = archivoCA();
     opciones.tiempoEsperaSegundos = 5;
+    opciones.modoProxy = ModoProxy::Directo;  // the counters are asked directly, whatever proxy a test sets
     const RespuestaHttp r = Obtener(urlBase() + "/__stats", opciones);
     if (!r.ok) fallar("no se pudieron leer las estadísticas del servidor: " + r.error);
     const QJsonObject o = QJsonDocument::fromJson(r.cuerpo.toUtf8()).object();
-    return {o["connections"].toInt(), o["resumed"].toInt(), o["requests"].toInt(), o["failed_handshakes"].toInt()};
+    return {o["connections"].toInt(), o["resumed"].toInt(), o["requests"].toInt(), o["failed_handshakes"].toInt(),
+            o["max_concurrent"].toInt()};
 }
 
 PuertoCerrado::PuertoCerrado() {

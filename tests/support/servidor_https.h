@@ -22,20 +22,28 @@ struct EstadisticasServidor {
     int reanudadas = 0;          // of those, how many resumed an earlier TLS session
     int peticiones = 0;          // requests served (the statistics' own excluded)
     int handshakesFallidos = 0;  // clients that gave up during the TLS handshake
+    int simultaneas = 0;         // the most requests being answered at the same moment
 };
+
+// The server's certificate: its own, self-signed; or one signed by an
+// intermediate CA that a root signs, sent with the intermediate as servers do.
+enum class CertificadoServidor { Propio, Cadena };
 
 class ServidorHttps {
 public:
     // Starts the server and returns once it listens. Throws std::runtime_error
     // when the certificate cannot be made or the server does not start.
     // cerrarTrasSaludo: every connection is closed right after its TLS handshake.
-    explicit ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs = 0, bool cerrarTrasSaludo = false);
+    explicit ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs = 0, bool cerrarTrasSaludo = false,
+                           CertificadoServidor certificado = CertificadoServidor::Propio);
     ~ServidorHttps();
     ServidorHttps(const ServidorHttps&) = delete;
     ServidorHttps& operator=(const ServidorHttps&) = delete;
 
     QString urlBase() const;    // "https://127.0.0.1:PORT"
-    QString archivoCA() const;  // the server's own certificate: trust this file to reach it
+    QString archivoCA() const;  // the server's own certificate, or the root of its chain: trust this file to reach it
+    QString archivoIntermedio() const;  // with CertificadoServidor::Cadena: the intermediate CA alone
+    QString archivoHoja() const;        // the server's certificate alone
     int puerto() const { return puerto_; }
 
     // Counters read from the server (the query itself is not counted).
@@ -50,6 +58,7 @@ private:
     QTemporaryDir carpeta_;
     QProcess proceso_;
     int puerto_ = 0;
+    CertificadoServidor certificado_;
 };
 
 // A port on 127.0.0.1 where nothing listens: the socket is bound but never
@@ -67,6 +76,10 @@ private:
     int descriptor_ = -1;
     int puerto_ = 0;
 };
+
+// Starts tests/support/<guion> with python3 and returns the port it listens on
+// (the first line it writes). Throws std::runtime_error when it does not start.
+int IniciarGuionPython(QProcess& proceso, const QString& guion, const QStringList& argumentos);
 
 // Makes a self-signed certificate and key for 127.0.0.1 and localhost, valid for
 // ten years, in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.

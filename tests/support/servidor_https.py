@@ -13,10 +13,11 @@ A path that is not in the file answers 404. "status": "hang" never answers
 route's own delay_ms).
 
 GET /__stats answers {"connections": c, "resumed": r, "requests": n,
-"failed_handshakes": f}: c counts the TLS connections that carried at least one
-request other than /__stats, r how many of those resumed an earlier TLS session
-(no full handshake), n the requests other than /__stats, f the handshakes that
-failed (for instance a client that does not trust the certificate).
+"failed_handshakes": f, "max_concurrent": m}: c counts the TLS connections that
+carried at least one request other than /__stats, r how many of those resumed an
+earlier TLS session (no full handshake), n the requests other than /__stats, f
+the handshakes that failed (for instance a client that does not trust the
+certificate), m the most requests that were being answered at the same moment.
 
 The chosen port is the first line on standard output, written once the socket
 listens. Example:
@@ -40,11 +41,14 @@ class Estadisticas:
         self.resumed = 0
         self.requests = 0
         self.failed_handshakes = 0
+        self.in_flight = 0
+        self.max_concurrent = 0
 
     def como_json(self):
         with self.lock:
             return {"connections": self.connections, "resumed": self.resumed,
-                    "requests": self.requests, "failed_handshakes": self.failed_handshakes}
+                    "requests": self.requests, "failed_handshakes": self.failed_handshakes,
+                    "max_concurrent": self.max_concurrent}
 
 
 class Manejador(http.server.BaseHTTPRequestHandler):
@@ -88,6 +92,17 @@ class Manejador(http.server.BaseHTTPRequestHandler):
             self._responder(200, json.dumps(self.server.estadisticas.como_json()))
             return
         self._contar()
+        est = self.server.estadisticas
+        with est.lock:
+            est.in_flight += 1
+            est.max_concurrent = max(est.max_concurrent, est.in_flight)
+        try:
+            self._atender(ruta)
+        finally:
+            with est.lock:
+                est.in_flight -= 1
+
+    def _atender(self, ruta):
         respuesta = self.server.rutas.get(ruta)
         espera = self.server.delay_ms + (respuesta or {}).get("delay_ms", 0)
         if respuesta is not None and respuesta.get("status") == "hang":

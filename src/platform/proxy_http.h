@@ -1,0 +1,17 @@
+#pragma once
+// The proxy of the web requests as messages name it: never with its user name or
+// password, and with where it was set.
+#include <QString>
+
+struct ProxyNombrado {
+    QString direccion;  // without credentials; empty when there is none
+    QString origen;     // for example "variable https_proxy"
+};
+
+// The proxy that libcurl takes from the environment for an https address: the
+// first of https_proxy, HTTPS_PROXY, all_proxy and ALL_PROXY that is not empty.
+// The variable no_proxy may still exclude a host.
+ProxyNombrado ProxyDelEntorno();
+
+// "http://usuario:clave@proxy:3128" → "http://proxy:3128"; "ana@proxy:3128" → "proxy:3128".
+QString ProxySinCredenciales(const QString& proxy);
