@@ -2,6 +2,7 @@
 // allows: the systemd units pass systemd-analyze, the cron line records for real
 // (on an embedded database, against the local HTTPS server), and every example
 // passes the same launch line, whose user passes the check without a display.
+#include "support/proxy_prueba.h"
 #include "support/servidor_https.h"
 
 #include <QDir>
@@ -95,7 +96,16 @@ TEST(Programacion, LaLineaDeCronGrabaSinPantalla)
     crear.start(programa + QStringLiteral("/CotizacionAuto"), {QStringLiteral("--crear-base"), base});
     ASSERT_TRUE(crear.waitForFinished(60000));
     ASSERT_EQ(crear.exitCode(), 0) << crear.readAllStandardError().constData();
-    escribir(dir.path() + QStringLiteral("/cotizacion-auto.env"), QStringLiteral("COTIZACION_LINEA=\"%1\"\n").arg(linea));
+    // With the example's proxy line, pointed at a local proxy: the cron line must
+    // hand the file's settings to the program.
+    ProxyPrueba proxy;
+    QString lineaProxy = QRegularExpression(QStringLiteral("^#(COTIZACION_PROXYSERVICIO=.*)$"), QRegularExpression::MultilineOption)
+                             .match(leer(QStringLiteral("cotizacion-auto.env.ejemplo")))
+                             .captured(1);
+    ASSERT_FALSE(lineaProxy.isEmpty());
+    lineaProxy.replace(QRegularExpression(QStringLiteral("=.*$")), u'=' + proxy.direccion());
+    escribir(dir.path() + QStringLiteral("/cotizacion-auto.env"),
+             QStringLiteral("COTIZACION_LINEA=\"%1\"\n%2\n").arg(linea, lineaProxy));
 
     // The cron entry's command: everything after the five time fields and the user.
     QString comando;
@@ -124,6 +134,7 @@ TEST(Programacion, LaLineaDeCronGrabaSinPantalla)
     EXPECT_TRUE(texto.contains(QStringLiteral("Cotización grabada"))) << qPrintable(texto);
     EXPECT_TRUE(texto.contains(QStringLiteral("usuario ") + base)) << qPrintable(texto);
     EXPECT_FALSE(QFile::exists(registros + QStringLiteral("/RIZUD.LOG")));
+    EXPECT_EQ(proxy.tuneles().size(), 3) << qPrintable(proxy.tuneles().join(u'|'));
 }
 
 }  // namespace
