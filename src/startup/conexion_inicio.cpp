@@ -112,9 +112,15 @@ QString DescribirConexionFallida(cSesionDatos& s, const QString& cadena, const Q
         }
         servidor = QStringLiteral("(base embebida") + (archivo.isEmpty() ? QString() : u' ' + archivo) + u')';
     }
+    // Every record, in the driver's order: FreeTDS puts SQL Server's "Login
+    // failed" before its cause (a missing database, 4060).
     const ListaErrores& errores = s.conexion().errores();
-    QString mensaje = errores.cantidad() > 0 ? errores.item(0).descripcion.trimmed()
-                                             : QStringLiteral("el driver no dio ningún mensaje");
+    QStringList mensajes;
+    for (int i = 0; i < errores.cantidad(); ++i) {
+        const QString texto = errores.item(i).descripcion.trimmed();
+        if (!texto.isEmpty() && !mensajes.contains(texto)) { mensajes << texto; }
+    }
+    QString mensaje = mensajes.isEmpty() ? QStringLiteral("el driver no dio ningún mensaje") : mensajes.join(QStringLiteral(" / "));
     // A password the driver might echo never reaches the log. The database's name
     // (the default password) is reported anyway.
     for (const QString& secreto : secretos) {
@@ -123,7 +129,7 @@ QString DescribirConexionFallida(cSesionDatos& s, const QString& cadena, const Q
         }
     }
     return QStringLiteral("No se pudo abrir la base de datos. Servidor: %1; base de datos: %2; driver: %3; "
-                          "mensaje del driver: %4")
+                          "mensajes del driver: %4")
         .arg(servidor.isEmpty() ? QStringLiteral("(ninguno)") : servidor, s.BaseDatos, nombreDriver(s, cadena),
              mensaje);
 }

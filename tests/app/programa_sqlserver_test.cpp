@@ -6,6 +6,7 @@
 #include "support/servidor_tds.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -18,49 +19,43 @@
 namespace {
 
 struct Corrida {
-  int estado;
-  QString salida, error;
+    int estado;
+    QString salida, error;
 };
 
-QJsonArray json(const char *texto) {
-  return QJsonDocument::fromJson(QByteArray(texto)).array();
-}
+QJsonArray json(const char* texto) { return QJsonDocument::fromJson(QByteArray(texto)).array(); }
 
 // A rule for one exact statement text.
-QJsonObject exacta(const QString &texto, const char *respuesta, int veces = 0) {
-  QJsonObject r{{QStringLiteral("match"), QRegularExpression::escape(texto)},
-                {QStringLiteral("answer"), json(respuesta)}};
-  if (veces > 0) {
-    r[QStringLiteral("times")] = veces;
-  }
-  return r;
+QJsonObject exacta(const QString& texto, const char* respuesta, int veces = 0)
+{
+    QJsonObject r{
+        {QStringLiteral("match"), QRegularExpression::escape(texto)}, {QStringLiteral("answer"), json(respuesta)}};
+    if (veces > 0) { r[QStringLiteral("times")] = veces; }
+    return r;
 }
 
-QJsonObject patron(const QString &expresion, const char *respuesta) {
-  return {{QStringLiteral("match"), expresion},
-          {QStringLiteral("answer"), json(respuesta)}};
+QJsonObject patron(const QString& expresion, const char* respuesta)
+{
+    return {{QStringLiteral("match"), expresion}, {QStringLiteral("answer"), json(respuesta)}};
 }
 
 // The server's clock, as "select  getDate() as fecha" answers it.
 const QString AhoraServidor = QStringLiteral("2026-12-13T10:30:00");
 const QString HoyServidor = QStringLiteral("13/12/2026");
 
-const QString SentenciaHoy =
-    QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), "
-                   "FECHA_HORA, 103)= '13/12/2026'  order by id desc ");
-const QString SentenciaBloqueo =
-    QStringLiteral("BEGIN TRANSACTION\nDECLARE @resultado INT\nEXEC @resultado "
-                   "= sp_getapplock @Resource = "
-                   "N'CotizacionAuto.TA_COTIZACION', @LockMode = N'Exclusive', "
-                   "@LockOwner = N'Transaction', @LockTimeout = 30000\n"
-                   "IF @resultado < 0 RAISERROR(N'No se pudo obtener el "
-                   "bloqueo de la grabación de cotizaciones (%d).', 16, 1, "
-                   "@resultado)");
-const QString LlamadaGrabar =
-    QStringLiteral("RPC sp_grabarCotizacion(nvarchar(250) 2026-12-13T10:30:00, "
-                   "decimal(19,4) 1060.5000, decimal(19,4) 1234.5000, "
-                   "decimal(19,4) 190.2500, decimal(19,4) 0.0000)");
-const char *const ColumnasCotizacion =
+const QString SentenciaHoy = QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), "
+                                            "FECHA_HORA, 103)= '13/12/2026'  order by id desc ");
+const QString SentenciaBloqueo = QStringLiteral("BEGIN TRANSACTION\nDECLARE @resultado INT\nEXEC @resultado "
+                                                "= sp_getapplock @Resource = "
+                                                "N'CotizacionAuto.TA_COTIZACION', @LockMode = N'Exclusive', "
+                                                "@LockOwner = N'Transaction', @LockTimeout = 30000\n"
+                                                "IF @resultado < 0 RAISERROR(N'No se pudo obtener el "
+                                                "bloqueo de la grabación de cotizaciones (%d).', 16, 1, "
+                                                "@resultado)");
+const QString LlamadaGrabar = QStringLiteral("RPC sp_grabarCotizacion(nvarchar(250) 2026-12-13T10:30:00, "
+                                             "decimal(19,4) 1060.5000, decimal(19,4) 1234.5000, "
+                                             "decimal(19,4) 190.2500, decimal(19,4) 0.0000)");
+const char* const ColumnasCotizacion =
     R"j([["id", "int"], ["FECHA_HORA", "datetime"], ["Moneda2", "money"], ["Moneda3", "money"], ["Moneda4", "money"],
         ["Moneda5", "money"], ["FH_VERIFICACION", "datetime"]])j";
 
@@ -68,279 +63,248 @@ const char *const ColumnasCotizacion =
 // ANA (system rk204mx, password claveCifrada), a time-out of 30 s in the
 // statistics database, no other setting, no task, and no rate today. Rules
 // given first take precedence.
-QJsonObject guionEmpresa(const QString &claveCifrada,
-                         const QJsonArray &primero = {}) {
-  QJsonArray reglas = primero;
-  const QString usuario =
-      QStringLiteral(
-          R"j([{"columns": [["Nombre", "varchar(50)"], ["Password", "varchar(250)"],
+QJsonObject guionEmpresa(const QString& claveCifrada, const QJsonArray& primero = {})
+{
+    QJsonArray reglas = primero;
+    const QString usuario = QStringLiteral(
+        R"j([{"columns": [["Nombre", "varchar(50)"], ["Password", "varchar(250)"],
         ["SISTEMA", "varchar(20)"]], "rows": [["ANA", "%1", "rk204mx"]]}])j")
-          .arg(claveCifrada);
-  const QByteArray filaUsuario = usuario.toUtf8();
-  for (
-      const QJsonObject &r : {
-          exacta(
-              QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION "
-                             "with(nolock)  WHERE CLAVE = 'TimeOut'"),
-              R"j([{"columns": [["VALOR", "varchar(250)"], ["valoraux", "varchar(250)"]], "rows": [["30", null]]}])j"),
-          patron(
-              QStringLiteral(
-                  R"j(SELECT VALOR, valoraux FROM ta_configuracion with\(nolock\)  WHERE CLAVE = '\w+')j"),
-              R"j([{"columns": [["VALOR", "varchar(250)"], ["valoraux", "varchar(250)"]], "rows": []}])j"),
-          exacta(
-              QStringLiteral("SELECT * FROM v_ta_unidadNegocio with(nolock) "
-                             "WHERE codigo = '   1'"),
-              R"j([{"columns": [["codigo", "varchar(4)"], ["nombre", "varchar(50)"]], "rows": []}])j"),
-          exacta(QStringLiteral("Select * from ta_usuarios  with(nolock)  "
-                                "where Nombre = 'ANA'"),
-                 filaUsuario.constData()),
-          exacta(
-              QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'ANA' "
-                             "AND (SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') "),
-              filaUsuario.constData()),
-          exacta(
-              QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, "
-                             "TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
-                             "with(nolock) INNER JOIN TA_MENU ON "
-                             "TA_TAREAS.TAREA = TA_MENU.Clave  WHERE "
-                             "(TA_TAREAS.USUARIO = 'ANA ') AND "
-                             "(TA_MENU.Proceso LIKE '%CotizacionAuto%')"),
-              R"j([{"columns": [["USUARIO", "varchar(50)"], ["Proceso", "varchar(50)"], ["Clave", "int"],
+                                .arg(claveCifrada);
+    const QByteArray filaUsuario = usuario.toUtf8();
+    for (const QJsonObject& r :
+        {
+            exacta(QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION "
+                                  "with(nolock)  WHERE CLAVE = 'TimeOut'"),
+                R"j([{"columns": [["VALOR", "varchar(250)"], ["valoraux", "varchar(250)"]], "rows": [["30", null]]}])j"),
+            patron(
+                QStringLiteral(R"j(SELECT VALOR, valoraux FROM ta_configuracion with\(nolock\)  WHERE CLAVE = '\w+')j"),
+                R"j([{"columns": [["VALOR", "varchar(250)"], ["valoraux", "varchar(250)"]], "rows": []}])j"),
+            exacta(QStringLiteral("SELECT * FROM v_ta_unidadNegocio with(nolock) "
+                                  "WHERE codigo = '   1'"),
+                R"j([{"columns": [["codigo", "varchar(4)"], ["nombre", "varchar(50)"]], "rows": []}])j"),
+            exacta(QStringLiteral("Select * from ta_usuarios  with(nolock)  "
+                                  "where Nombre = 'ANA'"),
+                filaUsuario.constData()),
+            exacta(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'ANA' "
+                                  "AND (SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') "),
+                filaUsuario.constData()),
+            exacta(QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, "
+                                  "TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
+                                  "with(nolock) INNER JOIN TA_MENU ON "
+                                  "TA_TAREAS.TAREA = TA_MENU.Clave  WHERE "
+                                  "(TA_TAREAS.USUARIO = 'ANA ') AND "
+                                  "(TA_MENU.Proceso LIKE '%CotizacionAuto%')"),
+                R"j([{"columns": [["USUARIO", "varchar(50)"], ["Proceso", "varchar(50)"], ["Clave", "int"],
                         ["Nombre", "varchar(50)"]], "rows": []}])j"),
-          patron(
-              QStringLiteral(
-                  "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso "
-                  R"j(\(Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario\) VALUES \('[^']*','ANA',)j"
-                  R"j('COTIZACIONAUTO','COTIZACIONAUTO','\d\d/\d\d/\d\d \d\d:\d\d','ANA'\))j"
-                  "\r"),
-              R"j([{"count": 1}])j"),
-          exacta(QStringLiteral("COMMIT TRANSACTION"), "[{}]"),
-          exacta(SentenciaBloqueo, R"j([{}])j"),
-          exacta(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"),
-                 "[{}]"),
-          exacta(
-              QStringLiteral("select  getDate() as fecha"),
-              QStringLiteral(
-                  R"j([{"columns": [["fecha", "datetime"]], "rows": [["%1"]]}])j")
-                  .arg(AhoraServidor)
-                  .toUtf8()
-                  .constData()),
-          exacta(SentenciaHoy,
-                 QStringLiteral(R"j([{"columns": %1, "rows": []}])j")
-                     .arg(QLatin1String(ColumnasCotizacion))
-                     .toUtf8()
-                     .constData()),
-      }) {
-    reglas.append(r);
-  }
-  reglas.append(QJsonObject{
-      {QStringLiteral("rpc"), QStringLiteral("sp_grabarCotizacion")},
-      {QStringLiteral("answer"), json(R"j([{"count": 1}])j")},
-      {QStringLiteral("status"), 0}});
-  return {{QStringLiteral("logins"),
-           QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")},
-                       {QStringLiteral("RI_RERIROZAZORI"),
-                        QStringLiteral("RI_RERIROZAZORI")}}},
-          {QStringLiteral("databases"),
-           QJsonArray{QStringLiteral("EMPRESA"),
-                      QStringLiteral("RI_RERIROZAZORI")}},
-          {QStringLiteral("rules"), reglas}};
+            patron(
+                QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso "
+                               R"j(\(Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario\) VALUES \('[^']*','ANA',)j"
+                               R"j('COTIZACIONAUTO','COTIZACIONAUTO','\d\d/\d\d/\d\d \d\d:\d\d','ANA'\))j"
+                               "\r"),
+                R"j([{"count": 1}])j"),
+            exacta(QStringLiteral("COMMIT TRANSACTION"), "[{}]"),
+            exacta(SentenciaBloqueo, R"j([{}])j"),
+            exacta(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"), "[{}]"),
+            exacta(QStringLiteral("select  getDate() as fecha"),
+                QStringLiteral(R"j([{"columns": [["fecha", "datetime"]], "rows": [["%1"]]}])j")
+                    .arg(AhoraServidor)
+                    .toUtf8()
+                    .constData()),
+            exacta(SentenciaHoy,
+                QStringLiteral(R"j([{"columns": %1, "rows": []}])j")
+                    .arg(QLatin1String(ColumnasCotizacion))
+                    .toUtf8()
+                    .constData()),
+        }) {
+        reglas.append(r);
+    }
+    reglas.append(QJsonObject{{QStringLiteral("rpc"), QStringLiteral("sp_grabarCotizacion")},
+        {QStringLiteral("answer"), json(R"j([{"count": 1}])j")}, {QStringLiteral("status"), 0}});
+    return {{QStringLiteral("logins"),
+                QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")},
+                    {QStringLiteral("RI_RERIROZAZORI"), QStringLiteral("RI_RERIROZAZORI")}}},
+        {QStringLiteral("databases"), QJsonArray{QStringLiteral("EMPRESA"), QStringLiteral("RI_RERIROZAZORI")}},
+        {QStringLiteral("rules"), reglas}};
 }
 
-std::map<QString, RutaPrueba> servicio() {
-  return {{QStringLiteral("/v1/dolares/oficial"),
-           {200, QStringLiteral(R"j({"venta": 1060.5})j")}},
-          {QStringLiteral("/v1/cotizaciones/eur"),
-           {200, QStringLiteral(R"j({"venta": 1234.5})j")}},
-          {QStringLiteral("/v1/cotizaciones/brl"),
-           {200, QStringLiteral(R"j({"venta": 190.25})j")}}};
+std::map<QString, RutaPrueba> servicio()
+{
+    return {{QStringLiteral("/v1/dolares/oficial"), {200, QStringLiteral(R"j({"venta": 1060.5})j")}},
+        {QStringLiteral("/v1/cotizaciones/eur"), {200, QStringLiteral(R"j({"venta": 1234.5})j")}},
+        {QStringLiteral("/v1/cotizaciones/brl"), {200, QStringLiteral(R"j({"venta": 190.25})j")}}};
 }
 
 // Whether `esperadas` appear in `todas` in this order (others may come
 // between).
-testing::AssertionResult enOrden(const QStringList &todas,
-                                 const QStringList &esperadas) {
-  qsizetype desde = 0;
-  for (const QString &e : esperadas) {
-    const qsizetype i = todas.indexOf(e, desde);
-    if (i < 0) {
-      return testing::AssertionFailure()
-             << "falta, o fuera de orden: " << e.toStdString()
-             << "\nrecibidas:\n"
-             << todas.join(u'\n').toStdString();
+testing::AssertionResult enOrden(const QStringList& todas, const QStringList& esperadas)
+{
+    qsizetype desde = 0;
+    for (const QString& e : esperadas) {
+        const qsizetype i = todas.indexOf(e, desde);
+        if (i < 0) {
+            return testing::AssertionFailure() << "falta, o fuera de orden: " << e.toStdString() << "\nrecibidas:\n"
+                                               << todas.join(u'\n').toStdString();
+        }
+        desde = i + 1;
     }
-    desde = i + 1;
-  }
-  return testing::AssertionSuccess();
+    return testing::AssertionSuccess();
 }
 
 class ProgramaSqlServer : public ::testing::Test {
 protected:
-  void SetUp() override {
-    exe = dir.path() + QStringLiteral("/CotizacionAuto");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE), exe));
-    claveCifrada = cifrar(QStringLiteral("Secreto"));
-    ASSERT_FALSE(claveCifrada.isEmpty());
-  }
-
-  QString cifrar(const QString &clave) {
-    QProcess p;
-    p.start(exe, {QStringLiteral("--cifrar-clave")});
-    p.write(clave.toUtf8() + '\n');
-    p.closeWriteChannel();
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  }
-
-  // The unattended run of a scheduler: no display, the launch line of user ANA
-  // whose password is the database login's (take the stored one).
-  Corrida correr(const ServidorTds &tds, const ServidorHttps *web,
-                 const QString &usuario = QStringLiteral("ANA"),
-                 const QString &clave = QStringLiteral("EMPRESA")) {
-    QProcess proceso;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-      entorno.remove(QLatin1String(v));
+    void SetUp() override
+    {
+        exe = dir.path() + QStringLiteral("/CotizacionAuto");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE), exe));
+        claveCifrada = cifrar(QStringLiteral("Secreto"));
+        ASSERT_FALSE(claveCifrada.isEmpty());
     }
-    entorno.insert(QStringLiteral("TEMP"), dir.path());
-    entorno.insert(QStringLiteral("TMP"), dir.path());
-    entorno.insert(QStringLiteral("COTIZACION_TIEMPOESPERAWEB"),
-                   QStringLiteral("5"));
-    entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"),
-                   web ? web->urlBase()
-                       : QStringLiteral("https://127.0.0.1:9"));
-    if (web) {
-      entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), web->archivoCA());
-    }
-    proceso.setProcessEnvironment(entorno);
-    proceso.setWorkingDirectory(dir.path());
-    proceso.start(
-        exe, {QStringLiteral(
-                  "@Server=%1; @DbName=EMPRESA; @Usuario=%2; @Password=%3; "
-                  "@ParametroAdicional=AUTO;")
-                  .arg(tds.servidor(), usuario, clave)});
-    EXPECT_TRUE(proceso.waitForFinished(90000)) << "the program did not end";
-    if (proceso.state() != QProcess::NotRunning) {
-      proceso.kill();
-      proceso.waitForFinished(5000);
-    }
-    return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode()
-                                                         : -1,
-            QString::fromUtf8(proceso.readAllStandardOutput()),
-            QString::fromUtf8(proceso.readAllStandardError())};
-  }
 
-  QByteArray registroErrores() const {
-    QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-  }
+    QString cifrar(const QString& clave)
+    {
+        QProcess p;
+        p.start(exe, {QStringLiteral("--cifrar-clave")});
+        p.write(clave.toUtf8() + '\n');
+        p.closeWriteChannel();
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
 
-  QTemporaryDir dir;
-  QString exe;
-  QString claveCifrada;
+    // The unattended run of a scheduler: no display, the launch line of user ANA
+    // whose password is the database login's (take the stored one).
+    Corrida correr(const ServidorTds& tds, const ServidorHttps* web, const QString& usuario = QStringLiteral("ANA"),
+        const QString& clave = QStringLiteral("EMPRESA"))
+    {
+        return correrEn(tds.servidor(), web, usuario, clave);
+    }
+
+    Corrida correrEn(const QString& servidor, const ServidorHttps* web, const QString& usuario, const QString& clave)
+    {
+        QProcess proceso;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            entorno.remove(QLatin1String(v));
+        }
+        entorno.insert(QStringLiteral("TEMP"), dir.path());
+        entorno.insert(QStringLiteral("TMP"), dir.path());
+        entorno.insert(QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("5"));
+        entorno.insert(
+            QStringLiteral("COTIZACION_URLSERVICIO"), web ? web->urlBase() : QStringLiteral("https://127.0.0.1:9"));
+        if (web) { entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), web->archivoCA()); }
+        proceso.setProcessEnvironment(entorno);
+        proceso.setWorkingDirectory(dir.path());
+        proceso.start(exe,
+            {QStringLiteral("@Server=%1; @DbName=EMPRESA; @Usuario=%2; @Password=%3; "
+                            "@ParametroAdicional=AUTO;")
+                    .arg(servidor, usuario, clave)});
+        EXPECT_TRUE(proceso.waitForFinished(90000)) << "the program did not end";
+        if (proceso.state() != QProcess::NotRunning) {
+            proceso.kill();
+            proceso.waitForFinished(5000);
+        }
+        return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
+            QString::fromUtf8(proceso.readAllStandardOutput()), QString::fromUtf8(proceso.readAllStandardError())};
+    }
+
+    QByteArray registroErrores() const
+    {
+        QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QString exe;
+    QString claveCifrada;
 };
 
 // The statements of every start-up, in order, from the statistics session to
 // the access log.
-QStringList sentenciasInicio() {
-  return {QStringLiteral("USE [RI_RERIROZAZORI]"),
-          QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION "
-                         "with(nolock)  WHERE CLAVE = 'TimeOut'"),
-          QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"),
-          QStringLiteral("USE [EMPRESA]"),
-          QStringLiteral("SELECT VALOR, valoraux FROM ta_configuracion "
-                         "with(nolock)  WHERE CLAVE = 'CantidadDecimales'"),
-          QStringLiteral(
-              "Select * from ta_usuarios  with(nolock)  where Nombre = 'ANA'"),
-          QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, "
-                         "TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
-                         "with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = "
-                         "TA_MENU.Clave  WHERE "
-                         "(TA_TAREAS.USUARIO = 'ANA ') AND (TA_MENU.Proceso "
-                         "LIKE '%CotizacionAuto%')")};
+QStringList sentenciasInicio()
+{
+    return {QStringLiteral("USE [RI_RERIROZAZORI]"),
+        QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION "
+                       "with(nolock)  WHERE CLAVE = 'TimeOut'"),
+        QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"), QStringLiteral("USE [EMPRESA]"),
+        QStringLiteral("SELECT VALOR, valoraux FROM ta_configuracion "
+                       "with(nolock)  WHERE CLAVE = 'CantidadDecimales'"),
+        QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = 'ANA'"),
+        QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, "
+                       "TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
+                       "with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = "
+                       "TA_MENU.Clave  WHERE "
+                       "(TA_TAREAS.USUARIO = 'ANA ') AND (TA_MENU.Proceso "
+                       "LIKE '%CotizacionAuto%')")};
 }
 
-TEST_F(ProgramaSqlServer, ElInicioYLaGrabacionEnviandoCadaSentenciaExacta) {
-  ServidorHttps web(servicio());
-  ServidorTds tds(guionEmpresa(claveCifrada));
-  const Corrida c = correr(tds, &web);
-  EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
-  EXPECT_EQ(
-      c.salida.trimmed(),
-      QStringLiteral(
-          "Cotización grabada el 2026-12-13T10:30:00 en la base EMPRESA de %1, "
-          "usuario ANA: dólar 1060.5, euro 1234.5, real 190.25")
-          .arg(tds.servidor()));
-  EXPECT_TRUE(registroErrores().isEmpty()) << registroErrores().constData();
-  EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
-      << QJsonDocument(tds.entradas(QStringLiteral("unmatched")))
-             .toJson()
-             .constData();
+TEST_F(ProgramaSqlServer, ElInicioYLaGrabacionEnviandoCadaSentenciaExacta)
+{
+    ServidorHttps web(servicio());
+    ServidorTds tds(guionEmpresa(claveCifrada));
+    const Corrida c = correr(tds, &web);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_EQ(c.salida.trimmed(),
+        QStringLiteral("Cotización grabada el 2026-12-13T10:30:00 en la base EMPRESA de %1, "
+                       "usuario ANA: dólar 1060.5, euro 1234.5, real 190.25")
+            .arg(tds.servidor()));
+    EXPECT_TRUE(registroErrores().isEmpty()) << registroErrores().constData();
+    EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
+        << QJsonDocument(tds.entradas(QStringLiteral("unmatched"))).toJson().constData();
 
-  // Two logins: the company database with its own login, the statistics
-  // database with its own.
-  const QJsonArray ingresos = tds.entradas(QStringLiteral("login"));
-  ASSERT_EQ(ingresos.size(), 2);
-  for (const auto &v : ingresos) {
-    const QJsonObject o = v.toObject();
-    EXPECT_EQ(o[QStringLiteral("tds_version")].toString(),
-              QStringLiteral("74000004"));
-    EXPECT_EQ(o[QStringLiteral("user")].toString(),
-              o[QStringLiteral("database")].toString());
-    EXPECT_EQ(o[QStringLiteral("password")].toString(),
-              o[QStringLiteral("database")].toString());
-  }
+    // Two logins: the company database with its own login, the statistics
+    // database with its own.
+    const QJsonArray ingresos = tds.entradas(QStringLiteral("login"));
+    ASSERT_EQ(ingresos.size(), 2);
+    for (const auto& v : ingresos) {
+        const QJsonObject o = v.toObject();
+        EXPECT_EQ(o[QStringLiteral("tds_version")].toString(), QStringLiteral("74000004"));
+        EXPECT_EQ(o[QStringLiteral("user")].toString(), o[QStringLiteral("database")].toString());
+        EXPECT_EQ(o[QStringLiteral("password")].toString(), o[QStringLiteral("database")].toString());
+    }
 
-  QStringList esperadas = sentenciasInicio();
-  // The user check: the stored password, then the check against both systems.
-  esperadas.insert(6, QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = "
-                                     "'ANA' AND (SISTEMA = 'rk204mx' OR "
-                                     "SISTEMA = 'VELT') "));
-  esperadas << QStringLiteral("COMMIT TRANSACTION") << SentenciaBloqueo
-            << QStringLiteral("select  getDate() as fecha") << SentenciaHoy
-            << QStringLiteral("select  getDate() as fecha") << LlamadaGrabar
-            << QStringLiteral("COMMIT TRANSACTION");
-  const QStringList recibidas = tds.peticiones();
-  EXPECT_TRUE(enOrden(recibidas, esperadas));
-  // The access log row as one guarded batch, committed at once.
-  qsizetype acceso = 0;
-  while (acceso < recibidas.size() &&
-         !recibidas[acceso].startsWith(QStringLiteral(
-             "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
-    ++acceso;
-  }
-  ASSERT_LT(acceso, recibidas.size());
-  EXPECT_EQ(recibidas.value(acceso + 1), QStringLiteral("COMMIT TRANSACTION"));
-  EXPECT_GT(acceso, recibidas.indexOf(esperadas[7]));
-  EXPECT_LT(acceso, recibidas.indexOf(SentenciaBloqueo));
+    QStringList esperadas = sentenciasInicio();
+    // The user check: the stored password, then the check against both systems.
+    esperadas.insert(6,
+        QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = "
+                       "'ANA' AND (SISTEMA = 'rk204mx' OR "
+                       "SISTEMA = 'VELT') "));
+    esperadas << QStringLiteral("COMMIT TRANSACTION") << SentenciaBloqueo
+              << QStringLiteral("select  getDate() as fecha") << SentenciaHoy
+              << QStringLiteral("select  getDate() as fecha") << LlamadaGrabar << QStringLiteral("COMMIT TRANSACTION");
+    const QStringList recibidas = tds.peticiones();
+    EXPECT_TRUE(enOrden(recibidas, esperadas));
+    // The access log row as one guarded batch, committed at once.
+    qsizetype acceso = 0;
+    while (acceso < recibidas.size() &&
+        !recibidas[acceso].startsWith(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
+        ++acceso;
+    }
+    ASSERT_LT(acceso, recibidas.size());
+    EXPECT_EQ(recibidas.value(acceso + 1), QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_GT(acceso, recibidas.indexOf(esperadas[7]));
+    EXPECT_LT(acceso, recibidas.indexOf(SentenciaBloqueo));
 }
 
-TEST_F(ProgramaSqlServer, LosMismosPreciosDeHoySoloSeSellan) {
-  ServidorHttps web(servicio());
-  const QString fila = QStringLiteral(R"j([{"columns": %1, "rows": [
+TEST_F(ProgramaSqlServer, LosMismosPreciosDeHoySoloSeSellan)
+{
+    ServidorHttps web(servicio());
+    const QString fila = QStringLiteral(R"j([{"columns": %1, "rows": [
         [8, "2026-12-13T09:00:00", "1060.5", "1234.5", "190.25", "0", null],
         [7, "2026-12-13T08:00:00", "1000", "1200", "180", "0", null]]}])j")
-                           .arg(QLatin1String(ColumnasCotizacion));
-  const QByteArray respuesta = fila.toUtf8();
-  const QString sello =
-      QStringLiteral("UPDATE TA_COTIZACION SET "
-                     "FH_VERIFICACION='2026-12-13T10:30:00' WHERE ID=8");
-  ServidorTds tds(
-      guionEmpresa(claveCifrada, {exacta(SentenciaHoy, respuesta.constData()),
-                                  exacta(sello, R"j([{"count": 1}])j")}));
-  const Corrida c = correr(tds, &web);
-  EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
-  EXPECT_TRUE(c.salida.contains(QStringLiteral("sin cambios")))
-      << qPrintable(c.salida);
-  const QStringList recibidas = tds.peticiones();
-  EXPECT_TRUE(
-      enOrden(recibidas,
-              {SentenciaBloqueo, QStringLiteral("select  getDate() as fecha"),
-               SentenciaHoy, QStringLiteral("select  getDate() as fecha"),
-               sello, QStringLiteral("COMMIT TRANSACTION")}));
-  EXPECT_FALSE(recibidas.join(u'\n').contains(
-      QStringLiteral("RPC sp_grabarCotizacion")));
-  EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty());
+                             .arg(QLatin1String(ColumnasCotizacion));
+    const QByteArray respuesta = fila.toUtf8();
+    const QString sello = QStringLiteral("UPDATE TA_COTIZACION SET "
+                                         "FH_VERIFICACION='2026-12-13T10:30:00' WHERE ID=8");
+    ServidorTds tds(guionEmpresa(
+        claveCifrada, {exacta(SentenciaHoy, respuesta.constData()), exacta(sello, R"j([{"count": 1}])j")}));
+    const Corrida c = correr(tds, &web);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_TRUE(c.salida.contains(QStringLiteral("sin cambios"))) << qPrintable(c.salida);
+    const QStringList recibidas = tds.peticiones();
+    EXPECT_TRUE(enOrden(recibidas,
+        {SentenciaBloqueo, QStringLiteral("select  getDate() as fecha"), SentenciaHoy,
+            QStringLiteral("select  getDate() as fecha"), sello, QStringLiteral("COMMIT TRANSACTION")}));
+    EXPECT_FALSE(recibidas.join(u'\n').contains(QStringLiteral("RPC sp_grabarCotizacion")));
+    EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty());
 }
 
 } // namespace
@@ -349,124 +313,190 @@ TEST_F(ProgramaSqlServer, LosMismosPreciosDeHoySoloSeSellan) {
 // leaves in the error text, the AUX_ERR row, the transaction and the operator's
 // view.
 struct CasoLote {
-  const char *nombre;
-  const char *respuesta; // the answer to the Control_Acceso batch
-  const char *texto;     // the error text shown and recorded ("" = success)
-  long nativo;
+    const char* nombre;
+    const char* respuesta; // the answer to the Control_Acceso batch
+    const char* texto;     // the error text shown and recorded ("" = success)
+    long nativo;
 };
 
-TEST_F(ProgramaSqlServer, ElLoteGuardadoFallidoSeDeshaceQuedaEnAuxErrYSeAvisa) {
-  const char *const duplicada =
-      "Violation of PRIMARY KEY constraint 'PK_Control_Acceso'. Cannot insert "
-      "duplicate "
-      "key in object 'dbo.Control_Acceso'. The duplicate key value is (VM).";
-  const char *const referencia =
-      "The INSERT statement conflicted with the FOREIGN KEY constraint "
-      "\"FK_Control_Acceso_TA_USUARIOS\".";
-  const QString terminada = QStringLiteral(
-      R"j({"number": 3621, "class": 0, "state": 0, "line": 4, "message": "The statement has been terminated."})j");
-  const QString fallo = QStringLiteral(
-      R"j([{"messages": [{"number": %1, "class": %2, "state": 1, "line": 4,
+TEST_F(ProgramaSqlServer, ElLoteGuardadoFallidoSeDeshaceQuedaEnAuxErrYSeAvisa)
+{
+    const char* const duplicada = "Violation of PRIMARY KEY constraint 'PK_Control_Acceso'. Cannot insert "
+                                  "duplicate "
+                                  "key in object 'dbo.Control_Acceso'. The duplicate key value is (VM).";
+    const char* const referencia = "The INSERT statement conflicted with the FOREIGN KEY constraint "
+                                   "\"FK_Control_Acceso_TA_USUARIOS\".";
+    const QString terminada = QStringLiteral(
+        R"j({"number": 3621, "class": 0, "state": 0, "line": 4, "message": "The statement has been terminated."})j");
+    const QString fallo = QStringLiteral(
+        R"j([{"messages": [{"number": %1, "class": %2, "state": 1, "line": 4,
         "message": "%3"}, %4]}])j");
-  const QByteArray r2627 =
-      fallo.arg(2627).arg(14).arg(QLatin1String(duplicada), terminada).toUtf8();
-  const QByteArray r547 = fallo.arg(547)
-                              .arg(16)
-                              .arg(QString::fromLatin1(referencia)
-                                       .replace(u'"', QStringLiteral("\\\"")),
-                                   terminada)
-                              .toUtf8();
-  // The batch's first result is a count of no row; the insert after it fails.
-  const QByteArray drenaje =
-      (QStringLiteral(R"j([{"count": 0}, )j") +
-       fallo.arg(2627).arg(14).arg(QLatin1String(duplicada), terminada).mid(1))
-          .toUtf8();
-  const QByteArray informativo = QByteArrayLiteral(
-      R"j([{"messages": [{"number": 50000, "class": 10, "state": 1, "message": "Acceso anotado."}], "count": 1}])j");
-  for (const CasoLote &caso :
-       {CasoLote{"2627 y 3621", r2627.constData(), duplicada, 2627},
-        CasoLote{"547 y 3621", r547.constData(), referencia, 547},
-        CasoLote{"primer resultado sin filas", drenaje.constData(), duplicada,
-                 2627},
-        CasoLote{"mensaje informativo", informativo.constData(), "", 0}}) {
-    SCOPED_TRACE(caso.nombre);
-    ServidorHttps web(servicio());
-    const QString patronAcceso = QStringLiteral(
-        "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso .*\r");
-    const QString seleccionAuxErr =
-        QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) ");
-    ServidorTds tds(guionEmpresa(
-        claveCifrada,
-        {patron(patronAcceso, caso.respuesta),
-         exacta(QStringLiteral("ROLLBACK TRANSACTION"), "[{}]"),
-         exacta(
-             seleccionAuxErr,
-             R"j([{"columns": [["Proceso", "varchar(50)"], ["fecha", "varchar(20)"], ["Error", "int"],
+    const QByteArray r2627 = fallo.arg(2627).arg(14).arg(QLatin1String(duplicada), terminada).toUtf8();
+    const QByteArray r547 = fallo.arg(547)
+                                .arg(16)
+                                .arg(QString::fromLatin1(referencia).replace(u'"', QStringLiteral("\\\"")), terminada)
+                                .toUtf8();
+    // The batch's first result is a count of no row; the insert after it fails.
+    const QByteArray drenaje = (QStringLiteral(R"j([{"count": 0}, )j") +
+        fallo.arg(2627).arg(14).arg(QLatin1String(duplicada), terminada).mid(1))
+                                   .toUtf8();
+    const QByteArray informativo = QByteArrayLiteral(
+        R"j([{"messages": [{"number": 50000, "class": 10, "state": 1, "message": "Acceso anotado."}], "count": 1}])j");
+    for (const CasoLote& caso : {CasoLote{"2627 y 3621", r2627.constData(), duplicada, 2627},
+             CasoLote{"547 y 3621", r547.constData(), referencia, 547},
+             CasoLote{"primer resultado sin filas", drenaje.constData(), duplicada, 2627},
+             CasoLote{"mensaje informativo", informativo.constData(), "", 0}}) {
+        SCOPED_TRACE(caso.nombre);
+        ServidorHttps web(servicio());
+        const QString patronAcceso = QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso .*\r");
+        const QString seleccionAuxErr = QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) ");
+        ServidorTds tds(guionEmpresa(claveCifrada,
+            {patron(patronAcceso, caso.respuesta), exacta(QStringLiteral("ROLLBACK TRANSACTION"), "[{}]"),
+                exacta(seleccionAuxErr,
+                    R"j([{"columns": [["Proceso", "varchar(50)"], ["fecha", "varchar(20)"], ["Error", "int"],
                  ["Descripcion", "varchar(250)"], ["SQL", "varchar(4000)"], ["PC", "varchar(50)"], ["Usuario", "varchar(50)"]],
                  "rows": []}])j"),
-         patron(QStringLiteral("INSERT INTO AUX_ERR .*"),
-                R"j([{"count": 1}])j")}));
-    const Corrida c = correr(tds, &web);
-    // The start-up goes on after a failed access row; the rate is recorded.
-    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
-    EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
-        << QJsonDocument(tds.entradas(QStringLiteral("unmatched")))
-               .toJson()
-               .constData();
-    const QStringList recibidas = tds.peticiones();
-    qsizetype lote = 0;
-    while (lote < recibidas.size() &&
-           !recibidas[lote].startsWith(QStringLiteral(
-               "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
-      ++lote;
+                patron(QStringLiteral("INSERT INTO AUX_ERR .*"), R"j([{"count": 1}])j")}));
+        const Corrida c = correr(tds, &web);
+        // The start-up goes on after a failed access row; the rate is recorded.
+        EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+        EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
+            << QJsonDocument(tds.entradas(QStringLiteral("unmatched"))).toJson().constData();
+        const QStringList recibidas = tds.peticiones();
+        qsizetype lote = 0;
+        while (lote < recibidas.size() &&
+            !recibidas[lote].startsWith(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
+            ++lote;
+        }
+        ASSERT_LT(lote, recibidas.size());
+        if (caso.nativo == 0) {
+            EXPECT_EQ(recibidas.value(lote + 1), QStringLiteral("COMMIT TRANSACTION"));
+            EXPECT_FALSE(recibidas.join(u'\n').contains(QStringLiteral("AUX_ERR")));
+            EXPECT_FALSE(c.error.contains(QStringLiteral("Aviso al Operador!"))) << qPrintable(c.error);
+            continue;
+        }
+        EXPECT_EQ(recibidas.value(lote + 1), QStringLiteral("ROLLBACK TRANSACTION"));
+        EXPECT_EQ(recibidas.value(lote + 2), seleccionAuxErr);
+        // The row: the executable, the native number, the first error's line only
+        // (3621 is the last record and is left out), the whole batch, the user.
+        const QJsonArray llamadas = tds.entradas(QStringLiteral("rpc"));
+        QJsonObject insercion;
+        for (const auto& v : llamadas) {
+            const QJsonArray p = v.toObject()[QStringLiteral("params")].toArray();
+            if (!p.isEmpty() &&
+                p[0].toObject()[QStringLiteral("value")].toString().startsWith(QStringLiteral("INSERT INTO AUX_ERR"))) {
+                insercion = v.toObject();
+            }
+        }
+        ASSERT_FALSE(insercion.isEmpty()) << QJsonDocument(tds.registro()).toJson().right(3000).constData();
+        QStringList valores;
+        const QJsonArray parametros = insercion[QStringLiteral("params")].toArray();
+        for (qsizetype i = 2; i < parametros.size(); ++i) {
+            valores << parametros[i].toObject()[QStringLiteral("value")].toVariant().toString();
+        }
+        ASSERT_EQ(valores.size(), 7) << qPrintable(valores.join(u'|'));
+        const QString textoError =
+            QStringLiteral("%1 : [FreeTDS][SQL Server]%2\r\n").arg(caso.nativo).arg(QString::fromUtf8(caso.texto));
+        EXPECT_EQ(valores[0], QStringLiteral("CotizacionAuto"));
+        EXPECT_EQ(valores[2], QString::number(caso.nativo));
+        EXPECT_EQ(valores[3], textoError.left(250));
+        EXPECT_EQ(valores[4], recibidas[lote]);
+        EXPECT_EQ(valores[6], QStringLiteral("ANA"));
+        // Without a display the operator's box goes to standard error.
+        EXPECT_TRUE(c.error.contains(QStringLiteral("Aviso al Operador!"))) << qPrintable(c.error);
+        EXPECT_TRUE(c.error.contains(textoError.trimmed())) << qPrintable(c.error);
     }
-    ASSERT_LT(lote, recibidas.size());
-    if (caso.nativo == 0) {
-      EXPECT_EQ(recibidas.value(lote + 1),
-                QStringLiteral("COMMIT TRANSACTION"));
-      EXPECT_FALSE(recibidas.join(u'\n').contains(QStringLiteral("AUX_ERR")));
-      EXPECT_FALSE(c.error.contains(QStringLiteral("Aviso al Operador!")))
-          << qPrintable(c.error);
-      continue;
+}
+
+// A server that refuses the session: status 3, one line naming the server, the
+// database, the driver and the server's reason, in standard error and RIZUD.LOG;
+// never the password; nothing sent after the refusal.
+TEST_F(ProgramaSqlServer, UnaSesionRechazadaTerminaConTresYLaCausa)
+{
+    struct Caso {
+        const char* nombre;
+        QJsonObject guion;
+        bool escucha;
+        QString causa;
+    };
+    const QJsonObject sinClave{
+        {QStringLiteral("logins"), QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("otra")}}},
+        {QStringLiteral("databases"), QJsonArray{QStringLiteral("EMPRESA")}}};
+    const QJsonObject sinBase{
+        {QStringLiteral("logins"), QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")}}},
+        {QStringLiteral("databases"), QJsonArray{QStringLiteral("OTRA")}}};
+    for (const Caso& caso :
+        {Caso{"ingreso rechazado", sinClave, true, QStringLiteral("Login failed for user 'EMPRESA'.")},
+            Caso{"base inexistente", sinBase, true,
+                QStringLiteral("Cannot open database \"EMPRESA\" requested by the login.")},
+            Caso{"servidor que no escucha", sinBase, false, QStringLiteral("[FreeTDS]")}}) {
+        SCOPED_TRACE(caso.nombre);
+        QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
+        ServidorTds tds(caso.guion);
+        PuertoCerrado cerrado;
+        const QString servidor = caso.escucha ? tds.servidor() : QStringLiteral("127.0.0.1,%1").arg(cerrado.puerto());
+        QElapsedTimer reloj;
+        reloj.start();
+        const Corrida c = correrEn(servidor, nullptr, QStringLiteral("ANA"), QStringLiteral("EMPRESA"));
+        EXPECT_LT(reloj.elapsed(), 30000);
+        EXPECT_EQ(c.estado, 3) << qPrintable(c.error);
+        const QStringList lineas = c.error.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
+        for (const QString& parte : {QStringLiteral("No se pudo abrir la base de datos"), servidor,
+                 QStringLiteral("base de datos: EMPRESA"), QStringLiteral("driver: FreeTDS"), caso.causa}) {
+            EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(parte) << " en: " << qPrintable(lineas[0]);
+        }
+        const QByteArray log = registroErrores();
+        EXPECT_EQ(log.count("\r\n"), 1) << log.constData();
+        EXPECT_TRUE(QString::fromLatin1(log).contains(caso.causa)) << log.constData();
+        EXPECT_FALSE(c.error.contains(QStringLiteral("Pwd")) || log.contains("Pwd"));
+        EXPECT_TRUE(tds.peticiones().isEmpty()) << qPrintable(tds.peticiones().join(u'\n'));
     }
-    EXPECT_EQ(recibidas.value(lote + 1),
-              QStringLiteral("ROLLBACK TRANSACTION"));
-    EXPECT_EQ(recibidas.value(lote + 2), seleccionAuxErr);
-    // The row: the executable, the native number, the first error's line only
-    // (3621 is the last record and is left out), the whole batch, the user.
-    const QJsonArray llamadas = tds.entradas(QStringLiteral("rpc"));
-    QJsonObject insercion;
-    for (const auto &v : llamadas) {
-      const QJsonArray p = v.toObject()[QStringLiteral("params")].toArray();
-      if (!p.isEmpty() &&
-          p[0].toObject()[QStringLiteral("value")].toString().startsWith(
-              QStringLiteral("INSERT INTO AUX_ERR"))) {
-        insercion = v.toObject();
-      }
+}
+
+// The connection lost, or an answer that never comes, in the middle of the
+// recording: status 1 with the cause, the transaction rolled back where the
+// connection still lives, the procedure never called, no hang.
+TEST_F(ProgramaSqlServer, UnaConexionCaidaOUnaRespuestaDetenidaNoGrabanNadaNiCuelgan)
+{
+    struct Caso {
+        const char* nombre;
+        const char* respuesta; // the answer to today's row
+        QString causa;
+        bool cancelada;
+    };
+    for (const Caso& caso : {Caso{"conexión caída", R"j([{"columns": [["id", "int"]], "rows": [[8]], "close": true}])j",
+                                 QStringLiteral("EOF"), false},
+             Caso{"respuesta detenida", R"j([{"stall": true}])j", QStringLiteral("Timeout expired"), true}}) {
+        SCOPED_TRACE(caso.nombre);
+        QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
+        ServidorHttps web(servicio());
+        // A command time-out of 2 s from the statistics database.
+        ServidorTds tds(guionEmpresa(claveCifrada,
+            {exacta(
+                 QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'"),
+                 R"j([{"columns": [["VALOR", "varchar(250)"], ["valoraux", "varchar(250)"]], "rows": [["2", null]]}])j"),
+                exacta(SentenciaBloqueo.section(QStringLiteral("@LockTimeout = "), 0, 0) +
+                        QStringLiteral("@LockTimeout = 2000") +
+                        SentenciaBloqueo.section(QStringLiteral("@LockTimeout = 30000"), 1),
+                    "[{}]"),
+                exacta(SentenciaHoy, caso.respuesta)}));
+        QElapsedTimer reloj;
+        reloj.start();
+        const Corrida c = correr(tds, &web);
+        EXPECT_LT(reloj.elapsed(), 40000);
+        EXPECT_EQ(c.estado, 1) << qPrintable(c.error);
+        EXPECT_TRUE(c.error.contains(caso.causa)) << qPrintable(c.error);
+        EXPECT_TRUE(c.salida.isEmpty()) << qPrintable(c.salida);
+        EXPECT_TRUE(QString::fromLatin1(registroErrores()).contains(caso.causa)) << registroErrores().constData();
+        const QStringList recibidas = tds.peticiones();
+        EXPECT_FALSE(recibidas.join(u'\n').contains(QStringLiteral("sp_grabarCotizacion")));
+        EXPECT_FALSE(recibidas.contains(QStringLiteral("COMMIT TRANSACTION")) &&
+            recibidas.lastIndexOf(QStringLiteral("COMMIT TRANSACTION")) > recibidas.indexOf(SentenciaHoy));
+        if (caso.cancelada) {
+            EXPECT_TRUE(enOrden(recibidas,
+                {SentenciaHoy, QStringLiteral("ATTENTION"),
+                    QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")}));
+        }
     }
-    ASSERT_FALSE(insercion.isEmpty())
-        << QJsonDocument(tds.registro()).toJson().right(3000).constData();
-    QStringList valores;
-    const QJsonArray parametros = insercion[QStringLiteral("params")].toArray();
-    for (qsizetype i = 2; i < parametros.size(); ++i) {
-      valores << parametros[i]
-                     .toObject()[QStringLiteral("value")]
-                     .toVariant()
-                     .toString();
-    }
-    ASSERT_EQ(valores.size(), 7) << qPrintable(valores.join(u'|'));
-    const QString textoError =
-        QStringLiteral("%1 : [FreeTDS][SQL Server]%2\r\n")
-            .arg(caso.nativo)
-            .arg(QString::fromUtf8(caso.texto));
-    EXPECT_EQ(valores[0], QStringLiteral("CotizacionAuto"));
-    EXPECT_EQ(valores[2], QString::number(caso.nativo));
-    EXPECT_EQ(valores[3], textoError.left(250));
-    EXPECT_EQ(valores[4], recibidas[lote]);
-    EXPECT_EQ(valores[6], QStringLiteral("ANA"));
-    // Without a display the operator's box goes to standard error.
-    EXPECT_TRUE(c.error.contains(QStringLiteral("Aviso al Operador!")))
-        << qPrintable(c.error);
-    EXPECT_TRUE(c.error.contains(textoError.trimmed())) << qPrintable(c.error);
-  }
 }

@@ -111,7 +111,7 @@ TEST_F(AbrirSesionTest, UnaSesionQueNoAbreTerminaConTresNombrandoServidorBaseDri
     EXPECT_TRUE(fin.motivo.contains(QStringLiteral("base de datos: ROTA"))) << qPrintable(fin.motivo);
     EXPECT_TRUE(fin.motivo.contains(QStringLiteral("ROTA.sqlite"))) << qPrintable(fin.motivo);
     EXPECT_TRUE(fin.motivo.contains(QStringLiteral("driver: SQLite3"))) << qPrintable(fin.motivo);
-    EXPECT_TRUE(fin.motivo.contains(QStringLiteral("mensaje del driver: [SQLite]"))) << qPrintable(fin.motivo);
+    EXPECT_TRUE(fin.motivo.contains(QStringLiteral("mensajes del driver: [SQLite]"))) << qPrintable(fin.motivo);
 }
 
 TEST_F(AbrirSesionTest, ElMensajeNuncaLlevaLaClave)
