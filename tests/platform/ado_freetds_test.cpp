@@ -6,6 +6,8 @@
 #include "support/servidor_tds.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -206,3 +208,69 @@ TEST(AdoFreeTdsIngreso, ElRechazoDelServidorLlegaConSuNumero)
 }
 
 } // namespace
+
+// SQL Server's encryption as FreeTDS meets it: the TLS handshake inside the
+// pre-login packets, then the login alone or the whole session encrypted, the
+// server's certificate issued by the tests' own CA. A client that requires
+// encryption never sends its login to a server without it, or to one whose
+// certificate its CA file does not vouch for. FreeTDS (1.3) reads a CA file only
+// from a freetds.conf section that the connection names (Servername=); with
+// Server= it encrypts without checking the certificate.
+TEST(AdoFreeTdsCifrado, ElSaludoViajaEnLaPreNegociacionYElCertificadoSeComprueba)
+{
+    enum class Ca { Ninguna, Propia, Ajena };
+    struct Caso {
+        const char* nombre;
+        const char* cifradoServidor; // "no" | "login" | "all"
+        const char* cifradoCliente;  // FreeTDS's Encryption key; "" = its default (request)
+        Ca ca;                       // the CA file of a freetds.conf section, or none (Server=)
+        bool abre;
+        int respuestaPrelogin; // the server's pre-login answer: 0 login only, 1 whole session, 2 none
+    };
+    for (const Caso& c : {
+             Caso{"sólo el ingreso cifrado", "login", "", Ca::Ninguna, true, 0},
+             Caso{"toda la sesión cifrada", "all", "", Ca::Ninguna, true, 1},
+             Caso{"cifrado exigido sin comprobar", "login", "require", Ca::Ninguna, true, 1},
+             Caso{"cifrado exigido, CA propia", "login", "require", Ca::Propia, true, 1},
+             Caso{"cifrado exigido, CA ajena", "all", "require", Ca::Ajena, false, 1},
+             Caso{"cifrado exigido, servidor sin cifrado", "no", "require", Ca::Ninguna, false, 2},
+         }) {
+        SCOPED_TRACE(c.nombre);
+        QJsonObject guion = GuionTds(GuionDatos);
+        guion[QStringLiteral("encryption")] = QLatin1String(c.cifradoServidor);
+        ServidorTds servidor(guion, true);
+        QString cadena = cadenaFreeTds(servidor);
+        QTemporaryDir conf;
+        if (c.ca != Ca::Ninguna) {
+            QFile archivo(conf.filePath(QStringLiteral("freetds.conf")));
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+            archivo.write(QStringLiteral("[prueba]\n\thost = 127.0.0.1\n\tport = %1\n\tca file = %2\n")
+                              .arg(servidor.puerto())
+                              .arg(c.ca == Ca::Propia ? servidor.archivoCA() : servidor.archivoCAAjeno())
+                              .toUtf8());
+            archivo.close();
+            qputenv("FREETDSCONF", archivo.fileName().toUtf8());
+            cadena.replace(QStringLiteral("Server=") + servidor.servidor(), QStringLiteral("Servername=prueba"));
+        }
+        if (*c.cifradoCliente) { cadena += QStringLiteral(";Encryption=") + QLatin1String(c.cifradoCliente); }
+        Conexion conexion;
+        const int error = numeroDeError([&] { conexion.abrir(cadena, PlataformaDatos::SqlServer); });
+        qunsetenv("FREETDSCONF");
+        const QJsonArray prelogin = servidor.entradas(QStringLiteral("prelogin"));
+        ASSERT_EQ(prelogin.size(), 1);
+        EXPECT_EQ(prelogin[0].toObject()[QStringLiteral("server_encryption")].toInt(), c.respuestaPrelogin);
+        const QJsonArray ingresos = servidor.entradas(QStringLiteral("login"));
+        if (!c.abre) {
+            EXPECT_EQ(error, err::ErrorProveedor);
+            EXPECT_FALSE(conexion.abierta());
+            EXPECT_TRUE(ingresos.isEmpty()) << "the login (with its password) reached the server";
+            continue;
+        }
+        ASSERT_EQ(error, 0);
+        ASSERT_EQ(ingresos.size(), 1);
+        EXPECT_TRUE(ingresos[0].toObject()[QStringLiteral("encrypted")].toBool());
+        auto rs =
+            conexion.abrirRecordset(QStringLiteral("SELECT * FROM TIPOS"), cursor::SoloAdelante, bloqueo::SoloLectura);
+        EXPECT_EQ(rs->campo(QStringLiteral("nombre")).texto, QStringLiteral("Cotización"));
+    }
+}
