@@ -157,7 +157,9 @@ void GrabaCfgKV(Contexto& ctx, const QString& clave, const QVariant& valor, cons
             return;
         }
     }
-    for (const auto& [columna, escrito] : columnas) {
+    for (const auto& par : columnas) {
+        const QString& columna = par.first;
+        const QString& escrito = par.second;
         pasoSaltado([&] {
             if (columna == QLatin1String("PoliticaNegocio")) {
                 exigir(rs).asignar(columna, QVariant(politicaNegocio));

@@ -14,12 +14,19 @@
 
 namespace {
 
-// UTF-8 when the file says so (a byte-order mark) or when its bytes can only be
-// UTF-8; otherwise the ANSI code page in which the suite writes its files.
+// What the file's byte-order mark says: UTF-8, or UTF-16 in either byte order
+// (what a Windows editor saves as "Unicode"). Without a mark, UTF-8 when its bytes
+// can only be UTF-8; otherwise the ANSI code page in which the suite writes its files.
 QString decodificar(const QByteArray& bytes)
 {
-    static const QByteArray bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom)) { return QString::fromUtf8(bytes.mid(bom.size())); }
+    static const QByteArray bomUtf8("\xEF\xBB\xBF");
+    static const QByteArray bomUtf16LE("\xFF\xFE");
+    static const QByteArray bomUtf16BE("\xFE\xFF");
+    if (bytes.startsWith(bomUtf8)) { return QString::fromUtf8(bytes.mid(bomUtf8.size())); }
+    if (bytes.startsWith(bomUtf16LE) || bytes.startsWith(bomUtf16BE)) {
+        QStringDecoder utf16(bytes.startsWith(bomUtf16LE) ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return utf16.decode(bytes.mid(2));
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString texto = utf8(bytes);
     if (!utf8.hasError()) { return texto; }

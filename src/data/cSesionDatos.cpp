@@ -117,7 +117,19 @@ void cSesionDatos::conectarEmbebida(const QString& cadenaOdbc, bool crear)
     } catch (const ErrorEjecucion&) {
         return;
     }
-    if (!existia || QFileInfo(archivo).size() == 0) {
+    const bool vacia = !existia || QFileInfo(archivo).size() == 0;
+    if (!vacia) {
+        // The driver opens any file without reading it. One that is not a database
+        // (damaged, or another file under its name) is refused here, as a server
+        // refuses a database it cannot open, with the driver's message in the list.
+        try {
+            conexion_.ejecutar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const ErrorEjecucion&) {
+            conexion_.cerrar();
+            return;
+        }
+    }
+    if (vacia) {
         try {
             aplicarEsquemaSqlite(conexion_);
         } catch (const ErrorEjecucion&) {

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -80,8 +81,21 @@ bool abrirRegistroErrores(QFile& archivo, const QString& ruta)
     const int fd = ::open(QFile::encodeName(ruta).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, modo);
     if (fd < 0) {
-        if (errno == ELOOP) { avisarRegistroRechazado(ruta, QStringLiteral("es un enlace simbólico")); }
-        if (errno == ENXIO || errno == EISDIR) { avisarRegistroRechazado(ruta, QStringLiteral("no es un archivo común")); }
+        // Whatever the reason, the line that cannot be written is not lost without a word.
+        const int causa = errno;
+        if (causa == ELOOP) {
+            avisarRegistroRechazado(ruta, QStringLiteral("es un enlace simbólico"));
+        } else if (causa == ENXIO || causa == EISDIR) {
+            avisarRegistroRechazado(ruta, QStringLiteral("no es un archivo común"));
+        } else if (causa == ENOENT) {
+            avisarRegistroRechazado(ruta, QStringLiteral("la carpeta %1 no existe").arg(carpeta));
+        } else if (causa == ENOTDIR) {
+            avisarRegistroRechazado(ruta, QStringLiteral("%1 no es una carpeta").arg(carpeta));
+        } else if (causa == EACCES || causa == EPERM || causa == EROFS) {
+            avisarRegistroRechazado(ruta, QStringLiteral("no hay permiso para escribirlo"));
+        } else {
+            avisarRegistroRechazado(ruta, QString::fromLocal8Bit(std::strerror(causa)));
+        }
         return false;
     }
     struct stat info {};
@@ -97,7 +111,9 @@ bool abrirRegistroErrores(QFile& archivo, const QString& ruta)
     return true;
 #else
     archivo.setFileName(ruta);
-    return archivo.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (archivo.open(QIODevice::WriteOnly | QIODevice::Append)) { return true; }
+    avisarRegistroRechazado(ruta, archivo.errorString());
+    return false;
 #endif
 }
 

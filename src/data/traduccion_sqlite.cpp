@@ -1,5 +1,7 @@
 #include "data/traduccion_sqlite.h"
 
+#include "platform/error_ejecucion.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
@@ -40,6 +42,17 @@ struct Token {
 
 bool esCaracterPalabra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$'; }
 
+// A statement that the translation cannot read is refused: translated, it could
+// mean something else than what was written.
+[[noreturn]] void rechazar(const QString& motivo, qsizetype posicion)
+{
+    throw ErrorEjecucion(err::ErrorProveedor,
+                         QStringLiteral("No se puede leer la sentencia para la base embebida: %1 (desde el carácter %2).")
+                             .arg(motivo)
+                             .arg(posicion + 1),
+                         QStringLiteral("Traduccion SQLite"));
+}
+
 // Reads up to the closing character; a doubled closing character is part of the text.
 qsizetype finCitado(const QString& s, qsizetype i, QChar cierre)
 {
@@ -49,12 +62,16 @@ qsizetype finCitado(const QString& s, qsizetype i, QChar cierre)
             return j + 1;
         }
     }
-    return s.size();  // unterminated: the rest belongs to it
+    rechazar(cierre == u'\'' ? QStringLiteral("un texto entre comillas sin cerrar")
+                             : QStringLiteral("un nombre entre %1 sin cerrar")
+                                   .arg(cierre == u']' ? QStringLiteral("corchetes") : QStringLiteral("comillas")),
+             i);
 }
 
 std::vector<Token> tokenizar(const QString& s)
 {
     std::vector<Token> tokens;
+    std::vector<qsizetype> abiertos;  // where each "(" not yet closed stands
     qsizetype i = 0;
     while (i < s.size()) {
         const QChar c = s[i];
@@ -66,6 +83,13 @@ std::vector<Token> tokenizar(const QString& s)
         } else if (c == u'\'') {
             fin = finCitado(s, i, u'\'');
             tipo = Tipo::Literal;
+        } else if ((c == u'N' || c == u'n') && i + 1 < s.size() && s[i + 1] == u'\'') {
+            // N'...': SQL Server's Unicode literal; every SQLite text is Unicode,
+            // and SQLite knows no prefix, so the literal goes without it.
+            fin = finCitado(s, i + 1, u'\'');
+            tokens.push_back({Tipo::Literal, s.mid(i + 1, fin - i - 1)});
+            i = fin;
+            continue;
         } else if (c == u'"' || c == u'[') {
             fin = finCitado(s, i, c == u'"' ? u'"' : u']');
             tipo = Tipo::Citado;
@@ -74,15 +98,22 @@ std::vector<Token> tokenizar(const QString& s)
             tipo = Tipo::Comentario;
         } else if (c == u'/' && i + 1 < s.size() && s[i + 1] == u'*') {
             const qsizetype cierre = s.indexOf(QStringLiteral("*/"), i + 2);
-            fin = cierre < 0 ? s.size() : cierre + 2;
+            if (cierre < 0) { rechazar(QStringLiteral("un comentario sin cerrar"), i); }
+            fin = cierre + 2;
             tipo = Tipo::Comentario;
         } else if (esCaracterPalabra(c)) {
             while (fin < s.size() && esCaracterPalabra(s[fin])) { ++fin; }
             tipo = Tipo::Palabra;
+        } else if (c == u'(') {
+            abiertos.push_back(i);
+        } else if (c == u')') {
+            if (abiertos.empty()) { rechazar(QStringLiteral("un paréntesis que cierra sin haber abierto"), i); }
+            abiertos.pop_back();
         }
         tokens.push_back({tipo, s.mid(i, fin - i)});
         i = fin;
     }
+    if (!abiertos.empty()) { rechazar(QStringLiteral("un paréntesis sin cerrar"), abiertos.back()); }
     return tokens;
 }
 
@@ -152,9 +183,18 @@ public:
         struct Reemplazo { size_t desde, hasta; QString texto; };
         std::vector<Reemplazo> reemplazos;
         bool enCondicion = false;
+        // Whether each open parenthesis was opened inside a condition: a subquery
+        // ("IN (SELECT ... WHERE ...)") has its own clauses, and the condition
+        // around it goes on after its ")".
+        std::vector<bool> fuera;
         size_t libreDesde = 0;  // replacements never overlap
         for (size_t i = 0; i < t_.size(); ++i) {
             const Token& t = t_[i];
+            if (esSimbolo(t, u'(')) { fuera.push_back(enCondicion); }
+            if (esSimbolo(t, u')') && !fuera.empty()) {
+                enCondicion = fuera.back();
+                fuera.pop_back();
+            }
             if (esUnaDe(t, {u"where", u"on", u"having"})) { enCondicion = true; }
             if (esUnaDe(t, {u"select", u"set", u"from", u"join", u"order", u"group", u"values", u"into", u"update",
                             u"insert", u"delete", u"limit", u"union"})) {
@@ -283,14 +323,30 @@ private:
 
 class Traductor {
 public:
-    explicit Traductor(std::vector<Token> tokens) : t_(std::move(tokens)) {}
+    // The tokens' parentheses are balanced (the reader refuses a statement whose are not).
+    explicit Traductor(std::vector<Token> tokens) : t_(std::move(tokens)), pareja_(t_.size(), t_.size())
+    {
+        std::vector<size_t> abiertos;
+        for (size_t j = 0; j < t_.size(); ++j) {
+            if (esSimbolo(t_[j], u'(')) { abiertos.push_back(j); }
+            if (esSimbolo(t_[j], u')') && !abiertos.empty()) {
+                pareja_[abiertos.back()] = j;
+                abiertos.pop_back();
+            }
+        }
+    }
 
     QString traducir(size_t desde, size_t hasta, bool sentenciaEntera) const
     {
         QString salida;
         std::optional<QString> limite;
+        qsizetype finCuerpo = 0;  // where the last word or symbol written ends (a final ";" aside)
         int profundidad = 0;
         const Token* anterior = nullptr;  // the last significant token written
+        const auto escrito = [&](const Token& t) {
+            anterior = &t;
+            if (!esSimbolo(t, u';')) { finCuerpo = salida.size(); }
+        };
         for (size_t i = desde; i < hasta;) {
             const Token& t = t_[i];
             if (t.tipo == Tipo::Simbolo) {
@@ -302,10 +358,10 @@ public:
                 if (auto fin = llamadaGetDate(i, hasta)) {
                     salida += Ahora;
                     i = *fin;
-                    anterior = &t;
+                    escrito(t);
                     continue;
                 }
-                if (auto fin = convertir103(i, hasta, salida)) { i = *fin; anterior = &t; continue; }
+                if (auto fin = convertir103(i, hasta, salida)) { i = *fin; escrito(t); continue; }
                 const bool trasSelect = anterior && (esPalabra(*anterior, u"select") || esPalabra(*anterior, u"distinct"));
                 if (sentenciaEntera && profundidad == 0 && trasSelect && esPalabra(t, u"top")) {
                     if (auto fin = clausulaTop(i, hasta, limite)) {
@@ -317,16 +373,15 @@ public:
                 }
             }
             salida += t.texto;
-            if (esSignificativo(t)) { anterior = &t; }
+            if (esSignificativo(t)) { escrito(t); }
             ++i;
         }
         if (limite) {
-            // LIMIT closes the statement (before a final ';').
-            QString cuerpo = salida;
-            while (!cuerpo.isEmpty() && cuerpo.back().isSpace()) { cuerpo.chop(1); }
-            const bool puntoYComa = cuerpo.endsWith(u';');
-            if (puntoYComa) { cuerpo.chop(1); }
-            salida = cuerpo + QStringLiteral(" LIMIT ") + *limite + (puntoYComa ? QStringLiteral(";") : QString());
+            // LIMIT closes the statement: after its last word, before a final ";"
+            // and before a comment that ends it (which would swallow it).
+            QString resto = salida.mid(finCuerpo);
+            while (!resto.isEmpty() && resto.back().isSpace()) { resto.chop(1); }
+            salida = salida.left(finCuerpo) + QStringLiteral(" LIMIT ") + *limite + resto;
         }
         return salida;
     }
@@ -362,47 +417,38 @@ private:
         return b + 1;
     }
 
-    // The index of the ")" that closes the "(" at 'abre'; 'hasta' when unclosed.
-    size_t cierreDe(size_t abre, size_t hasta) const
+    // Whether the significant tokens from 'desde' read exactly 'piezas' (letter case
+    // aside); the index after the last one. Reads no further than the pieces.
+    std::optional<size_t> leer(size_t desde, size_t hasta, std::initializer_list<QStringView> piezas) const
     {
-        int profundidad = 0;
-        for (size_t j = abre; j < hasta; ++j) {
-            if (esSimbolo(t_[j], u'(')) { ++profundidad; }
-            if (esSimbolo(t_[j], u')') && --profundidad == 0) { return j; }
+        size_t j = desde;
+        for (const QStringView pieza : piezas) {
+            while (j < hasta && !esSignificativo(t_[j])) { ++j; }
+            if (j >= hasta || t_[j].texto.compare(pieza, Qt::CaseInsensitive) != 0) { return std::nullopt; }
+            ++j;
         }
-        return hasta;
-    }
-
-    QString compacto(size_t desde, size_t hasta) const
-    {
-        QString s;
-        for (size_t j = desde; j < hasta; ++j) {
-            if (esSignificativo(t_[j])) { s += t_[j].texto; }
-        }
-        return s.toUpper();
+        return j;
     }
 
     // "CONVERT(VARCHAR(10), x, 103)" → "strftime('%d/%m/%Y', x)", x translated too;
     // "CONVERT(VARCHAR(10), x, 103)='dd/mm/yyyy'" → "(x >= 'yyyy-mm-dd' AND x < next day)".
+    // Each token is looked at once here, whatever the nesting, so that a long
+    // statement costs time in proportion to its length.
     std::optional<size_t> convertir103(size_t i, size_t hasta, QString& salida) const
     {
         if (!esPalabra(t_[i], u"convert")) { return std::nullopt; }
         const size_t abre = siguiente(i, hasta);
         if (abre >= hasta || !esSimbolo(t_[abre], u'(')) { return std::nullopt; }
-        const size_t cierra = cierreDe(abre, hasta);
-        if (cierra >= hasta) { return std::nullopt; }
-        std::vector<size_t> comas;
-        int profundidad = 0;
-        for (size_t j = abre + 1; j < cierra; ++j) {
-            if (esSimbolo(t_[j], u'(')) { ++profundidad; }
-            if (esSimbolo(t_[j], u')')) { --profundidad; }
-            if (profundidad == 0 && esSimbolo(t_[j], u',')) { comas.push_back(j); }
+        const size_t cierra = pareja_[abre];
+        const auto tipo = leer(abre + 1, cierra, {u"VARCHAR", u"(", u"10", u")", u","});
+        if (cierra >= hasta || !tipo) { return std::nullopt; }
+        // The second comma at the outer level, stepping over parenthesised parts.
+        size_t coma = *tipo;
+        while (coma < cierra && !esSimbolo(t_[coma], u',')) {
+            coma = esSimbolo(t_[coma], u'(') ? pareja_[coma] + 1 : coma + 1;
         }
-        if (comas.size() != 2 || compacto(abre + 1, comas[0]) != QStringLiteral("VARCHAR(10)") ||
-            compacto(comas[1] + 1, cierra) != QStringLiteral("103")) {
-            return std::nullopt;
-        }
-        const QString columna = traducir(comas[0] + 1, comas[1], false).trimmed();
+        if (coma >= cierra || leer(coma + 1, cierra + 1, {u"103", u")"}) != cierra + 1) { return std::nullopt; }
+        const QString columna = traducir(*tipo, coma, false).trimmed();
         // Compared with a day's literal it becomes a range on the value itself
         // (the same rows, since date-times are stored 'YYYY-MM-DD HH:MM:SS'), so
         // an index on the column serves it instead of a scan of the table.
@@ -441,6 +487,7 @@ private:
     }
 
     std::vector<Token> t_;
+    std::vector<size_t> pareja_;  // for each "(", the index of its ")"
 };
 
 // BEGIN/COMMIT/ROLLBACK [TRAN|TRANSACTION]: the SQLite statement, or empty.

@@ -11,7 +11,11 @@
 //                                      a text literal or another column: both sides
 //                                      folded as SQL Server's case-insensitive
 //                                      collation compares them (see plegarParaComparar)
-// Quoted literals and identifiers are never touched.
+//   N'x'                               'x' (SQLite has no such prefix; its texts are all Unicode)
+// Quoted literals and identifiers are never touched otherwise. A statement that
+// cannot be read whole (a text, name or comment left open, parentheses that do
+// not pair) is refused with ErrorEjecucion rather than translated into something
+// that could mean another thing.
 #include <QString>
 
 // The expression that stands for a text in comparisons: upper case for ASCII and

@@ -123,7 +123,18 @@ struct Conexion::Impl {
     int aislamiento = 4096;  // read committed, the servers' default
     std::function<QString(const QString&)> traductor;
 
-    QString traducir(const QString& sql) const { return traductor ? traductor(sql) : sql; }
+    // A statement that the translator refuses fails like one that the driver
+    // refuses: its error is in the list.
+    QString traducir(const QString& sql)
+    {
+        if (!traductor) { return sql; }
+        try {
+            return traductor(sql);
+        } catch (const ErrorEjecucion& e) {
+            errores.agregar({0, e.descripcion(), QStringLiteral("42000")});
+            throw;
+        }
+    }
 
     void registrar(const std::vector<ErrorConexion>& registros)
     {

@@ -1,11 +1,14 @@
 // ConectarEstadisticas: the statistics session and the command time-out. Every
-// step runs with failures passed over.
+// step runs with failures passed over; a session that cannot be opened is said
+// in one line on standard error.
 #include "startup/conexion_inicio.h"
 
 #include "config/configuracion.h"
 #include "data/estilos_fallo.h"
 #include "data/sesion.h"
 #include "startup/valor_numerico.h"
+
+#include <cstdio>
 
 namespace {
 const QString BaseEstadisticas = QStringLiteral("RI_RERIROZAZORI");
@@ -28,7 +31,15 @@ void ConectarEstadisticas(Contexto& ctx)
         est.Password = ctx.aplicacion.ClaveEstadisticas.isEmpty() ? BaseEstadisticas : ctx.aplicacion.ClaveEstadisticas;
         est.Conectar(false, 3, QString(), true, false);
     });
-    if (est.Conectado()) {
+    if (!est.Conectado()) {
+        // The run goes on without it; whoever reads standard error learns why its
+        // settings (the command time-out) are the defaults.
+        pasoSaltado([&] {
+            const QString motivo = DescribirConexionFallida(est, QString(), {est.Password});
+            std::fprintf(stderr, "%s\n",
+                         qUtf8Printable(QStringLiteral("Se sigue sin la base de estadísticas: %1").arg(motivo)));
+        });
+    } else {
         pasoSaltado([&] { est.conexion().establecerBaseDatosPredeterminada(BaseEstadisticas); });
         QString texto, valorAux;
         pasoSaltado([&] { texto = CfgKV(ctx, QStringLiteral("TimeOut"), valorAux); });

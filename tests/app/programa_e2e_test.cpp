@@ -148,6 +148,63 @@ TEST_F(ProgramaTest, UnaBaseQueNoAbreTerminaConTresYLoDiceEnErrorYEnElRegistro)
     EXPECT_FALSE(contenido.contains("secreto") || c.error.contains(QStringLiteral("secreto")));
 }
 
+// What a disk error or a stray copy leaves: bytes that are no database.
+QByteArray bytesDaniados()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 8192; ++i) { bytes.append(char((i * 7919 + 13) % 251)); }
+    return bytes;
+}
+
+TEST_F(ProgramaTest, UnaBaseDaniadaTerminaConTresNombrandoElArchivoYLoQueDijoElDriver)
+{
+    const QString archivo = dir.path() + QStringLiteral("/cotizaciones.sqlite");
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytesDaniados());
+    }
+    ServidorHttps s(servicio(200));
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(c.estado, 3) << qPrintable(c.error);
+    const QStringList lineas = c.error.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
+    for (const QString& parte : {QStringLiteral("\"Conexion con la base de datos\""),
+                                 QStringLiteral("No se pudo abrir la base de datos"), archivo,
+                                 QStringLiteral("driver: SQLite3"), QStringLiteral("file is not a database")}) {
+        EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(parte) << " en " << qPrintable(lineas[0]);
+    }
+    QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray contenido = log.readAll();
+    EXPECT_EQ(contenido.count("\r\n"), 1) << contenido.constData();
+    EXPECT_TRUE(contenido.contains("file is not a database")) << contenido.constData();
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytesDaniados()) << "the damaged file is left as it was";
+}
+
+TEST_F(ProgramaTest, UnaBaseDeEstadisticasDaniadaSeSaltaDiciendoloEnUnaLinea)
+{
+    const QString archivo = dir.path() + QStringLiteral("/RI_RERIROZAZORI.sqlite");
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytesDaniados());
+    }
+    ServidorHttps s(servicio(200));
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_EQ(filas(), 1);
+    const QStringList lineas = c.error.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
+    for (const QString& parte : {QStringLiteral("Se sigue sin la base de estadísticas"), archivo,
+                                 QStringLiteral("file is not a database")}) {
+        EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(parte) << " en " << qPrintable(lineas[0]);
+    }
+    EXPECT_FALSE(hayRegistroDeErrores()) << "a run that succeeds writes nothing to RIZUD.LOG";
+}
+
 TEST_F(ProgramaTest, SinPantallaElModoInteractivoTerminaConUnMensaje)
 {
     const Corrida c = correr({}, nullptr);

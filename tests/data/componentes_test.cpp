@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -211,15 +212,25 @@ TEST_F(ArchivoIniTest, UnArchivoQueApareceOSeRenombraSeVeEnLaLecturaSiguiente)
     EXPECT_EQ(ini.LeerValor(u"RK204MX.INI"_qs, u"S"_qs, u"Clave"_qs, u"pred"_qs), u"pred"_qs);
 }
 
-TEST_F(ArchivoIniTest, Utf8ConYSinMarca)
+TEST_F(ArchivoIniTest, CadaCodificacionQueGuardaUnEditor)
 {
-    escribir(u"con.ini"_qs, "\xEF\xBB\xBF[S]\nClave=ñandú\n");
-    escribir(u"sin.ini"_qs, "[S]\nClave=" + QStringLiteral("ñandú €").toUtf8() + "\n");
-    escribir(u"ansi.ini"_qs, "[S]\nClave=" + aWindows1252(u"ñandú €"_qs) + "\n");
+    const QString texto = u"[S]\r\nClave=ñandú €\r\n"_qs;
+    const auto utf16 = [&](QStringEncoder::Encoding codificacion) {
+        QStringEncoder codificador(codificacion, QStringEncoder::Flag::WriteBom);
+        return QByteArray(codificador.encode(texto));
+    };
+    escribir(u"utf8_con_marca.ini"_qs, "\xEF\xBB\xBF" + texto.toUtf8());
+    escribir(u"utf8.ini"_qs, texto.toUtf8());
+    escribir(u"ansi.ini"_qs, aWindows1252(texto));
+    // What a Windows editor saves as "Unicode" (and as "Unicode big endian").
+    escribir(u"utf16le.ini"_qs, utf16(QStringEncoder::Utf16LE));
+    escribir(u"utf16be.ini"_qs, utf16(QStringEncoder::Utf16BE));
+    ASSERT_TRUE(utf16(QStringEncoder::Utf16LE).startsWith("\xFF\xFE[\0"));
     const cArchivoIni ini(dir.path());
-    EXPECT_EQ(ini.LeerValor(u"con.ini"_qs, u"S"_qs, u"Clave"_qs, u""_qs), u"ñandú"_qs);
-    EXPECT_EQ(ini.LeerValor(u"sin.ini"_qs, u"S"_qs, u"Clave"_qs, u""_qs), u"ñandú €"_qs);
-    EXPECT_EQ(ini.LeerValor(u"ansi.ini"_qs, u"S"_qs, u"Clave"_qs, u""_qs), u"ñandú €"_qs);
+    for (const QString& nombre : {u"utf8_con_marca.ini"_qs, u"utf8.ini"_qs, u"ansi.ini"_qs, u"utf16le.ini"_qs,
+                                 u"utf16be.ini"_qs}) {
+        EXPECT_EQ(ini.LeerValor(nombre, u"s"_qs, u"clave"_qs, u"pred"_qs), u"ñandú €"_qs) << qPrintable(nombre);
+    }
 }
 
 TEST(Equipo, DatosDelPuesto)

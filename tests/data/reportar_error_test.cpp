@@ -195,14 +195,29 @@ TEST_F(ReportarErrorTest, CarpetaSinEscrituraMuestraLaCajaYNoEscribe)
     ASSERT_TRUE(archivoComun.open(QIODevice::WriteOnly));
     archivoComun.close();
     // Root can write anywhere; a folder below a regular file cannot exist for anyone.
-    for (const QString& carpeta : {archivoComun.fileName() + u"/sub"_qs, entorno.path() + u"/no/existe"_qs}) {
-        SCOPED_TRACE(qPrintable(carpeta));
-        qputenv("TMP", carpeta.toLocal8Bit());
+    const struct {
+        QString carpeta, motivo;
+    } casos[] = {
+        {archivoComun.fileName(), archivoComun.fileName() + u" no es una carpeta"_qs},
+        {archivoComun.fileName() + u"/sub"_qs, archivoComun.fileName() + u"/sub no es una carpeta"_qs},
+        {entorno.path() + u"/no/existe"_qs, u"la carpeta "_qs + entorno.path() + u"/no/existe no existe"_qs},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(qPrintable(c.carpeta));
+        qputenv("TMP", c.carpeta.toLocal8Bit());
         p.operador->cajas.clear();
         p.operador->respuestas = {respuesta::Reintentar};
+        // The line that cannot be written is not dropped without a word, for either way of writing it.
+        const QString aviso = u"No se escribe en el registro de errores "_qs + c.carpeta + u"/RIZUD.LOG: "_qs + c.motivo +
+                              u".\n"_qs;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(ReportarError(*p.ctx, ErrorEjecucion(13, u"x"_qs)), respuesta::Reintentar);
+        EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()), aviso);
+        testing::internal::CaptureStderr();
+        anotarEnRegistro(*p.ctx, u"R"_qs, u"sin pregunta"_qs);
+        EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()), aviso);
         EXPECT_EQ(p.operador->cajas.size(), 1u);
-        EXPECT_FALSE(QFile::exists(carpeta + u"/RIZUD.LOG"_qs));
+        EXPECT_FALSE(QFile::exists(c.carpeta + u"/RIZUD.LOG"_qs));
     }
     EXPECT_FALSE(QFile::exists(logSistema()));
 }

@@ -168,6 +168,18 @@ TEST(TraduccionSqlite, LoQueEstaEntreComillasNoSeToca)
          "SELECT * FROM t WHERE (f >= '2026-12-31' AND f < '2027-01-01')"},
         {"{CALL otroProcedimiento(?)}", "{CALL otroProcedimiento(?)}"},
         {"{CALL sp_grabarCotizacion(?,?)}", "{CALL sp_grabarCotizacion(?,?)}"},
+        // LIMIT goes before a comment that ends the statement, which would swallow it.
+        {"SELECT TOP 1 a FROM t -- nota", "SELECT a FROM t LIMIT 1 -- nota"},
+        {"SELECT TOP 1 a FROM t /* nota */ ;", "SELECT a FROM t LIMIT 1 /* nota */ ;"},
+        {"SELECT TOP 2 a -- columna\nFROM t", "SELECT a -- columna\nFROM t LIMIT 2"},
+        // SQL Server's Unicode literal: SQLite has no prefix, and its texts are all Unicode.
+        {"INSERT INTO t (a, b) VALUES (N'ñandú', n'it''s')", "INSERT INTO t (a, b) VALUES ('ñandú', 'it''s')"},
+        {"SELECT 'N''x' AS t, [N'y] FROM t", "SELECT 'N''x' AS t, [N'y] FROM t"},
+        // Nested CONVERTs, each translated once.
+        {"SELECT CONVERT(VARCHAR(10), CONVERT(VARCHAR(10), f, 103), 103) FROM t",
+         "SELECT strftime('%d/%m/%Y', strftime('%d/%m/%Y', f)) FROM t"},
+        {"SELECT CONVERT(VARCHAR(10), coalesce(f, g), 103), CONVERT(VARCHAR(10), f, 103, 1) FROM t",
+         "SELECT strftime('%d/%m/%Y', coalesce(f, g)), CONVERT(VARCHAR(10), f, 103, 1) FROM t"},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(traducirParaSqlite(c.original), c.traducido) << c.original.toStdString();
@@ -191,10 +203,61 @@ TEST(TraduccionSqlite, SoloSePliegaUnaColumnaComparadaConUnTextoOConOtraColumnaE
         {"SELECT * FROM t WHERE 'x' = 'y'", "SELECT * FROM t WHERE 'x' = 'y'"},
         {"SELECT * FROM t WHERE [a b]!='x' ORDER BY a", "SELECT * FROM t WHERE " + F("[a b]") + "!=" + F("'x'") + " ORDER BY a"},
         {"SELECT * FROM t WHERE 'x' = a", "SELECT * FROM t WHERE " + F("'x'") + " = " + F("a")},
+        {"SELECT * FROM t WHERE a = N'x' OR b LIKE N'%y%'",
+         "SELECT * FROM t WHERE " + F("a") + " = " + F("'x'") + " OR " + L("b") + " LIKE " + L("'%y%'")},
+        // A subquery has its own clauses; the condition around it goes on after it.
+        {"SELECT * FROM t WHERE a IN (SELECT b FROM u WHERE c = 'x') AND d = 'y'",
+         "SELECT * FROM t WHERE a IN (SELECT b FROM u WHERE " + F("c") + " = " + F("'x'") + ") AND " + F("d") + " = " +
+             F("'y'")},
+        {"SELECT * FROM t WHERE EXISTS (SELECT 1 FROM u WHERE u.a = t.a ORDER BY 1) OR b <> 'z'",
+         "SELECT * FROM t WHERE EXISTS (SELECT 1 FROM u WHERE " + F("u.a") + " = " + F("t.a") + " ORDER BY 1) OR " +
+             F("b") + " <> " + F("'z'")},
+        {"UPDATE t SET a = (SELECT b FROM u WHERE c = 'x'), d = 'y' WHERE e = 'z'",
+         "UPDATE t SET a = (SELECT b FROM u WHERE " + F("c") + " = " + F("'x'") + "), d = 'y' WHERE " + F("e") + " = " +
+             F("'z'")},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(traducirParaSqlite(c.original), c.traducido) << c.original.toStdString();
     }
+}
+
+TEST(TraduccionSqlite, LoQueNoSePuedeLeerEnteroSeRechazaDiciendoQueYDonde)
+{
+    const struct {
+        QString original, motivo;
+    } casos[] = {
+        {"SELECT TOP 1 a FROM t WHERE b = 'x", "un texto entre comillas sin cerrar (desde el carácter 33)"},
+        {"SELECT a FROM t WHERE b = N'x", "un texto entre comillas sin cerrar (desde el carácter 28)"},
+        {"SELECT [a FROM t", "un nombre entre corchetes sin cerrar (desde el carácter 8)"},
+        {"SELECT \"a FROM t", "un nombre entre comillas sin cerrar (desde el carácter 8)"},
+        {"SELECT TOP 1 a FROM t /* nota", "un comentario sin cerrar (desde el carácter 23)"},
+        {"SELECT CONVERT(VARCHAR(10), f, 103 FROM t", "un paréntesis sin cerrar (desde el carácter 15)"},
+        {"SELECT a) FROM t", "un paréntesis que cierra sin haber abierto (desde el carácter 9)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(qPrintable(c.original));
+        try {
+            const QString traducido = traducirParaSqlite(c.original);
+            ADD_FAILURE() << "translated as " << qPrintable(traducido);
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_EQ(e.descripcion(), "No se puede leer la sentencia para la base embebida: " + c.motivo + ".");
+        }
+    }
+    // A long run of unclosed CONVERT( is refused as well (it once took seconds).
+    EXPECT_THROW(traducirParaSqlite("SELECT " + QString("CONVERT(VARCHAR(10), ").repeated(8000) + "f"),
+                 ErrorEjecucion);
+}
+
+TEST_F(TraduccionSqliteTest, UnaSentenciaRechazadaFallaComoUnaQueRechazaElDriver)
+{
+    long filas = 0;
+    EXPECT_THROW(sesion.Ejecutar(QStringLiteral("UPDATE TA_USUARIOS SET Password = 'x' WHERE Nombre = 'a"), filas),
+                 ErrorEjecucion);
+    ASSERT_EQ(sesion.conexion().errores().cantidad(), 1);
+    EXPECT_TRUE(sesion.conexion().errores().item(0).descripcion.contains(QStringLiteral("sin cerrar")));
+    EXPECT_THROW(sesion.AbrirRecordset(QStringLiteral("SELECT (1"), nullptr, 0, 1), ErrorEjecucion);
+    ASSERT_EQ(sesion.conexion().errores().cantidad(), 1);
+    EXPECT_TRUE(sesion.conexion().errores().item(0).descripcion.contains(QStringLiteral("paréntesis")));
 }
 
 class ComparacionSqliteTest : public SesionEmbebidaPrueba {
@@ -237,6 +300,22 @@ TEST_F(ComparacionSqliteTest, LasBusquedasDevuelvenLasFilasDeUnaIntercalacionSin
     EXPECT_EQ(claves("jose"), (std::vector<QString>{})) << "accents count";
     EXPECT_EQ(valores(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE Nombre <> 'muñoz ' ORDER BY Password"), "Password"),
               (std::vector<QString>{"2", "4", "5", "6"}));
+}
+
+TEST_F(ComparacionSqliteTest, DentroYDespuesDeUnaSubconsultaYConTextosUnicodeTambien)
+{
+    ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('PEÑA', '1', 'RK204MX')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('ANA', '2', 'VELT')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('LUIS', '3', 'rk204mx')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('PEÑA', 'COT01')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('LUIS', 'COT01 ')"));
+    ejecutar(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ANA', 'cot01')"));
+    EXPECT_EQ(valores(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE Nombre IN (SELECT USUARIO FROM TA_TAREAS WHERE "
+                                     "TAREA = N'cot01') AND SISTEMA = 'rk204mx ' ORDER BY Password"),
+                      "Password"),
+              (std::vector<QString>{"1", "3"}));
+    EXPECT_EQ(valores(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE Nombre = N'peña'"), "Password"),
+              (std::vector<QString>{"1"}));
 }
 
 TEST_F(ComparacionSqliteTest, LaTareaDelUsuarioSeEncuentraConBlancosYMayusculasComoEnElServidor)
