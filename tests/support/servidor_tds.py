@@ -426,9 +426,10 @@ class Conexion:
         for codigo, valor in opciones:
             cabecera += struct.pack(">BHH", codigo, cabecera_largo + len(datos), len(valor))
             datos += valor
-        self.responder(cabecera + b"\xff" + datos)
+        # Logged before the answer: a client may give up on it at once.
         self.servidor.anotar({"conn": self.numero, "kind": "prelogin", "client_encryption": cifrado_cliente,
                               "server_encryption": respuesta_cifrado})
+        self.responder(cabecera + b"\xff" + datos)
         return modo
 
     def saludo_tls(self):
