@@ -454,33 +454,48 @@ TEST_F(ProgramaSqlServer, UnaSesionRechazadaTerminaConTresYLaCausa)
     }
 }
 
-// The connection lost, or an answer that never comes, in the middle of the
-// recording: status 1 with the cause, the transaction rolled back where the
-// connection still lives, the procedure never called, no hang.
-TEST_F(ProgramaSqlServer, UnaConexionCaidaOUnaRespuestaDetenidaNoGrabanNadaNiCuelgan)
+// The recording cut short: the connection lost, an answer that never comes, a
+// deadlock victim, a refused lock. Status 1 with the cause, the transaction
+// rolled back while the connection lives, nothing committed after today's row
+// was read, no hang.
+TEST_F(ProgramaSqlServer, UnaGrabacionInterrumpidaNoDejaNadaNiCuelga)
 {
+    // The command time-out is 2 s (the statistics database's TimeOut), the lock's wait too.
+    const QString bloqueo = SentenciaBloqueo.section(QStringLiteral("@LockTimeout = "), 0, 0) +
+        QStringLiteral("@LockTimeout = 2000") + SentenciaBloqueo.section(QStringLiteral("@LockTimeout = 30000"), 1);
+    const QJsonObject llamadaInterbloqueada{{QStringLiteral("rpc"), QStringLiteral("sp_grabarCotizacion")},
+        {QStringLiteral("answer"), json(R"j([{"deadlock": true}])j")}};
     struct Caso {
         const char* nombre;
-        const char* respuesta; // the answer to today's row
+        QJsonArray reglas;
         QString causa;
-        bool cancelada;
+        bool cancelada; // an attention request before the rollback
+        bool deshecha;  // the rollback sent (the connection still lives)
+        bool llamada;   // the procedure was called
     };
-    for (const Caso& caso : {Caso{"conexión caída", R"j([{"columns": [["id", "int"]], "rows": [[8]], "close": true}])j",
-                                 QStringLiteral("EOF"), false},
-             Caso{"respuesta detenida", R"j([{"stall": true}])j", QStringLiteral("Timeout expired"), true}}) {
+    const QString hoy = SentenciaHoy;
+    for (const Caso& caso : {
+             Caso{"conexión caída", {exacta(hoy, R"j([{"columns": [["id", "int"]], "rows": [[8]], "close": true}])j")},
+                 QStringLiteral("EOF"), false, false, false},
+             Caso{"respuesta detenida", {exacta(hoy, R"j([{"stall": true}])j")}, QStringLiteral("Timeout expired"),
+                 true, true, false},
+             Caso{"víctima de un interbloqueo", {llamadaInterbloqueada}, QStringLiteral("deadlocked"), false, true,
+                 true},
+             Caso{"bloqueo rechazado",
+                 {exacta(bloqueo, R"j([{"messages": [{"number": 50000, "class": 16, "state": 1, "line": 4,
+                     "message": "No se pudo obtener el bloqueo de la grabación de cotizaciones (-1)."}]}])j")},
+                 QStringLiteral("No se pudo obtener el bloqueo de la grabación de cotizaciones (-1)."), false, true,
+                 false},
+         }) {
         SCOPED_TRACE(caso.nombre);
         QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
         ServidorHttps web(servicio());
-        // A command time-out of 2 s from the statistics database.
-        ServidorTds tds(guionEmpresa(claveCifrada,
-            {exacta(
-                 QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'"),
-                 R"j([{"columns": [["VALOR", "varchar(250)"], ["valoraux", "varchar(250)"]], "rows": [["2", null]]}])j"),
-                exacta(SentenciaBloqueo.section(QStringLiteral("@LockTimeout = "), 0, 0) +
-                        QStringLiteral("@LockTimeout = 2000") +
-                        SentenciaBloqueo.section(QStringLiteral("@LockTimeout = 30000"), 1),
-                    "[{}]"),
-                exacta(SentenciaHoy, caso.respuesta)}));
+        QJsonArray reglas = caso.reglas;
+        reglas.append(exacta(
+            QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'"),
+            R"j([{"columns": [["VALOR", "varchar(250)"], ["valoraux", "varchar(250)"]], "rows": [["2", null]]}])j"));
+        reglas.append(exacta(bloqueo, "[{}]"));
+        ServidorTds tds(guionEmpresa(claveCifrada, reglas));
         QElapsedTimer reloj;
         reloj.start();
         const Corrida c = correr(tds, &web);
@@ -489,14 +504,15 @@ TEST_F(ProgramaSqlServer, UnaConexionCaidaOUnaRespuestaDetenidaNoGrabanNadaNiCue
         EXPECT_TRUE(c.error.contains(caso.causa)) << qPrintable(c.error);
         EXPECT_TRUE(c.salida.isEmpty()) << qPrintable(c.salida);
         EXPECT_TRUE(QString::fromLatin1(registroErrores()).contains(caso.causa)) << registroErrores().constData();
+        EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty());
         const QStringList recibidas = tds.peticiones();
-        EXPECT_FALSE(recibidas.join(u'\n').contains(QStringLiteral("sp_grabarCotizacion")));
-        EXPECT_FALSE(recibidas.contains(QStringLiteral("COMMIT TRANSACTION")) &&
-            recibidas.lastIndexOf(QStringLiteral("COMMIT TRANSACTION")) > recibidas.indexOf(SentenciaHoy));
-        if (caso.cancelada) {
-            EXPECT_TRUE(enOrden(recibidas,
-                {SentenciaHoy, QStringLiteral("ATTENTION"),
-                    QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")}));
-        }
+        const qsizetype inicio = recibidas.indexOf(bloqueo);
+        ASSERT_GE(inicio, 0) << qPrintable(recibidas.join(u'\n'));
+        const QStringList grabacion = recibidas.mid(inicio);
+        EXPECT_FALSE(grabacion.contains(QStringLiteral("COMMIT TRANSACTION"))) << qPrintable(grabacion.join(u'\n'));
+        EXPECT_EQ(grabacion.join(u'\n').contains(QStringLiteral("RPC sp_grabarCotizacion")), caso.llamada);
+        const QString deshacer = QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+        EXPECT_EQ(grabacion.contains(deshacer), caso.deshecha) << qPrintable(grabacion.join(u'\n'));
+        if (caso.cancelada) { EXPECT_TRUE(enOrden(grabacion, {hoy, QStringLiteral("ATTENTION"), deshacer})); }
     }
 }
