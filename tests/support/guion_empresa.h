@@ -1,0 +1,34 @@
+#pragma once
+// The scripted answers of a company database on SQL Server (EMPRESA and its
+// statistics database), for the tests that run the start-up and the recording
+// against the scripted TDS server (support/servidor_tds.h).
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// The JSON array of a literal text.
+QJsonArray json(const char* texto);
+// A rule for one exact statement text (answering `veces` requests; 0: all).
+QJsonObject exacta(const QString& texto, const char* respuesta, int veces = 0);
+// A rule for the statements a regular expression matches whole.
+QJsonObject patron(const QString& expresion, const char* respuesta);
+
+// The server's clock, as "select  getDate() as fecha" answers it.
+extern const QString AhoraServidor;
+// Today's rows on that day, the recording's lock (30 s, the script's time-out)
+// and the procedure call with the prices of the tests' service.
+extern const QString SentenciaHoy;
+extern const QString SentenciaBloqueo;
+extern const QString LlamadaGrabar;
+extern const char* const ColumnasCotizacion; // TA_COTIZACION's columns, as the script writes them
+
+// What a company database answers to the start-up and the recording: the user
+// ANA (system rk204mx, password claveCifrada), a time-out of 30 s in the
+// statistics database, no other setting, no task, and no rate today. Rules
+// given in `primero` take precedence.
+QJsonObject guionEmpresa(const QString& claveCifrada, const QJsonArray& primero = {});
+
+// Whether `esperadas` appear in `todas` in this order (others may come between).
+testing::AssertionResult enOrden(const QStringList& todas, const QStringList& esperadas);
