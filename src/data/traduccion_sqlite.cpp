@@ -68,6 +68,8 @@ qsizetype finCitado(const QString& s, qsizetype i, QChar cierre)
              i);
 }
 
+constexpr size_t ProfundidadMaxima = 1000;
+
 std::vector<Token> tokenizar(const QString& s)
 {
     std::vector<Token> tokens;
@@ -105,6 +107,11 @@ std::vector<Token> tokenizar(const QString& s)
             while (fin < s.size() && esCaracterPalabra(s[fin])) { ++fin; }
             tipo = Tipo::Palabra;
         } else if (c == u'(') {
+            // SQLite's own limit of an expression's depth; deeper would also take
+            // the translation of nested CONVERTs too deep into the stack.
+            if (abiertos.size() == ProfundidadMaxima) {
+                rechazar(QStringLiteral("más de %1 paréntesis anidados").arg(ProfundidadMaxima), i);
+            }
             abiertos.push_back(i);
         } else if (c == u')') {
             if (abiertos.empty()) { rechazar(QStringLiteral("un paréntesis que cierra sin haber abierto"), i); }

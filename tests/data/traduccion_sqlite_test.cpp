@@ -246,6 +246,20 @@ TEST(TraduccionSqlite, LoQueNoSePuedeLeerEnteroSeRechazaDiciendoQueYDonde)
     // A long run of unclosed CONVERT( is refused as well (it once took seconds).
     EXPECT_THROW(traducirParaSqlite("SELECT " + QString("CONVERT(VARCHAR(10), ").repeated(8000) + "f"),
                  ErrorEjecucion);
+    // Nesting as deep as SQLite takes is translated; deeper is refused, not taken into the stack.
+    const auto anidados = [](int n) {
+        return "SELECT " + QString("CONVERT(VARCHAR(10), ").repeated(n) + "f" + QString(", 103)").repeated(n);
+    };
+    EXPECT_EQ(traducirParaSqlite(anidados(999)),
+              "SELECT " + QString("strftime('%d/%m/%Y', ").repeated(999) + "f" + QString(")").repeated(999));
+    try {
+        traducirParaSqlite(anidados(1000));
+        ADD_FAILURE() << "1000 nested CONVERTs translated";
+    } catch (const ErrorEjecucion& e) {
+        // The 1001st "(" is that of the innermost VARCHAR(10).
+        EXPECT_EQ(e.descripcion(), "No se puede leer la sentencia para la base embebida: más de 1000 paréntesis "
+                                   "anidados (desde el carácter " + QString::number(7 + 999 * 21 + 15 + 1) + ").");
+    }
 }
 
 TEST_F(TraduccionSqliteTest, UnaSentenciaRechazadaFallaComoUnaQueRechazaElDriver)
