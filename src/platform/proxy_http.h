@@ -8,9 +8,9 @@ struct ProxyNombrado {
     QString origen;     // for example "variable https_proxy"
 };
 
-// The proxy that libcurl takes from the environment for an https address: the
-// first of https_proxy, HTTPS_PROXY, all_proxy and ALL_PROXY that is not empty.
-// The variable no_proxy may still exclude a host.
+// The proxy that libcurl takes from the environment for an https address:
+// https_proxy, else HTTPS_PROXY, else all_proxy, else ALL_PROXY; the first one set
+// decides, and set empty it means none. The variable no_proxy may still exclude a host.
 ProxyNombrado ProxyDelEntorno();
 
 // "http://usuario:clave@proxy:3128" → "http://proxy:3128"; "ana@proxy:3128" → "proxy:3128".

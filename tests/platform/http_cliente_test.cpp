@@ -1,5 +1,6 @@
 // The HTTPS client against a real local HTTPS server with its own certificate.
 #include "platform/http_cliente.h"
+#include "platform/proxy_http.h"
 #include "support/servidor_https.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,42 @@ TEST(HttpCliente, OpcionesOUrlInvalidasFallanSinPeticion) {
     const RespuestaHttp vacia = Obtener(QString(), OpcionesHttp{});
     EXPECT_FALSE(vacia.ok);
     EXPECT_FALSE(vacia.error.isEmpty());
+}
+
+TEST(HttpCliente, LasCredencialesDeLaDireccionVanComoAutenticacionBasica) {
+    RutaPrueba eco;
+    eco.ecoCabecera = QStringLiteral("Authorization");
+    ServidorHttps servidor({{"/eco", eco}});
+    const QString conClave = QStringLiteral("https://ana:clave%20con%2Fbarra@127.0.0.1:%1/eco").arg(servidor.puerto());
+    const RespuestaHttp r = Obtener(conClave, confiarEn(servidor));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.cuerpo, "Basic " + QByteArray("ana:clave con/barra").toBase64());
+    EXPECT_EQ(Obtener(servidor.urlBase() + "/eco", confiarEn(servidor)).cuerpo, QString()) << "no credentials, no header";
+}
+
+TEST(ProxyHttp, ElProxySeNombraSinUsuarioNiClave) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"http://ana:secreto@proxy.empresa:3128", "http://proxy.empresa:3128"},
+        {"ana:secreto@proxy:3128", "proxy:3128"},
+        {"http://ana:con/barra@y@arroba@proxy:3128", "http://proxy:3128"},
+        {"socks5h://proxy:1080", "socks5h://proxy:1080"},
+        {" http://proxy:3128 ", "http://proxy:3128"},
+    };
+    for (const auto& [proxy, nombrado] : casos) EXPECT_EQ(ProxySinCredenciales(proxy), nombrado) << proxy;
+
+    // The first variable set decides, as in libcurl; set empty, it means none.
+    for (const char* v : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(v);
+    qputenv("HTTPS_PROXY", "http://ana:secreto@mayusculas:3128");
+    qputenv("all_proxy", "http://todos:3128");
+    const ProxyNombrado entorno = ProxyDelEntorno();
+    EXPECT_EQ(entorno.direccion, "http://mayusculas:3128");
+    EXPECT_EQ(entorno.origen, "variable HTTPS_PROXY");
+    qputenv("https_proxy", "");
+    EXPECT_TRUE(ProxyDelEntorno().direccion.isEmpty());
+    qunsetenv("https_proxy");
+    qunsetenv("HTTPS_PROXY");
+    EXPECT_EQ(ProxyDelEntorno().origen, "variable all_proxy");
+    qunsetenv("all_proxy");
 }
 
 }  // namespace

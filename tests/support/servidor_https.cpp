@@ -27,6 +27,7 @@ void escribirRutas(const QString& archivo, const std::map<QString, RutaPrueba>& 
         o["body"] = r.cuerpo;
         o["delay_ms"] = r.demoraMs;
         o["no_content_length"] = r.sinLongitud;
+        if (!r.ecoCabecera.isEmpty()) o["echo_header"] = r.ecoCabecera;
         json[ruta] = o;
     }
     QFile f(archivo);

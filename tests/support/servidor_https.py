@@ -8,7 +8,8 @@ the connection). Each path's answer comes from a JSON routes file:
     {"/v1/dolares/oficial": {"status": 200, "body": "{\"venta\": 1060.5}", "delay_ms": 0},
      "/colgada": {"status": "hang"}}
 
-A path that is not in the file answers 404. "status": "hang" never answers
+A path that is not in the file answers 404. A route {"echo_header": "Authorization"}
+answers 200 with that request header's value as its body (empty when absent). "status": "hang" never answers
 (for time-out tests). --delay-ms adds a wait before every answer (on top of a
 route's own delay_ms).
 
@@ -115,6 +116,8 @@ class Manejador(http.server.BaseHTTPRequestHandler):
             time.sleep(espera / 1000.0)
         if respuesta is None:
             self._responder(404, json.dumps({"error": "no encontrado", "ruta": ruta}))
+        elif respuesta.get("echo_header"):
+            self._responder(200, self.headers.get(respuesta["echo_header"], ""))
         else:
             self._responder(int(respuesta.get("status", 200)), respuesta.get("body", ""),
                             bool(respuesta.get("no_content_length", False)))
