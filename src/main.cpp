@@ -66,7 +66,20 @@ int ejecutarPrograma(int argc, char** argv)
     argumentos.removeFirst();
     if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
     if (const std::optional<int> estado = EjecutarOpcionConInicio(ctx, web, argumentos)) { return *estado; }
-    return EjecutarCotizacionAuto(ctx, web, QString(), interfaz);
+    // "--aceptar-cotizacion" before a launch line: that line, with the price checks off.
+    const bool aceptarRetenidos = !argumentos.isEmpty() && argumentos.front() == OpcionAceptarCotizacion;
+    if (aceptarRetenidos) {
+        argumentos.removeFirst();
+        if (argumentos.join(u' ').trimmed().isEmpty()) {
+            const QString texto = OpcionAceptarCotizacion + QStringLiteral(" va seguida de la línea de lanzamiento de la "
+                                                                            "grabación sin ventana.");
+            std::fprintf(stderr, "%s\n", qUtf8Printable(texto));
+            anotarEnRegistro(ctx, QStringLiteral("CotizacionAuto"), texto);
+            return salida::FalloInicio;
+        }
+    }
+    return EjecutarCotizacionAuto(ctx, web, aceptarRetenidos ? argumentos.join(u' ') : QString(), interfaz,
+                                  aceptarRetenidos);
 }
 
 }  // namespace

@@ -72,26 +72,52 @@ void comprobarProxy(const QString& proxy, const QString& origen)
     }
 }
 
+// A whole number from `minimo` to `maximo`; `predeterminado` when empty.
+int enteroEnRango(const QString& clave, const QString& texto, int predeterminado, int minimo, int maximo,
+                  const QString& unidad, const QString& origen)
+{
+    const QString valor = texto.trimmed();
+    if (valor.isEmpty()) { return predeterminado; }
+    static const QRegularExpression entero(QStringLiteral(R"(^[0-9]{1,4}$)"));
+    const int numero = entero.match(valor).hasMatch() ? valor.toInt() : minimo - 1;
+    if (numero < minimo || numero > maximo) {
+        ajusteInvalido(clave, valor, origen,
+                       QStringLiteral("debe ser un número entero de %1 entre %2 y %3").arg(unidad).arg(minimo).arg(maximo));
+    }
+    return numero;
+}
+
 }  // namespace
 
 bool EsProxyDirecto(const QString& valor) { return valor.compare(QStringLiteral("directo"), Qt::CaseInsensitive) == 0; }
 
-int SegundosEsperaWeb(const QString& texto, int predeterminado)
+int SegundosEsperaWeb(const QString& texto, int predeterminado, const QString& origen)
+{
+    return enteroEnRango(QStringLiteral("TiempoEsperaWeb"), texto, predeterminado, EsperaWebMinima, EsperaWebMaxima,
+                         QStringLiteral("segundos"), origen);
+}
+
+int DiasAntiguedad(const QString& texto, int predeterminado, const QString& origen)
+{
+    return enteroEnRango(QStringLiteral("DiasAntiguedadMaxima"), texto, predeterminado, AntiguedadMinima,
+                         AntiguedadMaxima, QStringLiteral("días"), origen);
+}
+
+DecimalExacto PorcentajeVariacion(const QString& texto, DecimalExacto predeterminado, const QString& origen)
 {
     const QString valor = texto.trimmed();
     if (valor.isEmpty()) { return predeterminado; }
-    static const QRegularExpression entero(QStringLiteral(R"(^[0-9]{1,3}$)"));
-    const int segundos = entero.match(valor).hasMatch() ? valor.toInt() : 0;
-    if (segundos < EsperaWebMinima || segundos > EsperaWebMaxima) {
-        throw ErrorEjecucion(err::ArgumentoInvalido,
-                             QStringLiteral("El ajuste TiempoEsperaWeb no es válido: \"%1\". Debe ser un número entero "
-                                            "de segundos entre %2 y %3.")
-                                 .arg(valor)
-                                 .arg(EsperaWebMinima)
-                                 .arg(EsperaWebMaxima),
-                             QStringLiteral("CargarAjustesAplicacion"));
+    // Digits, then at most two decimals: read exactly, never through a binary float.
+    static const QRegularExpression numero(QStringLiteral(R"(^[0-9]{1,4}(\.[0-9]{1,2})?$)"));
+    if (numero.match(valor).hasMatch()) {
+        const DecimalExacto v = DecimalExacto::desdeTexto(valor);
+        const unsigned __int128 centesimos = v.mantisa() * (v.escala() == 0 ? 100 : v.escala() == 1 ? 10 : 1);
+        if (centesimos >= VariacionMinima * 100 && centesimos <= VariacionTope * 100) { return v; }
     }
-    return segundos;
+    ajusteInvalido(QStringLiteral("VariacionMaxima"), valor, origen,
+                   QStringLiteral("debe ser un porcentaje entre %1 y %2, con punto decimal y hasta dos decimales")
+                       .arg(VariacionMinima)
+                       .arg(VariacionTope));
 }
 
 AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
@@ -101,9 +127,16 @@ AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
     web.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), web.ArchivoCA, &web.OrigenArchivoCA);
     comprobarArchivoCA(web.ArchivoCA, web.OrigenArchivoCA);
     web.TiempoEsperaWeb = SegundosEsperaWeb(
-        leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString(), &web.OrigenTiempoEsperaWeb), web.TiempoEsperaWeb);
+        leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString(), &web.OrigenTiempoEsperaWeb), web.TiempoEsperaWeb,
+        web.OrigenTiempoEsperaWeb);
     web.ProxyServicio = leerAjuste(ctx, QStringLiteral("ProxyServicio"), web.ProxyServicio, &web.OrigenProxyServicio);
     comprobarProxy(web.ProxyServicio, web.OrigenProxyServicio);
+    web.DiasAntiguedadMaxima = DiasAntiguedad(
+        leerAjuste(ctx, QStringLiteral("DiasAntiguedadMaxima"), QString(), &web.OrigenDiasAntiguedadMaxima),
+        web.DiasAntiguedadMaxima, web.OrigenDiasAntiguedadMaxima);
+    web.VariacionMaxima = PorcentajeVariacion(
+        leerAjuste(ctx, QStringLiteral("VariacionMaxima"), QString(), &web.OrigenVariacionMaxima), web.VariacionMaxima,
+        web.OrigenVariacionMaxima);
     AjustesAplicacion& a = ctx.aplicacion;
     a.DriverSqlServer = leerAjuste(ctx, QStringLiteral("DriverSqlServer"), a.DriverSqlServer);
     a.DriverOracle = leerAjuste(ctx, QStringLiteral("DriverOracle"), a.DriverOracle);

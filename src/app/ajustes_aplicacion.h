@@ -1,6 +1,8 @@
 #pragma once
 // This utility's own settings: section [CotizacionAuto] of RK204MX.INI, each one
 // overridden by an environment variable COTIZACION_<KEY IN UPPER CASE>.
+#include "json/decimal_exacto.h"
+
 #include <QString>
 
 class Contexto;
@@ -14,10 +16,16 @@ struct AjustesServicioWeb {
     // Empty: the proxy of the environment variables; "directo": none; otherwise
     // "[http://][usuario:clave@]host:puerto", which may hold a password.
     QString ProxyServicio;
+    // The price checks before recording: an answer dated more than this many days
+    // before the server's date, or a price that moved more than this percent from
+    // the latest recorded one, is held back for review.
+    int DiasAntiguedadMaxima = 5;
+    DecimalExacto VariacionMaxima = DecimalExacto::desdePartes(25, 0, false);
     // Where each value came from, for the messages that tell the administrator
     // what to check: "variable COTIZACION_URLSERVICIO", "RK204MX.INI, sección
     // [CotizacionAuto]" or "valor predeterminado"; empty when not read from settings.
     QString OrigenUrlServicio, OrigenArchivoCA, OrigenTiempoEsperaWeb, OrigenProxyServicio;
+    QString OrigenDiasAntiguedadMaxima, OrigenVariacionMaxima;
 };
 
 // The value of ProxyServicio that means "no proxy", letter case ignored.
@@ -31,6 +39,18 @@ bool EsProxyDirecto(const QString& valor);
 AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx);
 
 // Seconds allowed for each web request: a whole number from 1 to 300; empty
-// gives the default. Anything else raises 5 naming the setting and the value.
+// gives the default. Anything else raises 5 naming the setting, the value and
+// where it came from (`origen`).
 constexpr int EsperaWebMinima = 1, EsperaWebMaxima = 300;
-int SegundosEsperaWeb(const QString& texto, int predeterminado);
+int SegundosEsperaWeb(const QString& texto, int predeterminado, const QString& origen);
+
+// Days an answer may be old: a whole number from 1 to 60; empty gives the
+// default. Anything else raises 5 naming the setting, the value and its origin.
+constexpr int AntiguedadMinima = 1, AntiguedadMaxima = 60;
+int DiasAntiguedad(const QString& texto, int predeterminado, const QString& origen);
+
+// Percent a price may move: a number from 1 to 1000 with at most two decimals
+// ('.' as the decimal point); empty gives the default. Anything else raises 5
+// naming the setting, the value and its origin.
+constexpr int VariacionMinima = 1, VariacionTope = 1000;
+DecimalExacto PorcentajeVariacion(const QString& texto, DecimalExacto predeterminado, const QString& origen);

@@ -138,9 +138,19 @@ QString faltaDeSintaxis(const QString& texto)
     return QStringLiteral("%1 en la posición %2").arg(error.errorString()).arg(error.offset + 1);
 }
 
+// An ISO 8601 date-time ("2026-03-02T14:05:00.000Z", an offset, or local time
+// without one); nullopt for anything else.
+std::optional<QDateTime> fechaIso8601(const ValorJson& valor)
+{
+    if (!valor.esTexto()) { return std::nullopt; }
+    const QDateTime fecha = QDateTime::fromString(valor.texto().trimmed(), Qt::ISODateWithMs);
+    if (!fecha.isValid()) { return std::nullopt; }
+    return fecha;
+}
+
 }  // namespace
 
-Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda)
+Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda, std::optional<QDateTime>* fechaActualizacion)
 {
     // The service may wrap its object in a one-element array: every bracket goes.
     QString texto = cuerpo;
@@ -171,6 +181,7 @@ Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda)
         sinPrecio(moneda, QStringLiteral("\"venta\" está fuera de rango"));
     }
     if (precio <= Moneda()) { sinPrecio(moneda, QStringLiteral("\"venta\" no es un precio positivo")); }
+    if (fechaActualizacion) { *fechaActualizacion = fechaIso8601(arbol.miembro(QStringLiteral("fechaActualizacion"))); }
     return precio;
 }
 
@@ -187,7 +198,8 @@ QString DireccionParaMensajes(const QString& direccion)
     return texto.section(u'?', 0, 0).section(u'#', 0, 0);
 }
 
-void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real)
+void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real,
+                              FechasActualizacion* fechas)
 {
     QString base = web.UrlServicio.trimmed();
     while (base.endsWith(u'/')) { base.chop(1); }
@@ -206,6 +218,7 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
 
     // Every answer is looked at, so the message can say whether the others failed too.
     std::vector<Moneda> precios(respuestas.size());
+    FechasActualizacion fechasLeidas;
     QString primerFallo;
     RespuestaHttp causa;  // the first failure's kind and statuses
     QStringList otrasFallidas;
@@ -218,7 +231,7 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
             fallo = textoSinPrecio(nombre, este.error);
         } else {
             try {
-                precios[i] = PrecioVentaDeRespuesta(este.cuerpo, nombre);
+                precios[i] = PrecioVentaDeRespuesta(este.cuerpo, nombre, &fechasLeidas[i]);
             } catch (const ErrorEjecucion& e) {
                 fallo = e.descripcion();
                 este.tipoFallo = TipoFalloHttp::Respuesta;
@@ -243,4 +256,5 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
     dolar = precios[0];
     euro = precios[1];
     real = precios[2];
+    if (fechas) { *fechas = fechasLeidas; }
 }

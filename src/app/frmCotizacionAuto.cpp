@@ -2,6 +2,7 @@
 
 #include "app/cotizacion_del_dia.h"
 #include "app/obtener_cotizacion.h"
+#include "app/precios_retenidos.h"
 #include "data/sesion.h"
 
 #include <QCoreApplication>
@@ -80,9 +81,14 @@ void frmCotizacionAuto::cmdObtenerCot_Click()
     grabando_ = true;
     cmdObtenerCot->setEnabled(false);
     try {
-        ObtenerCotizacion(ctx_, web_, [] { QCoreApplication::processEvents(); });
-        // Show what was just recorded instead of the figures read at load.
-        cargarCotizacion();
+        const ResultadoCotizacion r =
+            ObtenerCotizacion(ctx_, web_, [] { QCoreApplication::processEvents(); },
+                              [this](const std::vector<PrecioRetenido>& retenidos) {
+                                  return PreguntarGrabarRetenidos(ctx_, retenidos);
+                              });
+        // Show what was just recorded instead of the figures read at load; a
+        // price held back leaves them as they were.
+        if (!r.retenida) { cargarCotizacion(); }
     } catch (const ErrorEjecucion& e) {
         volverAHabilitar();
         emit errorNoManejado(e.numero(), e.descripcion(), e.origen());

@@ -2,6 +2,7 @@
 
 #include "app/consulta_web.h"
 #include "app/fecha_servidor.h"
+#include "app/precios_retenidos.h"
 #include "data/bloqueo_grabacion.h"
 #include "data/sesion.h"
 
@@ -63,10 +64,19 @@ FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda 
 }
 
 ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
-                                       const std::function<void()>& procesarEventos)
+                                       const std::function<void()>& procesarEventos, const DecidirRetenidos& decidir)
 {
     ResultadoCotizacion r;
-    ConsultarCotizacionesWeb(web, r.dolar, r.euro, r.real);
+    FechasActualizacion fechas;
+    ConsultarCotizacionesWeb(web, r.dolar, r.euro, r.real, &fechas);
+
+    // Checked and decided before the lock: nobody waits for an answer while the
+    // table is held.
+    r.retenidos = RevisarPrecios(ctx, web, {r.dolar, r.euro, r.real}, fechas);
+    if (!r.retenidos.empty() && !(decidir && decidir(r.retenidos))) {
+        r.retenida = true;
+        return r;
+    }
 
     cSesionDatos& sesion = ctx.sesion();
     // Held from the read of today's row to the end of the recording: another run
@@ -86,11 +96,13 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
         long filas = 0;
         sesion.Ejecutar(sql, filas);
         bloqueoGrabacion.confirmar();
+        if (!r.retenidos.empty()) { AuditarPreciosAceptados(ctx, r.retenidos); }
         return r;
     }
 
     r.fecha = GrabarFilaCotizacion(ctx, r.dolar, r.euro, r.real, procesarEventos);
     bloqueoGrabacion.confirmar();
     r.grabada = true;
+    if (!r.retenidos.empty()) { AuditarPreciosAceptados(ctx, r.retenidos); }
     return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's main job: fetch today's three prices and either record a new
 // row through sp_grabarCotizacion or stamp the unchanged row's FH_VERIFICACION.
+#include "app/controles_precio.h"
 #include "platform/ado.h"
 #include "platform/fecha_hora.h"
 #include "platform/moneda.h"
@@ -14,9 +15,15 @@ struct AjustesServicioWeb;
 
 struct ResultadoCotizacion {
     bool grabada = false;  // true: a new row; false: today's latest row stamped
+    bool retenida = false; // true: prices held back by the checks, nothing written
     Moneda dolar, euro, real;
     FechaHora fecha;       // "@Fecha" of the new row, or the stamp
+    // The prices the checks held back: refused when retenida, otherwise accepted.
+    std::vector<PrecioRetenido> retenidos;
 };
+
+// Whether prices held back by the checks are recorded anyway (true) or not.
+using DecidirRetenidos = std::function<bool(const std::vector<PrecioRetenido>&)>;
 
 // The query of today's rows, latest first; fecha is "dd/mm/yyyy".
 QString SentenciaCotizacionesDeHoy(const QString& fecha);
@@ -40,6 +47,8 @@ FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda 
 
 // Errors reach the caller; nothing is written when a price could not be fetched.
 // procesarEventos runs once right before the procedure executes (the window
-// repaints); empty: nothing.
+// repaints); empty: nothing. Prices that the checks hold back are written only
+// when `decidir` says so (empty: never), and then with an audit row.
 ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
-                                       const std::function<void()>& procesarEventos = {});
+                                       const std::function<void()>& procesarEventos = {},
+                                       const DecidirRetenidos& decidir = {});

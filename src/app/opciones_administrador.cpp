@@ -72,6 +72,8 @@ QString TextoAyuda()
         "  CotizacionAuto --cifrar-clave   lee una clave de la entrada estándar e imprime su texto cifrado\n"
         "                                  (columna Password de TA_USUARIOS, claves de RK204MX.INI)\n"
         "  CotizacionAuto --crear-base NOMBRE   crea la base embebida NOMBRE.sqlite junto al programa\n"
+        "  CotizacionAuto --aceptar-cotizacion \"... @ParametroAdicional=AUTO;\"   graba una vez lo que da el\n"
+        "                                  servicio aunque los controles de precio lo retengan (estado 6)\n"
         "  CotizacionAuto --help | --version\n"
         "Opciones sobre la base (después, la línea de lanzamiento que elige base y usuario; se verifica el usuario):\n"
         "  CotizacionAuto --historial [DIAS] [--formato csv] \"@DbName=...; @Usuario=...; @Password=...;\"\n"
@@ -91,7 +93,7 @@ QString TextoAyuda()
         "Ajustes (RK204MX.INI, sección [CotizacionAuto]; la variable COTIZACION_<CLAVE> los reemplaza):\n"
         "  UrlServicio, ArchivoCA, TiempoEsperaWeb, ProxyServicio, DriverSqlServer, DriverOracle,\n"
         "  ClaveCifrado, ClaveBaseDatos, ClaveEstadisticas, UsuarioIni, ClaveIni, NombreProducto,\n"
-        "  DireccionWeb\n"
+        "  DireccionWeb, DiasAntiguedadMaxima (5), VariacionMaxima (25)\n"
         "  ProxyServicio: http://[usuario:clave@]servidor:puerto, o directo; vacío: el proxy de las\n"
         "  variables https_proxy, all_proxy y no_proxy\n"
         "\n"
@@ -108,6 +110,8 @@ QString TextoAyuda()
         "  4  la verificación del usuario lo rechazó (diálogo sin Conectar, demasiados intentos,\n"
         "     o sin pantalla para el diálogo)\n"
         "  5  otro fallo del inicio (o de una opción de administración)\n"
+        "  6  un precio quedó retenido para revisión (respuesta antigua o cambio mayor que\n"
+        "     VariacionMaxima): no se grabó nada\n"
         "Cada fallo escribe una línea en la salida de error y otra en RIZUD.LOG.\n")
         .arg(QStringLiteral(COTIZACION_VERSION));
 }

@@ -9,6 +9,10 @@
 
 class Contexto;
 
+// Put before an unattended launch line: records the prices the service gives even
+// when the price checks would hold them back (after the administrator reviewed them).
+inline const QString OpcionAceptarCotizacion = QStringLiteral("--aceptar-cotizacion");
+
 // The option's exit status when the arguments (after the program's path) are one
 // of the options; nullopt for a launch line.
 std::optional<int> EjecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos,

@@ -4,6 +4,8 @@
 
 #include "app/interfaz_usuario.h"
 #include "app/obtener_cotizacion.h"
+#include "app/opciones_administrador.h"
+#include "app/precios_retenidos.h"
 #include "data/registro_errores.h"
 #include "data/sesion.h"
 #include "startup/iniciar_sistema.h"
@@ -48,15 +50,28 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
     ctx.operador().errorNoManejado(error);
 }
 
-int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web)
+int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos)
 {
     try {
-        const ResultadoCotizacion r = ObtenerCotizacion(ctx, web);
-        const QString linea = (r.grabada ? QStringLiteral("Cotización grabada el %1")
-                                         : QStringLiteral("Cotización sin cambios, verificada el %1"))
-                                  .arg(r.fecha.aIso8601()) +
-                              QStringLiteral(" en %1, usuario %2: %3")
-                                  .arg(NombreBaseParaMensajes(ctx), UsuarioParaMensajes(ctx), TextoPrecios(r.dolar, r.euro, r.real));
+        const ResultadoCotizacion r =
+            ObtenerCotizacion(ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });
+        if (r.retenida) {
+            const QString texto = TextoPreciosRetenidos(ctx, r.retenidos, web);
+            aSalidaError(texto);
+            anotarEnRegistro(ctx, QStringLiteral("ObtenerCotizacion"), texto);
+            return salida::PrecioRetenido;
+        }
+        QString linea = (r.grabada ? QStringLiteral("Cotización grabada el %1")
+                                   : QStringLiteral("Cotización sin cambios, verificada el %1"))
+                            .arg(r.fecha.aIso8601()) +
+                        QStringLiteral(" en %1, usuario %2: %3")
+                            .arg(NombreBaseParaMensajes(ctx), UsuarioParaMensajes(ctx), TextoPrecios(r.dolar, r.euro, r.real));
+        if (aceptarRetenidos) {
+            linea += QStringLiteral(" (%1: sin controles de precio%2)")
+                         .arg(OpcionAceptarCotizacion,
+                              r.retenidos.empty() ? QString()
+                                                  : QStringLiteral("; aceptada: ") + ResumenPreciosRetenidos(ctx, r.retenidos));
+        }
         std::printf("%s\n", qUtf8Printable(linea));
         std::fflush(stdout);
         return salida::Correcta;
@@ -80,12 +95,21 @@ std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando, bo
 }
 
 int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
-                           InterfazUsuario* interfaz)
+                           InterfazUsuario* interfaz, bool aceptarRetenidos)
 {
     if (const std::optional<int> fin = IniciarCorrida(ctx, lineaComando)) { return *fin; }
 
     if (ctx.globales.ParametroAdicional.compare(QString(), Qt::CaseInsensitive) != 0) {
-        return EjecutarDesatendido(ctx, web);
+        return EjecutarDesatendido(ctx, web, aceptarRetenidos);
+    }
+    if (aceptarRetenidos) {
+        // The window asks about each held price itself; the option is for a scheduler's line.
+        const QString texto = QStringLiteral("%1 es para la grabación sin ventana: vaya seguida de la línea de "
+                                             "lanzamiento con @ParametroAdicional=<valor>;")
+                                  .arg(OpcionAceptarCotizacion);
+        aSalidaError(texto);
+        anotarEnRegistro(ctx, QStringLiteral("CotizacionAuto"), texto);
+        return salida::FalloInicio;
     }
 
     if (!ctx.operador().interactivo() || !interfaz) {

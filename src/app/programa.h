@@ -15,8 +15,10 @@ class InterfazUsuario;
 // Runs the program and returns the process's exit status. The window, when shown,
 // runs its own event loop inside; it needs the user-interface library (`interfaz`)
 // and an operator on screen, otherwise the window mode ends with SinPantalla.
+// aceptarRetenidos (the option --aceptar-cotizacion): the unattended run records
+// what the service gives even when the price checks would hold it back.
 int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando = QString(),
-                           InterfazUsuario* interfaz = nullptr);
+                           InterfazUsuario* interfaz = nullptr, bool aceptarRetenidos = false);
 
 // The shared start-up of every run on a database (launch line, session, user
 // check, access log). nullopt once the session is open and the user passed;
@@ -33,8 +35,9 @@ QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real);
 
 // The unattended recording: one line on standard output on success; on failure
 // the error reaches the operator's report, standard error and the error log,
-// and the status is non-zero.
-int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web);
+// and the status is non-zero. Prices held back by the checks are not written
+// (status PrecioRetenido) unless aceptarRetenidos.
+int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos = false);
 
 // The report of an error that no routine handled: the operator's box (when a
 // display is there), standard error and a line in the error log.
@@ -43,4 +46,5 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error);
 // Exit statuses; the start-up's own (3, 4, 5) are in startup/politica_inicio.h.
 namespace salida {
 constexpr int Correcta = 0, ErrorNoManejado = 1, SinPantalla = 2;
+constexpr int PrecioRetenido = 6;  // a price was held back for review: nothing written
 }

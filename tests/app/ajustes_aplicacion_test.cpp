@@ -133,4 +133,30 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
     EXPECT_FALSE(EsProxyDirecto(QString()));
 }
 
+TEST(AjustesAplicacion, ControlesDePrecioEnSusBordes)
+{
+    const DecimalExacto porDefecto = AjustesServicioWeb().VariacionMaxima;
+    EXPECT_EQ(porDefecto.aTexto(), QStringLiteral("25"));
+    EXPECT_EQ(AjustesServicioWeb().DiasAntiguedadMaxima, 5);
+    for (const char* valor : {"1", "1.00", "25.5", "12.25", "999.99", "1000", " 1000.0 "}) {
+        SCOPED_TRACE(valor);
+        EXPECT_EQ(PorcentajeVariacion(QLatin1String(valor), porDefecto, QString()).aTexto(),
+                  DecimalExacto::desdeTexto(QString::fromLatin1(valor).trimmed()).aTexto());
+    }
+    EXPECT_EQ(PorcentajeVariacion(QString(), porDefecto, QString()), porDefecto);
+    EXPECT_EQ(DiasAntiguedad(QStringLiteral("1"), 5, QString()), 1);
+    EXPECT_EQ(DiasAntiguedad(QStringLiteral("60"), 5, QString()), 60);
+    EXPECT_EQ(DiasAntiguedad(QString(), 5, QString()), 5);
+}
+
+TEST(AjustesAplicacion, UnControlFueraDeRangoEnElIniDiceDondeEsta)
+{
+    ContextoPrueba p;
+    escribirIni(p, "[CotizacionAuto]\r\nVariacionMaxima=1000.5\r\n");
+    qunsetenv("COTIZACION_VARIACIONMAXIMA");
+    EXPECT_EQ(errorDeAjustes(p), QStringLiteral("El ajuste VariacionMaxima (\"1000.5\", RK204MX.INI, sección "
+                                                "[CotizacionAuto]) no es válido: debe ser un porcentaje entre 1 y 1000, "
+                                                "con punto decimal y hasta dos decimales."));
+}
+
 }  // namespace

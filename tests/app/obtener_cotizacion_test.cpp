@@ -151,16 +151,20 @@ TEST_F(ObtenerCotizacionTest, LaLecturaYLaGrabacionVanDentroDeUnaTransaccionDeEs
     usarServicio(s);
     EXPECT_TRUE(ObtenerCotizacion(*p.ctx, web).grabada);
     const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    // The recording's own statements keep their texts; the transaction wraps them.
+    // The price checks read before the lock; the recording's own statements keep
+    // their texts and the transaction wraps them.
+    ASSERT_GE(enviadas.size(), 2);
+    EXPECT_EQ(enviadas.takeFirst(), QStringLiteral("select  getDate() as fecha"));
+    EXPECT_TRUE(enviadas.takeFirst().startsWith(QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= ")));
     EXPECT_EQ(enviadas, (QStringList{QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("select  getDate() as fecha"),
                                      SentenciaCotizacionesDeHoy(hoy), QStringLiteral("select  getDate() as fecha"),
                                      QStringLiteral("{CALL sp_grabarCotizacion(?,?,?,?,?)}"), QStringLiteral("COMMIT")}));
 
     enviadas.clear();
     EXPECT_FALSE(ObtenerCotizacion(*p.ctx, web).grabada);
-    ASSERT_EQ(enviadas.size(), 6);
-    EXPECT_EQ(enviadas.front(), QStringLiteral("BEGIN IMMEDIATE"));
-    EXPECT_TRUE(enviadas[4].startsWith(QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION=")));
+    ASSERT_EQ(enviadas.size(), 8);
+    EXPECT_EQ(enviadas[2], QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_TRUE(enviadas[6].startsWith(QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION=")));
     EXPECT_EQ(enviadas.back(), QStringLiteral("COMMIT"));
 }
 

@@ -32,8 +32,9 @@ TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
 {
     const QString ayuda = TextoAyuda();
     for (const char* palabra : {"@ParametroAdicional", "@DbName", "ClaveBaseDatos", "DireccionWeb", "ProxyServicio",
-                                "RIZUD.LOG", "BASES.TXT", "  3  ", "  4  ", "  5  ", "--cifrar-clave",
-                                "--historial [DIAS] [--formato csv]", "--grabar-cotizacion \"dolar=", "--consultar"}) {
+                                "RIZUD.LOG", "BASES.TXT", "  3  ", "  4  ", "  5  ", "  6  ", "--cifrar-clave",
+                                "--historial [DIAS] [--formato csv]", "--grabar-cotizacion \"dolar=", "--consultar",
+                                "--aceptar-cotizacion", "DiasAntiguedadMaxima", "VariacionMaxima"}) {
         EXPECT_TRUE(ayuda.contains(QLatin1String(palabra))) << palabra;
     }
 }

@@ -283,6 +283,166 @@ TEST_F(ProgramaTest, UnaRespuestaDaniadaNoGrabaNingunPrecio)
     }
 }
 
+// A row recorded earlier in the folder's default database, as yesterday's run left it.
+void grabarFilaAnterior(const QString& carpeta, const char* dolar)
+{
+    Contexto ctx(carpeta + u'/', nullptr, regionalEspanolArgentina());
+    ctx.sesion().BaseDatos = QStringLiteral("cotizaciones");
+    ctx.sesion().Conectar(false, 3, QString(), true, true);
+    long filas = 0;
+    ctx.sesion().Ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5) "
+                                         "VALUES ('%1 10:00:00', '%2', '1234.5', '190.25', '0')")
+                              .arg(QDate::currentDate().addDays(-1).toString(Qt::ISODate), QLatin1String(dolar)),
+                          filas);
+}
+
+// An answer of the dollar with the given price and, when given, fechaActualizacion.
+QString respuestaDolar(const char* venta, const QString& fecha)
+{
+    return QStringLiteral(R"({"moneda": "USD", "venta": %1%2})")
+        .arg(QLatin1String(venta), fecha.isNull() ? QString() : QStringLiteral(R"(, "fechaActualizacion": %1)").arg(fecha));
+}
+
+// The texts of these runs are those of an Argentine workstation ("25,0 %", "1000,00").
+const std::map<QString, QString> EnArgentina = {{QStringLiteral("LANG"), QStringLiteral("es_AR.UTF-8")}};
+
+QString haceDias(int dias)
+{
+    return u'"' + QDateTime::currentDateTimeUtc().addDays(-dias).toString(Qt::ISODateWithMs) + u'"';
+}
+
+// The price checks through the whole unattended run: what is held back (status 6,
+// nothing written, one line naming the currency and the setting) and what is not.
+TEST_F(ProgramaTest, LosControlesDePrecioRetienenSoloLoSospechoso)
+{
+    const struct {
+        const char* caso;
+        const char* anterior;  // the dollar's price recorded yesterday; nullptr: empty table
+        const char* venta;
+        QString fecha;         // fechaActualizacion as JSON; null: absent
+        std::map<QString, QString> variables;
+        int estado;
+        QStringList dice;      // parts of the line on standard error
+    } casos[] = {
+        {"respuesta fresca", "1000", "1010", haceDias(0), {}, 0, {}},
+        {"antigua por un dia mas que el ajuste", "1000", "1000", haceDias(6), {}, 6,
+         {QStringLiteral("dólar 1000,00: el servicio la da con fecha"), QStringLiteral("hace 6 días"),
+          QStringLiteral("DiasAntiguedadMaxima (\"5\", valor predeterminado)")}},
+        {"antigua justo el ajuste", "1000", "1000", haceDias(5), {}, 0, {}},
+        {"ajuste de antiguedad cambiado", "1000", "1000", haceDias(2),
+         {{QStringLiteral("COTIZACION_DIASANTIGUEDADMAXIMA"), QStringLiteral("1")}}, 6,
+         {QStringLiteral("DiasAntiguedadMaxima (\"1\", variable COTIZACION_DIASANTIGUEDADMAXIMA)")}},
+        {"sin fechaActualizacion", "1000", "1000", QString(), {}, 0, {}},
+        {"fechaActualizacion que no es fecha", "1000", "1000", QStringLiteral(R"("ayer")"), {}, 0, {}},
+        {"fechaActualizacion numero", "1000", "1000", QStringLiteral("20260301"), {}, 0, {}},
+        {"sube justo el maximo", "1000", "1250", haceDias(0), {}, 0, {}},
+        {"sube apenas mas", "1000", "1250.0001", haceDias(0), {}, 6,
+         {QStringLiteral("dólar 1250,00: cambió 25,0 % desde la última grabada (1000,00 del "),
+          QStringLiteral("VariacionMaxima (\"25\", valor predeterminado)")}},
+        {"baja justo el maximo", "1000", "750", haceDias(0), {}, 0, {}},
+        {"baja apenas mas", "1000", "749.9999", haceDias(0), {}, 6, {QStringLiteral("cambió -25,0 %")}},
+        {"maximo con decimales", "800", "900.0001", haceDias(0),
+         {{QStringLiteral("COTIZACION_VARIACIONMAXIMA"), QStringLiteral("12.5")}}, 6,
+         {QStringLiteral("cambió 12,5 %"), QStringLiteral("VariacionMaxima (\"12.5\", variable COTIZACION_VARIACIONMAXIMA)")}},
+        {"primera corrida en una tabla vacia", nullptr, "106050", haceDias(0), {}, 0, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(dir.path() + QStringLiteral("/cotizaciones.sqlite"));
+        QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
+        if (c.anterior) { grabarFilaAnterior(dir.path(), c.anterior); }
+        const int antes = c.anterior ? 1 : 0;
+        ServidorHttps s(servicio(200, respuestaDolar(c.venta, c.fecha)));
+        std::map<QString, QString> variables = EnArgentina;
+        variables.insert(c.variables.begin(), c.variables.end());
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, variables);
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.error);
+        if (c.estado == 0) {
+            EXPECT_TRUE(r.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(r.salida);
+            EXPECT_EQ(filas(), antes + 1);
+            EXPECT_FALSE(hayRegistroDeErrores());
+            continue;
+        }
+        EXPECT_TRUE(r.salida.isEmpty()) << qPrintable(r.salida);
+        EXPECT_EQ(filas(), antes);
+        EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION WHERE "
+                                                                            "FH_VERIFICACION IS NOT NULL")),
+                  QStringList{QStringLiteral("0")});
+        const QStringList lineas = r.error.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 1) << qPrintable(r.error);
+        EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("Cotización retenida para revisión; no se grabó ni se verificó "
+                                                        "ninguna cotización: ")))
+            << qPrintable(lineas[0]);
+        EXPECT_TRUE(lineas[0].contains(QStringLiteral("--aceptar-cotizacion"))) << qPrintable(lineas[0]);
+        for (const QString& parte : c.dice) { EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(lineas[0]); }
+        EXPECT_EQ(QString::fromLatin1(registro(dir.path())).count(QStringLiteral("\r\n")), 1);
+        EXPECT_TRUE(registro(dir.path()).contains("Cotizaci\xf3n retenida para revisi\xf3n")) << registro(dir.path()).constData();
+    }
+}
+
+// A held price is recorded once the administrator accepts it with the same launch
+// line after --aceptar-cotizacion; the output line and the audit trail say so.
+TEST_F(ProgramaTest, AceptarCotizacionGrabaElPrecioRetenido)
+{
+    grabarFilaAnterior(dir.path(), "1000");
+    ServidorHttps s(servicio(200, respuestaDolar("1550", haceDias(0))));
+    const QStringList linea = {QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones;"),
+                               QStringLiteral("@ParametroAdicional=AUTO;")};
+    const Corrida retenida = correr(linea, &s, EnArgentina);
+    EXPECT_EQ(retenida.estado, 6) << qPrintable(retenida.error);
+    EXPECT_EQ(filas(), 1);
+
+    const Corrida aceptada = correr(QStringList{QStringLiteral("--aceptar-cotizacion")} + linea, &s, EnArgentina);
+    EXPECT_EQ(aceptada.estado, 0) << qPrintable(aceptada.error);
+    EXPECT_TRUE(aceptada.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(aceptada.salida);
+    EXPECT_TRUE(aceptada.salida.contains(QStringLiteral("dólar 1550, euro 1234.5, real 190.25 (--aceptar-cotizacion: sin "
+                                                        "controles de precio; aceptada: dólar cambió 55,0 %)")))
+        << qPrintable(aceptada.salida);
+    EXPECT_EQ(filas(), 2);
+    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"),
+                        QStringLiteral("SELECT Usuario || '|' || SYSTEMUSER FROM V_MV_CPTEACCIONES")),
+              QStringList{QStringLiteral("cotizaciones|Cotización retenida aceptada por cotizaciones: dólar cambió 55,0 %")});
+
+    // Once recorded, the price is the latest one: the next ordinary run stamps it.
+    const Corrida siguiente = correr(linea, &s);
+    EXPECT_EQ(siguiente.estado, 0) << qPrintable(siguiente.error);
+    EXPECT_TRUE(siguiente.salida.contains(QStringLiteral("sin cambios"))) << qPrintable(siguiente.salida);
+
+    // The option needs the launch line of an unattended run.
+    for (const QStringList& args : {QStringList{QStringLiteral("--aceptar-cotizacion")},
+                                    QStringList{QStringLiteral("--aceptar-cotizacion"), linea[0]}}) {
+        const Corrida sinLinea = correr(args, &s);
+        EXPECT_EQ(sinLinea.estado, 5) << qPrintable(args.join(u' '));
+        EXPECT_TRUE(sinLinea.error.contains(QStringLiteral("--aceptar-cotizacion"))) << qPrintable(sinLinea.error);
+    }
+    EXPECT_EQ(filas(), 2);
+}
+
+TEST_F(ProgramaTest, UnAjusteDeControlFueraDeRangoSeRechazaNombrandoloYSuOrigen)
+{
+    ServidorHttps s(servicio(200));
+    const struct {
+        const char* clave;
+        const char* valor;
+    } casos[] = {
+        {"DiasAntiguedadMaxima", "0"},     {"DiasAntiguedadMaxima", "61"},  {"DiasAntiguedadMaxima", "2.5"},
+        {"DiasAntiguedadMaxima", "cinco"}, {"VariacionMaxima", "0.99"},     {"VariacionMaxima", "1000.01"},
+        {"VariacionMaxima", "25.001"},     {"VariacionMaxima", "25,5"},     {"VariacionMaxima", "-25"},
+        {"VariacionMaxima", "1e2"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.clave) + '=' + c.valor);
+        const QString variable = QStringLiteral("COTIZACION_") + QString::fromLatin1(c.clave).toUpper();
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, {{variable, QString::fromLatin1(c.valor)}});
+        EXPECT_EQ(r.estado, 5);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("El ajuste %1 (\"%2\", variable %3) no es válido: ")
+                                         .arg(QLatin1String(c.clave), QLatin1String(c.valor), variable)))
+            << qPrintable(r.error);
+    }
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+    EXPECT_EQ(filas(), 0);
+}
+
 TEST_F(ProgramaTest, UnTiempoDeEsperaNoValidoSeRechazaNombrandoElAjuste)
 {
     ServidorHttps s(servicio(200));
@@ -291,7 +451,9 @@ TEST_F(ProgramaTest, UnTiempoDeEsperaNoValidoSeRechazaNombrandoElAjuste)
         const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
                                  {{QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QString::fromLatin1(valor)}});
         EXPECT_EQ(r.estado, 5);
-        const QString esperado = QStringLiteral("TiempoEsperaWeb no es válido: \"%1\"").arg(QLatin1String(valor));
+        const QString esperado = QStringLiteral("El ajuste TiempoEsperaWeb (\"%1\", variable COTIZACION_TIEMPOESPERAWEB) no es válido: "
+                                                "debe ser un número entero de segundos entre 1 y 300")
+                                     .arg(QLatin1String(valor));
         EXPECT_TRUE(r.error.contains(esperado)) << qPrintable(r.error);
         EXPECT_TRUE(registro(dir.path()).contains(QStringLiteral("\"%1\"").arg(QLatin1String(valor)).toLatin1()));
     }
@@ -489,6 +651,7 @@ TEST_F(ProgramaTest, CadaFinTieneSuEstado)
 {
     ServidorHttps bien(servicio(200));
     ServidorHttps mal(servicio(500));
+    ServidorHttps antigua(servicio(200, QStringLiteral(R"({"venta": 1060.5, "fechaActualizacion": "2000-01-03T15:00:00Z"})")));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ROTA.sqlite")));
     const struct {
         const char* caso;
@@ -506,6 +669,7 @@ TEST_F(ProgramaTest, CadaFinTieneSuEstado)
         {"usuario rechazado", {QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y; @ParametroAdicional=AUTO;")}, &bien, {}, 4},
         {"ajuste invalido", {QStringLiteral("@ParametroAdicional=AUTO;")}, &bien,
          {{QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("0")}}, 5},
+        {"precio retenido", {QStringLiteral("@ParametroAdicional=AUTO;")}, &antigua, {}, 6},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -148,7 +148,8 @@ TEST_F(ProgramaSqlServer, ElInicioYLaGrabacionEnviandoCadaSentenciaExacta)
         QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = "
                        "'ANA' AND (SISTEMA = 'rk204mx' OR "
                        "SISTEMA = 'VELT') "));
-    esperadas << QStringLiteral("COMMIT TRANSACTION") << SentenciaBloqueo
+    esperadas << QStringLiteral("COMMIT TRANSACTION") << QStringLiteral("select  getDate() as fecha")
+              << SentenciaUltima << SentenciaBloqueo
               << QStringLiteral("select  getDate() as fecha") << SentenciaHoy
               << QStringLiteral("select  getDate() as fecha") << LlamadaGrabar << QStringLiteral("COMMIT TRANSACTION");
     const QStringList recibidas = tds.peticiones();
@@ -176,13 +177,14 @@ TEST_F(ProgramaSqlServer, LosMismosPreciosDeHoySoloSeSellan)
     const QString sello = QStringLiteral("UPDATE TA_COTIZACION SET "
                                          "FH_VERIFICACION='2026-12-13T10:30:00' WHERE ID=8");
     ServidorTds tds(guionEmpresa(
-        claveCifrada, {exacta(SentenciaHoy, respuesta.constData()), exacta(sello, R"j([{"count": 1}])j")}));
+        claveCifrada, {exacta(SentenciaHoy, respuesta.constData()), exacta(SentenciaUltima, respuesta.constData()),
+                          exacta(sello, R"j([{"count": 1}])j")}));
     const Corrida c = correr(tds, &web);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.contains(QStringLiteral("sin cambios"))) << qPrintable(c.salida);
     const QStringList recibidas = tds.peticiones();
     EXPECT_TRUE(enOrden(recibidas,
-        {SentenciaBloqueo, QStringLiteral("select  getDate() as fecha"), SentenciaHoy,
+        {SentenciaUltima, SentenciaBloqueo, QStringLiteral("select  getDate() as fecha"), SentenciaHoy,
             QStringLiteral("select  getDate() as fecha"), sello, QStringLiteral("COMMIT TRANSACTION")}));
     EXPECT_FALSE(recibidas.join(u'\n').contains(QStringLiteral("RPC sp_grabarCotizacion")));
     EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty());

@@ -124,6 +124,78 @@ TEST_F(CotizacionDelDiaTest, UnFalloDelBotonSeInformaComoErrorNoManejado)
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("Dolar $"));
 }
 
+// A price far from the latest recorded one: the window asks once, No by default.
+class PrecioRetenidoVentanaTest : public CotizacionDelDiaTest {
+protected:
+    void SetUp() override
+    {
+        CotizacionDelDiaTest::SetUp();
+        p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "366.5", "1234.5", "190");
+    }
+
+    int filas()
+    {
+        auto rs = p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM TA_COTIZACION"), nullptr, 0, 1);
+        return rs->campo(QStringLiteral("n")).texto.toInt();
+    }
+
+    QStringList auditoria()
+    {
+        QStringList filas;
+        auto rs = p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT SYSTEMUSER FROM V_MV_CPTEACCIONES"), nullptr, 0, 1);
+        for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) { filas << rs->campo(QStringLiteral("SYSTEMUSER")).texto; }
+        return filas;
+    }
+};
+
+TEST_F(PrecioRetenidoVentanaTest, ConNoNoGrabaYLasLeyendasQuedanComoEstaban)
+{
+    ServidorHttps s(servicio("565.4"));
+    web.UrlServicio = s.urlBase();
+    web.ArchivoCA = s.archivoCA();
+    frmCotizacionAuto v(*p.ctx, web);
+    v.cargarCotizacion();
+    p.operador->respuestas = {respuesta::No};
+    v.cmdObtenerCot->click();
+    ASSERT_EQ(p.operador->cajas.size(), 1u);
+    EXPECT_EQ(p.operador->cajas[0].texto, QStringLiteral("La cotización del dólar cambió 54,3 % desde la última grabada "
+                                                         "(366,50 → 565,40). ¿Grabarla igualmente?"));
+    EXPECT_EQ(p.operador->cajas[0].estilo, estilo::SiNo + estilo::IconoPregunta + 256);
+    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 366,50"));
+    EXPECT_TRUE(auditoria().isEmpty());
+    EXPECT_TRUE(v.cmdObtenerCot->isEnabled());
+}
+
+TEST_F(PrecioRetenidoVentanaTest, ConSiGrabaYDejaUnaFilaDeAuditoria)
+{
+    // Two currencies held back, the euro for two reasons: one box for all of them.
+    auto rutas = servicio("565.4");
+    rutas[QStringLiteral("/v1/cotizaciones/eur")].cuerpo =
+        QStringLiteral(R"({"venta": 123.45, "fechaActualizacion": "%1"})")
+            .arg(QDate::currentDate().addDays(-11).toString(Qt::ISODate) + QStringLiteral("T12:00:00"));
+    ServidorHttps s(rutas);
+    web.UrlServicio = s.urlBase();
+    web.ArchivoCA = s.archivoCA();
+    p.ctx->globales.UsuarioActual = QStringLiteral("ANA");
+    frmCotizacionAuto v(*p.ctx, web);
+    v.cargarCotizacion();
+    p.operador->respuestas = {respuesta::Si};
+    v.cmdObtenerCot->click();
+    ASSERT_EQ(p.operador->cajas.size(), 1u);
+    const QString hace11 = QDate::currentDate().addDays(-11).toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(p.operador->cajas[0].texto,
+              QStringLiteral("La cotización del dólar cambió 54,3 % desde la última grabada (366,50 → 565,40).\n"
+                             "La cotización del euro (123,45) tiene fecha %1: el servicio no la actualiza hace 11 días.\n"
+                             "La cotización del euro cambió -90,0 % desde la última grabada (1234,50 → 123,45).\n"
+                             "¿Grabarlas igualmente?")
+                  .arg(hace11));
+    EXPECT_EQ(filas(), 2);
+    EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 565,40"));
+    EXPECT_EQ(auditoria(), QStringList{QStringLiteral("Cotización retenida aceptada por ANA: dólar cambió 54,3 %, euro "
+                                                      "con fecha de hace 11 días, euro cambió -90,0 %")});
+}
+
 TEST(SentenciaCotizacionDelDia, TextoExacto)
 {
     EXPECT_EQ(SentenciaCotizacionDelDia(QStringLiteral("08/12/2026")),

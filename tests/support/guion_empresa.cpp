@@ -24,6 +24,8 @@ const QString AhoraServidor = QStringLiteral("2026-12-13T10:30:00");
 
 const QString SentenciaHoy = QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), "
                                             "FECHA_HORA, 103)= '13/12/2026'  order by id desc ");
+const QString SentenciaUltima = QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= "
+                                               "'2026-12-13T10:30:00' ORDER BY FECHA_HORA DESC, id DESC");
 const QString SentenciaBloqueo = QStringLiteral("BEGIN TRANSACTION\nDECLARE @resultado INT\nEXEC @resultado "
                                                 "= sp_getapplock @Resource = "
                                                 "N'CotizacionAuto.TA_COTIZACION', @LockMode = N'Exclusive', "
@@ -86,6 +88,11 @@ QJsonObject guionEmpresa(const QString& claveCifrada, const QJsonArray& primero)
                     .toUtf8()
                     .constData()),
             exacta(SentenciaHoy,
+                QStringLiteral(R"j([{"columns": %1, "rows": []}])j")
+                    .arg(QLatin1String(ColumnasCotizacion))
+                    .toUtf8()
+                    .constData()),
+            exacta(SentenciaUltima,
                 QStringLiteral(R"j([{"columns": %1, "rows": []}])j")
                     .arg(QLatin1String(ColumnasCotizacion))
                     .toUtf8()

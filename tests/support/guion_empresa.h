@@ -20,6 +20,8 @@ extern const QString AhoraServidor;
 // Today's rows on that day, the recording's lock (30 s, the script's time-out)
 // and the procedure call with the prices of the tests' service.
 extern const QString SentenciaHoy;
+// The price checks' read of the latest recorded row, before the lock (no row in the script).
+extern const QString SentenciaUltima;
 extern const QString SentenciaBloqueo;
 extern const QString LlamadaGrabar;
 extern const char* const ColumnasCotizacion; // TA_COTIZACION's columns, as the script writes them

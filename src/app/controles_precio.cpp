@@ -1,0 +1,95 @@
+#include "app/controles_precio.h"
+
+#include "app/ajustes_aplicacion.h"
+#include "app/fecha_servidor.h"
+#include "data/sesion.h"
+
+namespace {
+
+// The columns of TA_COTIZACION of the dollar, the euro and the real.
+const std::array<QString, 3> ColumnasPrecio = {QStringLiteral("Moneda2"), QStringLiteral("moneda3"),
+                                               QStringLiteral("moneda4")};
+
+__int128 potenciaDeDiez(int exponente)
+{
+    __int128 p = 1;
+    for (int i = 0; i < exponente; ++i) { p *= 10; }
+    return p;
+}
+
+// |nuevo - anterior| / anterior * 100 > maximo, on the exact values: both prices are
+// whole ten-thousandths and the limit an exact decimal, so no rounding decides.
+bool superaVariacion(Moneda nuevo, Moneda anterior, const DecimalExacto& maximo)
+{
+    __int128 diferencia = static_cast<__int128>(nuevo.unidades()) - anterior.unidades();
+    if (diferencia < 0) { diferencia = -diferencia; }
+    return diferencia * 100 * potenciaDeDiez(maximo.escala()) >
+           static_cast<__int128>(maximo.mantisa()) * anterior.unidades();
+}
+
+}  // namespace
+
+std::vector<PrecioRetenido> ControlarPrecios(const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas,
+                                             const std::optional<UltimaCotizacion>& ultima, FechaHora ahora,
+                                             const AjustesServicioWeb& ajustes)
+{
+    std::vector<PrecioRetenido> retenidos;
+    const QDate hoy = ahora.aQDateTime().date();
+    for (size_t i = 0; i < precios.size(); ++i) {
+        if (fechas[i]) {
+            // Calendar days at the server's date, so that every run of a day judges alike.
+            const qint64 dias = fechas[i]->toLocalTime().date().daysTo(hoy);
+            if (dias > ajustes.DiasAntiguedadMaxima) {
+                PrecioRetenido r;
+                r.motivo = PrecioRetenido::Motivo::Antigua;
+                r.indice = i;
+                r.precio = precios[i];
+                r.fechaActualizacion = *fechas[i];
+                r.dias = dias;
+                retenidos.push_back(r);
+            }
+        }
+        const std::optional<Moneda> anterior = ultima ? ultima->precios[i] : std::nullopt;
+        if (anterior && *anterior > Moneda() && superaVariacion(precios[i], *anterior, ajustes.VariacionMaxima)) {
+            PrecioRetenido r;
+            r.motivo = PrecioRetenido::Motivo::Salto;
+            r.indice = i;
+            r.precio = precios[i];
+            r.anterior = *anterior;
+            r.fechaAnterior = ultima->fecha;
+            r.variacionDecimas = static_cast<qint64>(dividirRedondeandoPar(
+                (static_cast<__int128>(precios[i].unidades()) - anterior->unidades()) * 1000, anterior->unidades()));
+            retenidos.push_back(r);
+        }
+    }
+    return retenidos;
+}
+
+QString SentenciaUltimaCotizacion(const QString& fechaLiteral)
+{
+    return QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= ") + fechaLiteral +
+           QStringLiteral(" ORDER BY FECHA_HORA DESC, id DESC");
+}
+
+std::optional<UltimaCotizacion> LeerUltimaCotizacion(Contexto& ctx, FechaHora ahora)
+{
+    cSesionDatos& sesion = ctx.sesion();
+    std::unique_ptr<Recordset> rs =
+        sesion.AbrirRecordset(SentenciaUltimaCotizacion(sesion.FormatoSQL(ahora.aQDateTime(), QStringLiteral("'"))),
+                              nullptr, cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
+    if (rs->bof()) { return std::nullopt; }
+    UltimaCotizacion u;
+    u.fecha = rs->campo(QStringLiteral("FECHA_HORA")).aFechaHora();
+    for (size_t i = 0; i < ColumnasPrecio.size(); ++i) {
+        const Campo& c = rs->campo(ColumnasPrecio[i]);
+        if (!c.nulo) { u.precios[i] = c.aMoneda(); }
+    }
+    return u;
+}
+
+std::vector<PrecioRetenido> RevisarPrecios(Contexto& ctx, const AjustesServicioWeb& ajustes,
+                                           const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas)
+{
+    const FechaHora ahora = FechaServidor(ctx);
+    return ControlarPrecios(precios, fechas, LeerUltimaCotizacion(ctx, ahora), ahora, ajustes);
+}

@@ -1,0 +1,104 @@
+#include "app/precios_retenidos.h"
+
+#include "app/ajustes_aplicacion.h"
+#include "app/fecha_servidor.h"
+#include "app/fmt_moneda.h"
+#include "app/programa.h"
+#include "data/auditoria.h"
+#include "data/sesion.h"
+
+#include <QSet>
+
+namespace {
+
+// The box's style code for "No" as the default button (the second one).
+constexpr int SegundoBotonPredeterminado = 256;
+
+QString nombre(const PrecioRetenido& r) { return MonedasServicio()[r.indice].nombre; }
+
+QString importe(Contexto& ctx, Moneda m) { return FmtMoneda(ctx, m.aTexto(), 2, false); }
+
+// "54,3 %", "-30,0 %": tenths of a percent with the workstation's decimal separator.
+QString porcentaje(Contexto& ctx, qint64 decimas)
+{
+    const qint64 absoluto = decimas < 0 ? -decimas : decimas;
+    return (decimas < 0 ? QStringLiteral("-") : QString()) + QString::number(absoluto / 10) +
+           ctx.regional.separadorDecimal + QString::number(absoluto % 10) + QStringLiteral(" %");
+}
+
+QString fecha(Contexto& ctx, const QDateTime& f) { return f.toLocalTime().toString(ctx.regional.formatoFechaCorta); }
+
+QString ajuste(const QString& clave, const QString& valor, const QString& origen)
+{
+    return QStringLiteral("el ajuste %1 (\"%2\"%3)").arg(clave, valor, origen.isEmpty() ? QString() : QStringLiteral(", ") + origen);
+}
+
+}  // namespace
+
+QString TextoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos,
+                              const AjustesServicioWeb& ajustes)
+{
+    QStringList partes;
+    for (const PrecioRetenido& r : retenidos) {
+        if (r.motivo == PrecioRetenido::Motivo::Salto) {
+            partes << QStringLiteral("%1 %2: cambió %3 desde la última grabada (%4 del %5), más que %6")
+                          .arg(nombre(r), importe(ctx, r.precio), porcentaje(ctx, r.variacionDecimas),
+                               importe(ctx, r.anterior), fecha(ctx, r.fechaAnterior.aQDateTime()),
+                               ajuste(QStringLiteral("VariacionMaxima"), ajustes.VariacionMaxima.aTexto(),
+                                      ajustes.OrigenVariacionMaxima));
+        } else {
+            partes << QStringLiteral("%1 %2: el servicio la da con fecha %3, hace %4 días, más que %5")
+                          .arg(nombre(r), importe(ctx, r.precio), fecha(ctx, r.fechaActualizacion))
+                          .arg(r.dias)
+                          .arg(ajuste(QStringLiteral("DiasAntiguedadMaxima"), QString::number(ajustes.DiasAntiguedadMaxima),
+                                      ajustes.OrigenDiasAntiguedadMaxima));
+        }
+    }
+    return QStringLiteral("Cotización retenida para revisión; no se grabó ni se verificó ninguna cotización: ") +
+           partes.join(QStringLiteral("; ")) +
+           QStringLiteral(". Si los precios son correctos, grábelos ejecutando una vez el programa con "
+                          "--aceptar-cotizacion antes de la misma línea de lanzamiento.");
+}
+
+QString ResumenPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
+{
+    QStringList partes;
+    for (const PrecioRetenido& r : retenidos) {
+        partes << (r.motivo == PrecioRetenido::Motivo::Salto
+                       ? QStringLiteral("%1 cambió %2").arg(nombre(r), porcentaje(ctx, r.variacionDecimas))
+                       : QStringLiteral("%1 con fecha de hace %2 días").arg(nombre(r)).arg(r.dias));
+    }
+    return partes.join(QStringLiteral(", "));
+}
+
+bool PreguntarGrabarRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
+{
+    QStringList lineas;
+    QSet<size_t> monedas;
+    for (const PrecioRetenido& r : retenidos) {
+        monedas.insert(r.indice);
+        if (r.motivo == PrecioRetenido::Motivo::Salto) {
+            lineas << QStringLiteral("La cotización del %1 cambió %2 desde la última grabada (%3 → %4).")
+                          .arg(nombre(r), porcentaje(ctx, r.variacionDecimas), importe(ctx, r.anterior),
+                               importe(ctx, r.precio));
+        } else {
+            lineas << QStringLiteral("La cotización del %1 (%2) tiene fecha %3: el servicio no la actualiza hace %4 días.")
+                          .arg(nombre(r), importe(ctx, r.precio), fecha(ctx, r.fechaActualizacion))
+                          .arg(r.dias);
+        }
+    }
+    const QString pregunta = monedas.size() == 1 ? QStringLiteral("¿Grabarla igualmente?")
+                                                 : QStringLiteral("¿Grabarlas igualmente?");
+    const QString texto = lineas.join(u'\n') + QChar(lineas.size() == 1 ? u' ' : u'\n') + pregunta;
+    return ctx.operador().mensaje(texto, estilo::SiNo + estilo::IconoPregunta + SegundoBotonPredeterminado,
+                                  QStringLiteral("Cotización retenida")) == respuesta::Si;
+}
+
+void AuditarPreciosAceptados(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
+{
+    QString complemento = QStringLiteral("0");
+    GrabaAccion(ctx, [&ctx] { return FechaServidor(ctx); }, QString(), QString(), complemento, true, false, false,
+                QStringLiteral("Cotización retenida aceptada por %1: %2")
+                    .arg(UsuarioParaMensajes(ctx), ResumenPreciosRetenidos(ctx, retenidos)),
+                QString(), false);
+}
