@@ -20,6 +20,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+// A build with AddressSanitizer (g++ or clang) or LeakSanitizer checks for leaks
+// before _Exit, which would skip the check made at exit.
+#if defined(__SANITIZE_ADDRESS__)
+#define COTIZACION_BUSCAR_FUGAS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define COTIZACION_BUSCAR_FUGAS 1
+#endif
+#endif
+#ifdef COTIZACION_BUSCAR_FUGAS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // Qt's notices about the desktop session (for example a missing XDG_RUNTIME_DIR
@@ -91,5 +104,9 @@ int main(int argc, char** argv)
     // the windows. What the libraries would still do at
     // exit only frees memory, which the system takes back faster.
     std::fflush(nullptr);
+#ifdef COTIZACION_BUSCAR_FUGAS
+    // Ends the process with the sanitizer's status when memory of ours was lost.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(codigo);
 }
