@@ -1,5 +1,6 @@
 #include "app/ajustes_aplicacion.h"
 
+#include "app/consulta_web.h"
 #include "data/sesion.h"
 #include "platform/error_ejecucion.h"
 #include "platform/proxy_http.h"
@@ -137,6 +138,14 @@ AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
     web.VariacionMaxima = PorcentajeVariacion(
         leerAjuste(ctx, QStringLiteral("VariacionMaxima"), QString(), &web.OrigenVariacionMaxima), web.VariacionMaxima,
         web.OrigenVariacionMaxima);
+    web.UrlServicioAlternativo = leerAjuste(ctx, QStringLiteral("UrlServicioAlternativo"), web.UrlServicioAlternativo,
+                                            &web.OrigenUrlServicioAlternativo);
+    // Checked now: a mistake here would show only on the day the first service fails.
+    if (!web.UrlServicioAlternativo.isEmpty() && !BaseServicio(web.UrlServicioAlternativo)) {
+        ajusteInvalido(QStringLiteral("UrlServicioAlternativo"), DireccionParaMensajes(web.UrlServicioAlternativo),
+                       web.OrigenUrlServicioAlternativo,
+                       QStringLiteral("debe ser una dirección https, sin consulta ni fragmento, o quedar vacío"));
+    }
     AjustesAplicacion& a = ctx.aplicacion;
     a.DriverSqlServer = leerAjuste(ctx, QStringLiteral("DriverSqlServer"), a.DriverSqlServer);
     a.DriverOracle = leerAjuste(ctx, QStringLiteral("DriverOracle"), a.DriverOracle);

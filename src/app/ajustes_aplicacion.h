@@ -21,11 +21,14 @@ struct AjustesServicioWeb {
     // the latest recorded one, is held back for review.
     int DiasAntiguedadMaxima = 5;
     DecimalExacto VariacionMaxima = DecimalExacto::desdePartes(25, 0, false);
+    // A second service with the same paths, asked for a currency that UrlServicio
+    // could not give; empty: none.
+    QString UrlServicioAlternativo;
     // Where each value came from, for the messages that tell the administrator
     // what to check: "variable COTIZACION_URLSERVICIO", "RK204MX.INI, sección
     // [CotizacionAuto]" or "valor predeterminado"; empty when not read from settings.
     QString OrigenUrlServicio, OrigenArchivoCA, OrigenTiempoEsperaWeb, OrigenProxyServicio;
-    QString OrigenDiasAntiguedadMaxima, OrigenVariacionMaxima;
+    QString OrigenDiasAntiguedadMaxima, OrigenVariacionMaxima, OrigenUrlServicioAlternativo;
 };
 
 // The value of ProxyServicio that means "no proxy", letter case ignored.
@@ -35,7 +38,7 @@ bool EsProxyDirecto(const QString& valor);
 // ctx.aplicacion. A value that cannot be used raises a runtime error (5) that
 // names the setting and the value read: ArchivoCA must name a regular file that
 // can be read (never a folder, a FIFO or a device), ProxyServicio a proxy address
-// or "directo".
+// or "directo", UrlServicioAlternativo empty or an https address.
 AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx);
 
 // Seconds allowed for each web request: a whole number from 1 to 300; empty

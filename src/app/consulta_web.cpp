@@ -198,49 +198,127 @@ QString DireccionParaMensajes(const QString& direccion)
     return texto.section(u'?', 0, 0).section(u'#', 0, 0);
 }
 
-void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real,
-                              FechasActualizacion* fechas)
+std::optional<QString> BaseServicio(const QString& valor)
 {
-    QString base = web.UrlServicio.trimmed();
+    QString base = valor.trimmed();
     while (base.endsWith(u'/')) { base.chop(1); }
     const QUrl url(base, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0 ||
         url.host().isEmpty() || url.hasQuery() || url.hasFragment()) {
+        return std::nullopt;
+    }
+    return base;
+}
+
+namespace {
+
+// One currency as one service answered it.
+struct PrecioConsultado {
+    std::optional<Moneda> precio;
+    QString direccion;        // the address asked, as messages show it
+    QString causa;            // why there is no price
+    RespuestaHttp respuesta;  // its failure kind: Respuesta when the answer is not a price
+    std::optional<QDateTime> fechaActualizacion;  // as the answer says
+};
+
+// The currencies `indices` (in MonedasServicio()) asked of one service at once.
+std::vector<PrecioConsultado> consultarServicio(const QString& base, const std::vector<size_t>& indices,
+                                                const OpcionesHttp& opciones)
+{
+    std::vector<QString> urls;
+    for (const size_t i : indices) { urls.push_back(base + MonedasServicio()[i].ruta); }
+    const std::vector<RespuestaHttp> respuestas = ObtenerVarios(urls, opciones);
+    std::vector<PrecioConsultado> consultados(indices.size());
+    for (size_t k = 0; k < indices.size(); ++k) {
+        PrecioConsultado& c = consultados[k];
+        c.respuesta = respuestas[k];
+        c.direccion = DireccionParaMensajes(urls[k]);
+        if (!c.respuesta.ok) {
+            c.causa = c.respuesta.error;
+            continue;
+        }
+        // Messages name the address asked, so the administrator sees what was tried.
+        const QString nombre = MonedasServicio()[indices[k]].nombre + QStringLiteral(" (") + c.direccion + u')';
+        try {
+            c.precio = PrecioVentaDeRespuesta(c.respuesta.cuerpo, nombre, &c.fechaActualizacion);
+        } catch (const ErrorEjecucion& e) {
+            const QString prefijo = textoSinPrecio(nombre, QString());
+            c.causa = e.descripcion().startsWith(prefijo) ? e.descripcion().mid(prefijo.size()) : e.descripcion();
+            c.respuesta.tipoFallo = TipoFalloHttp::Respuesta;
+        }
+    }
+    return consultados;
+}
+
+// Failures that another server with the same paths could fix. Not a certificate
+// that is not trusted, a proxy (the same one would be used), an address the
+// service does not know (4xx) or a redirect.
+bool otroServidorPodriaResponder(const RespuestaHttp& r)
+{
+    switch (r.tipoFallo) {
+    case TipoFalloHttp::Red:
+    case TipoFalloHttp::TiempoAgotado:
+    case TipoFalloHttp::Respuesta:
+        return true;
+    case TipoFalloHttp::EstadoHttp:
+        return r.estadoHttp >= 500;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real,
+                              FechasActualizacion* fechas, OrigenesPrecios* origenes)
+{
+    const std::optional<QString> base = BaseServicio(web.UrlServicio);
+    if (!base) {
         throw ErrorEjecucion(err::ErrorWeb,
                              QStringLiteral("El ajuste UrlServicio no es una dirección https válida: \"%1\"")
                                  .arg(DireccionParaMensajes(web.UrlServicio)),
                              QStringLiteral("ConsultarCotizacionesWeb"));
     }
-    std::vector<QString> urls;
-    for (const MonedaServicio& m : MonedasServicio()) { urls.push_back(base + m.ruta); }
+    const OpcionesHttp opciones = opcionesPeticion(web);
+    std::vector<PrecioConsultado> consultados = consultarServicio(*base, {0, 1, 2}, opciones);
 
-    const std::vector<RespuestaHttp> respuestas = ObtenerVarios(urls, opcionesPeticion(web));
-
-    // Every answer is looked at, so the message can say whether the others failed too.
-    std::vector<Moneda> precios(respuestas.size());
-    FechasActualizacion fechasLeidas;
-    QString primerFallo;
-    RespuestaHttp causa;  // the first failure's kind and statuses
-    QStringList otrasFallidas;
-    for (size_t i = 0; i < respuestas.size(); ++i) {
-        // Messages name the address asked, so the administrator sees what was tried.
-        const QString nombre = MonedasServicio()[i].nombre + QStringLiteral(" (") + DireccionParaMensajes(urls[i]) + u')';
-        QString fallo;
-        RespuestaHttp este = respuestas[i];
-        if (!este.ok) {
-            fallo = textoSinPrecio(nombre, este.error);
-        } else {
-            try {
-                precios[i] = PrecioVentaDeRespuesta(este.cuerpo, nombre, &fechasLeidas[i]);
-            } catch (const ErrorEjecucion& e) {
-                fallo = e.descripcion();
-                este.tipoFallo = TipoFalloHttp::Respuesta;
+    // The currencies that the alternative service may give, asked of it at once.
+    OrigenesPrecios origen;
+    std::vector<QString> fallosAlternativo(consultados.size());
+    const std::optional<QString> alternativo = BaseServicio(web.UrlServicioAlternativo);
+    std::vector<size_t> reintentar;
+    for (size_t i = 0; i < consultados.size(); ++i) {
+        if (!consultados[i].precio && otroServidorPodriaResponder(consultados[i].respuesta)) { reintentar.push_back(i); }
+    }
+    if (alternativo && !reintentar.empty()) {
+        const std::vector<PrecioConsultado> otros = consultarServicio(*alternativo, reintentar, opciones);
+        for (size_t k = 0; k < reintentar.size(); ++k) {
+            const size_t i = reintentar[k];
+            if (otros[k].precio) {
+                origen[i] = {true, textoSinPrecio(MonedasServicio()[i].nombre + QStringLiteral(" (") +
+                                                      consultados[i].direccion + u')',
+                                                  consultados[i].causa)};
+                consultados[i] = otros[k];
+            } else {
+                fallosAlternativo[i] = QStringLiteral("; tampoco de UrlServicioAlternativo (%1): %2")
+                                           .arg(otros[k].direccion, otros[k].causa);
             }
         }
-        if (fallo.isEmpty()) { continue; }
+    }
+
+    // Every answer is looked at, so the message can say whether the others failed too.
+    QString primerFallo;
+    RespuestaHttp causa;  // the first failure's kind and statuses
+    bool alternativoFallo = false;
+    QStringList otrasFallidas;
+    for (size_t i = 0; i < consultados.size(); ++i) {
+        const PrecioConsultado& c = consultados[i];
+        if (c.precio) { continue; }
         if (primerFallo.isEmpty()) {
-            primerFallo = fallo;
-            causa = este;
+            primerFallo = textoSinPrecio(MonedasServicio()[i].nombre + QStringLiteral(" (") + c.direccion + u')', c.causa) +
+                          fallosAlternativo[i];
+            causa = c.respuesta;
+            alternativoFallo = !fallosAlternativo[i].isEmpty();
         } else {
             otrasFallidas << MonedasServicio()[i].nombre;
         }
@@ -248,13 +326,36 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
     if (!primerFallo.isEmpty()) {
         // One line that says what failed, that nothing was written, and what to check.
         if (!primerFallo.endsWith(u'.')) { primerFallo += u'.'; }
+        QString revisar = queRevisar(causa, web);
+        if (alternativoFallo) {
+            revisar += QStringLiteral(" Revise también ") +
+                       ajusteNombrado(QStringLiteral("UrlServicioAlternativo"),
+                                      DireccionParaMensajes(web.UrlServicioAlternativo), web.OrigenUrlServicioAlternativo) +
+                       u'.';
+        }
         throw ErrorEjecucion(err::ErrorWeb,
-                             primerFallo + tambienFallaron(otrasFallidas) +
-                                 QStringLiteral(" No se grabó ninguna cotización. ") + queRevisar(causa, web),
+                             primerFallo + tambienFallaron(otrasFallidas) + QStringLiteral(" No se grabó ninguna cotización. ") +
+                                 revisar,
                              QStringLiteral("ConsultarCotizacionesWeb"));
     }
-    dolar = precios[0];
-    euro = precios[1];
-    real = precios[2];
-    if (fechas) { *fechas = fechasLeidas; }
+    dolar = *consultados[0].precio;
+    euro = *consultados[1].precio;
+    real = *consultados[2].precio;
+    if (fechas) {
+        for (size_t i = 0; i < consultados.size(); ++i) { (*fechas)[i] = consultados[i].fechaActualizacion; }
+    }
+    if (origenes) { *origenes = origen; }
+}
+
+QString TextoPreciosAlternativos(const AjustesServicioWeb& web, const OrigenesPrecios& origenes)
+{
+    QStringList partes;
+    for (size_t i = 0; i < origenes.size(); ++i) {
+        if (!origenes[i].alternativo) { continue; }
+        QString fallo = origenes[i].falloPrincipal;
+        if (!fallo.endsWith(u'.')) { fallo += u'.'; }
+        partes << QStringLiteral("La cotización del %1 se obtuvo de UrlServicioAlternativo (\"%2\"): %3")
+                      .arg(MonedasServicio()[i].nombre, DireccionParaMensajes(web.UrlServicioAlternativo), fallo);
+    }
+    return partes.join(u' ');
 }

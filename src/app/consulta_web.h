@@ -33,9 +33,30 @@ using FechasActualizacion = std::array<std::optional<QDateTime>, 3>;
 // An address as error messages show it: without a password, query or fragment.
 QString DireccionParaMensajes(const QString& direccion);
 
-// Fetches the three prices concurrently. A currency whose request or answer fails
-// has no price: then nothing is returned and the runtime error names the currency
-// and the cause, so no rate that was not really fetched is ever recorded.
-// `fechas`, when given, gets each answer's "fechaActualizacion".
+// The base address that a service setting names: an https address with a host
+// and no query or fragment, without its trailing "/"; nullopt when it is not one.
+std::optional<QString> BaseServicio(const QString& valor);
+
+// Where a price came from: UrlServicio, or UrlServicioAlternativo when the first
+// could not give it.
+struct OrigenPrecio {
+    bool alternativo = false;
+    QString falloPrincipal;  // why UrlServicio gave no price, when alternativo
+};
+using OrigenesPrecios = std::array<OrigenPrecio, 3>;  // dollar, euro, real
+
+// Fetches the three prices concurrently. A currency that UrlServicio cannot give
+// for a reason another server could fix (no connection, time-out, a 5xx answer,
+// an answer that is not a price) is asked of UrlServicioAlternativo, when set,
+// with the same paths, checks and time-out. A currency that still has no price
+// makes the whole query fail: nothing is returned and the runtime error names the
+// currency, each address asked and its cause, so no rate that was not really
+// fetched is ever recorded. `fechas`, when given, gets each answer's
+// "fechaActualizacion" (from the service that gave the price); `origenes` where
+// each price came from.
 void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real,
-                              FechasActualizacion* fechas = nullptr);
+                              FechasActualizacion* fechas = nullptr, OrigenesPrecios* origenes = nullptr);
+
+// One line for the error log when a price came from UrlServicioAlternativo: which
+// currencies and why UrlServicio did not give them; empty when none did.
+QString TextoPreciosAlternativos(const AjustesServicioWeb& web, const OrigenesPrecios& origenes);

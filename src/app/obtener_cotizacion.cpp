@@ -4,6 +4,7 @@
 #include "app/fecha_servidor.h"
 #include "app/precios_retenidos.h"
 #include "data/bloqueo_grabacion.h"
+#include "data/registro_errores.h"
 #include "data/sesion.h"
 
 QString SentenciaCotizacionesDeHoy(const QString& fecha)
@@ -68,7 +69,10 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
 {
     ResultadoCotizacion r;
     FechasActualizacion fechas;
-    ConsultarCotizacionesWeb(web, r.dolar, r.euro, r.real, &fechas);
+    ConsultarCotizacionesWeb(web, r.dolar, r.euro, r.real, &fechas, &r.origenes);
+    // The run goes on, but the administrator must learn that the first service failed.
+    const QString alternativos = TextoPreciosAlternativos(web, r.origenes);
+    if (!alternativos.isEmpty()) { anotarEnRegistro(ctx, QStringLiteral("ConsultarCotizacionesWeb"), alternativos); }
 
     // Checked and decided before the lock: nobody waits for an answer while the
     // table is held.

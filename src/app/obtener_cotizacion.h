@@ -1,6 +1,7 @@
 #pragma once
 // The program's main job: fetch today's three prices and either record a new
 // row through sp_grabarCotizacion or stamp the unchanged row's FH_VERIFICACION.
+#include "app/consulta_web.h"
 #include "app/controles_precio.h"
 #include "platform/ado.h"
 #include "platform/fecha_hora.h"
@@ -20,6 +21,7 @@ struct ResultadoCotizacion {
     FechaHora fecha;       // "@Fecha" of the new row, or the stamp
     // The prices the checks held back: refused when retenida, otherwise accepted.
     std::vector<PrecioRetenido> retenidos;
+    OrigenesPrecios origenes;  // which service gave each price
 };
 
 // Whether prices held back by the checks are recorded anyway (true) or not.
@@ -46,6 +48,7 @@ FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda 
                                const std::function<void()>& procesarEventos = {});
 
 // Errors reach the caller; nothing is written when a price could not be fetched.
+// A price that came from UrlServicioAlternativo is said in the error log.
 // procesarEventos runs once right before the procedure executes (the window
 // repaints); empty: nothing. Prices that the checks hold back are written only
 // when `decidir` says so (empty: never), and then with an audit row.

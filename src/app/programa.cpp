@@ -11,6 +11,7 @@
 #include "startup/iniciar_sistema.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -19,9 +20,19 @@ void aSalidaError(const QString& texto) { std::fprintf(stderr, "%s\n", qUtf8Prin
 
 }  // namespace
 
-QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real)
+QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes)
 {
-    return QStringLiteral("dólar %1, euro %2, real %3").arg(dolar.aTexto(), euro.aTexto(), real.aTexto());
+    const bool conAlternativo = std::any_of(origenes.begin(), origenes.end(), [](const OrigenPrecio& o) { return o.alternativo; });
+    const std::array<Moneda, 3> precios = {dolar, euro, real};
+    QStringList partes;
+    for (size_t i = 0; i < precios.size(); ++i) {
+        QString parte = MonedasServicio()[i].nombre + u' ' + precios[i].aTexto();
+        if (conAlternativo) {
+            parte += origenes[i].alternativo ? QStringLiteral(" (UrlServicioAlternativo)") : QStringLiteral(" (UrlServicio)");
+        }
+        partes << parte;
+    }
+    return partes.join(QStringLiteral(", "));
 }
 
 // The database as the administrator knows it: its name (the embedded default's
@@ -65,7 +76,7 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool acept
                                    : QStringLiteral("Cotización sin cambios, verificada el %1"))
                             .arg(r.fecha.aIso8601()) +
                         QStringLiteral(" en %1, usuario %2: %3")
-                            .arg(NombreBaseParaMensajes(ctx), UsuarioParaMensajes(ctx), TextoPrecios(r.dolar, r.euro, r.real));
+                            .arg(NombreBaseParaMensajes(ctx), UsuarioParaMensajes(ctx), TextoPrecios(r.dolar, r.euro, r.real, r.origenes));
         if (aceptarRetenidos) {
             linea += QStringLiteral(" (%1: sin controles de precio%2)")
                          .arg(OpcionAceptarCotizacion,

@@ -1,6 +1,7 @@
 #pragma once
 // The program's run: the start-up, then either the unattended recording (launch
 // parameter "@ParametroAdicional" not empty) or the rate window.
+#include "app/consulta_web.h"
 #include "platform/error_ejecucion.h"
 #include "startup/politica_inicio.h"
 
@@ -8,7 +9,6 @@
 #include <optional>
 
 class Contexto;
-class Moneda;
 struct AjustesServicioWeb;
 class InterfazUsuario;
 
@@ -31,7 +31,9 @@ std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando, bo
 // user and the prices ("dólar 1060.5, euro 1234.5, real 190.25") this way.
 QString NombreBaseParaMensajes(Contexto& ctx);
 QString UsuarioParaMensajes(Contexto& ctx);
-QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real);
+// When a price came from UrlServicioAlternativo, each price names its service:
+// "dólar 1060.5 (UrlServicio), euro 1234.5 (UrlServicioAlternativo), ...".
+QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes = {});
 
 // The unattended recording: one line on standard output on success; on failure
 // the error reaches the operator's report, standard error and the error log,

@@ -869,4 +869,71 @@ TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
     EXPECT_EQ(bien.estadisticas().peticiones, 9);
 }
 
+// A second service for the currencies the first could not give: used for a 503 or
+// an answer that is not a price, not for a 404; when both fail the error names both.
+TEST_F(ProgramaTest, ElServicioAlternativoDaLaMonedaQueElPrimeroNoPudo)
+{
+    auto con = [](int estadoDolar, const QString& cuerpoDolar) {
+        std::map<QString, RutaPrueba> rutas = servicio(200);
+        rutas[QStringLiteral("/v1/dolares/oficial")] = {estadoDolar, cuerpoDolar};
+        return rutas;
+    };
+    ServidorHttps alternativo(con(200, QStringLiteral(R"({"venta": 1070})")));
+    ServidorHttps alternativoCaido(servicio(503));
+    const struct {
+        const char* caso;
+        int estadoDolar;
+        const char* cuerpoDolar;
+        const ServidorHttps* segundo;
+        int estado;
+        int pedidosAlSegundo;
+        const char* dice;  // on standard output (status 0) or standard error
+    } casos[] = {
+        {"503", 503, "", &alternativo, 0, 1,
+         "dólar 1070 (UrlServicioAlternativo), euro 1234.5 (UrlServicio), real 190.25 (UrlServicio)"},
+        {"no es un precio", 200, "<html>Mantenimiento</html>", &alternativo, 0, 1, "dólar 1070 (UrlServicioAlternativo)"},
+        {"404", 404, "", &alternativo, 1, 0, "estado HTTP 404"},
+        {"los dos fallan", 503, "", &alternativoCaido, 1, 1, "; tampoco de UrlServicioAlternativo (%2/v1/dolares/oficial): "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ServidorHttps primero(con(c.estadoDolar, QString::fromUtf8(c.cuerpoDolar)));
+        // One file trusts both test servers' certificates.
+        const QString ambos = dir.path() + QStringLiteral("/ambos.pem");
+        QFile::remove(ambos);
+        QFile archivo(ambos);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        for (const QString& ca : {primero.archivoCA(), c.segundo->archivoCA()}) {
+            QFile f(ca);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            archivo.write(f.readAll());
+        }
+        archivo.close();
+        QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
+        const int antes = c.segundo->estadisticas().peticiones;
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &primero,
+                                 {{QStringLiteral("COTIZACION_ARCHIVOCA"), ambos},
+                                  {QStringLiteral("COTIZACION_URLSERVICIOALTERNATIVO"), c.segundo->urlBase()}});
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.error);
+        EXPECT_EQ(c.segundo->estadisticas().peticiones - antes, c.pedidosAlSegundo);
+        const QString dice = QString::fromUtf8(c.dice).replace(QStringLiteral("%2"), c.segundo->urlBase());
+        EXPECT_TRUE((c.estado == 0 ? r.salida : r.error).contains(dice)) << qPrintable(r.salida + r.error);
+        if (c.estado == 0) {
+            // The run succeeded, and the log says that the first service failed.
+            const QByteArray log = registro(dir.path());
+            EXPECT_TRUE(log.contains("La cotizaci\xf3n del d\xf3lar se obtuvo de UrlServicioAlternativo")) << log.constData();
+            EXPECT_TRUE(log.contains(primero.urlBase().toLatin1() + "/v1/dolares/oficial")) << log.constData();
+        } else if (c.pedidosAlSegundo > 0) {
+            EXPECT_TRUE(r.error.contains(QStringLiteral("Revise también el ajuste UrlServicioAlternativo"))) << qPrintable(r.error);
+        }
+    }
+    EXPECT_EQ(filas(), 1);
+
+    // An address that is not https is refused with the settings, before anything else.
+    const Corrida mala = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &alternativo,
+                                {{QStringLiteral("COTIZACION_URLSERVICIOALTERNATIVO"), QStringLiteral("http://127.0.0.1:1")}});
+    EXPECT_EQ(mala.estado, 5);
+    EXPECT_TRUE(mala.error.contains(QStringLiteral("El ajuste UrlServicioAlternativo (\"http://127.0.0.1:1\""))) << qPrintable(mala.error);
+}
+
 }  // namespace
