@@ -4,6 +4,7 @@
 #include "app/consulta_web.h"
 #include "app/fecha_servidor.h"
 #include "app/obtener_cotizacion.h"
+#include "app/precios_retenidos.h"
 #include "app/programa.h"
 #include "data/sesion.h"
 #include "platform/operador.h"
@@ -36,15 +37,19 @@ QString textoFilaDeHoy(Contexto& ctx, const Recordset& hoy)
     return texto + u'.';
 }
 
-// The status the recording would end with, after saying so on both outputs.
-int fallaria(const ErrorEjecucion& error, int estado)
+// The status the recording would end with, after saying why on standard output
+// and, as that run would, one line on standard error.
+int terminaria(int estado, const QString& motivo, const QString& lineaError)
 {
-    imprimir(QStringLiteral("Una grabación ahora no grabaría nada y terminaría con el estado %1: %2")
-                 .arg(estado)
-                 .arg(error.descripcion().trimmed()));
-    std::fprintf(stderr, "%s\n", qUtf8Printable(lineaErrorNoManejado(error)));
+    imprimir(QStringLiteral("Una grabación ahora no grabaría nada y terminaría con el estado %1: %2").arg(estado).arg(motivo));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(lineaError));
     std::fflush(stderr);
     return estado;
+}
+
+int fallaria(const ErrorEjecucion& error)
+{
+    return terminaria(salida::ErrorNoManejado, error.descripcion().trimmed(), lineaErrorNoManejado(error));
 }
 
 }  // namespace
@@ -55,14 +60,27 @@ int ConsultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
     imprimir(QStringLiteral("Servicio: ") + DireccionParaMensajes(web.UrlServicio));
     std::optional<ErrorEjecucion> falloWeb;
     Moneda dolar, euro, real;
+    FechasActualizacion fechas;
+    OrigenesPrecios origenes;
     try {
-        ConsultarCotizacionesWeb(web, dolar, euro, real);
-        imprimir(QStringLiteral("  dólar %1\n  euro %2\n  real %3").arg(dolar.aTexto(), euro.aTexto(), real.aTexto()));
+        ConsultarCotizacionesWeb(web, dolar, euro, real, &fechas, &origenes);
+        const std::array<Moneda, 3> precios = {dolar, euro, real};
+        for (size_t i = 0; i < precios.size(); ++i) {
+            imprimir(QStringLiteral("  %1 %2").arg(MonedasServicio()[i].nombre, precios[i].aTexto()) +
+                     (fechas[i] ? QStringLiteral(" (fechaActualizacion %1)").arg(fechas[i]->toString(Qt::ISODate))
+                                : QString()));
+        }
+        // Where the first service failed and the second answered, as a recording logs it.
+        const QString alternativos = TextoPreciosAlternativos(web, origenes);
+        if (!alternativos.isEmpty()) { imprimir(alternativos); }
     } catch (const ErrorEjecucion& e) {
         falloWeb = e;
     }
 
     try {
+        // The same checks as a recording, on the same prices, before today's row.
+        std::vector<PrecioRetenido> retenidos;
+        if (!falloWeb) { retenidos = RevisarPrecios(ctx, web, {dolar, euro, real}, fechas); }
         // Read as the recording reads it, without its lock: a dry run takes no
         // write transaction that would make a recording wait.
         cSesionDatos& sesion = ctx.sesion();
@@ -70,7 +88,11 @@ int ConsultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
             sesion.AbrirRecordset(SentenciaCotizacionesDeHoy(FechaServidor(ctx).aDdMmAaaa()), nullptr,
                                   cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
         imprimir(textoFilaDeHoy(ctx, *hoy));
-        if (falloWeb) { return fallaria(*falloWeb, salida::ErrorNoManejado); }
+        if (falloWeb) { return fallaria(*falloWeb); }
+        if (!retenidos.empty()) {
+            const QString texto = TextoPreciosRetenidos(ctx, retenidos, web);
+            return terminaria(salida::PrecioRetenido, texto, texto);
+        }
 
         if (hoy->bof()) {
             imprimir(QStringLiteral("Una grabación ahora grabaría una fila nueva: hoy no hay ninguna."));
@@ -82,6 +104,6 @@ int ConsultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
         }
         return salida::Correcta;
     } catch (const ErrorEjecucion& e) {
-        return fallaria(falloWeb ? *falloWeb : e, salida::ErrorNoManejado);
+        return fallaria(falloWeb ? *falloWeb : e);
     }
 }

@@ -820,6 +820,7 @@ TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
 {
     ServidorHttps bien(servicio(200));
     ServidorHttps mal(servicio(503));
+    ServidorHttps viejo(servicio(200, QStringLiteral(R"({"venta": 1060.5, "fechaActualizacion": "%1T12:00:00Z"})").arg(dia(-20))));
     auto contar = [this] {
         return consultar(QStringLiteral("cotizaciones"),
                          QStringLiteral("SELECT (SELECT COUNT(*) FROM TA_COTIZACION) || '|' || (SELECT COUNT(*) FROM "
@@ -835,11 +836,17 @@ TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
         const char* hoy;  // dollar of today's row, none: no row
         int estado;
         const char* dice;
+        const char* error;  // part of the line on standard error
     } casos[] = {
-        {"sin fila de hoy", &bien, nullptr, 0, "grabaría una fila nueva: hoy no hay ninguna."},
-        {"el servicio falla", &mal, nullptr, 1, "terminaría con el estado 1: No se pudo obtener la cotización del dólar"},
-        {"cambió el dólar", &bien, "1050", 0, "grabaría una fila nueva: cambió el dólar."},
-        {"sin cambios", &bien, "1060.5", 0, "solo verificaría la fila de hoy (id 1): los tres precios son iguales."},
+        {"sin fila de hoy", &bien, nullptr, 0, "grabaría una fila nueva: hoy no hay ninguna.", ""},
+        {"el servicio falla", &mal, nullptr, 1, "terminaría con el estado 1: No se pudo obtener la cotización del dólar",
+         "Error 20481 en ConsultarCotizacionesWeb: No se pudo obtener la cotización del dólar"},
+        {"cambió el dólar", &bien, "1050", 0, "grabaría una fila nueva: cambió el dólar.", ""},
+        {"sin cambios", &bien, "1060.5", 0, "solo verificaría la fila de hoy (id 1): los tres precios son iguales.", ""},
+        {"el dólar saltó", &bien, "500", 6, "terminaría con el estado 6: Cotización retenida para revisión",
+         "VariacionMaxima"},
+        {"respuesta vieja", &viejo, "1060.5", 6, "terminaría con el estado 6: Cotización retenida para revisión",
+         "DiasAntiguedadMaxima"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -860,13 +867,16 @@ TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
             EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
         } else {
             EXPECT_EQ(r.error.trimmed().count(u'\n'), 0) << qPrintable(r.error);
-            EXPECT_TRUE(r.error.contains(QStringLiteral("503"))) << qPrintable(r.error);
+            EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.error))) << qPrintable(r.error);
         }
         EXPECT_TRUE(r.salida.contains(c.hoy ? QStringLiteral("Última cotización de hoy en la base cotizaciones: grabada el ")
                                             : QStringLiteral("Hoy no hay cotización grabada en la base cotizaciones.")))
             << qPrintable(r.salida);
     }
-    EXPECT_EQ(bien.estadisticas().peticiones, 9);
+    EXPECT_EQ(bien.estadisticas().peticiones, 12);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("  dólar 1060.5 \\(fechaActualizacion %1T12:00:00Z\\)\n").arg(dia(-20)))
+                    .match(correr({QStringLiteral("--consultar"), LineaBase}, &viejo).salida)
+                    .hasMatch());
 }
 
 // A second service for the currencies the first could not give: used for a 503 or
@@ -877,6 +887,18 @@ TEST_F(ProgramaTest, ElServicioAlternativoDaLaMonedaQueElPrimeroNoPudo)
         std::map<QString, RutaPrueba> rutas = servicio(200);
         rutas[QStringLiteral("/v1/dolares/oficial")] = {estadoDolar, cuerpoDolar};
         return rutas;
+    };
+    // One file that trusts both test servers' certificates.
+    auto confiarEnAmbos = [this](const ServidorHttps& a, const ServidorHttps& b) {
+        const QString ambos = dir.path() + QStringLiteral("/ambos.pem");
+        QFile archivo(ambos);
+        EXPECT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QString& ca : {a.archivoCA(), b.archivoCA()}) {
+            QFile f(ca);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            archivo.write(f.readAll());
+        }
+        return ambos;
     };
     ServidorHttps alternativo(con(200, QStringLiteral(R"({"venta": 1070})")));
     ServidorHttps alternativoCaido(servicio(503));
@@ -898,17 +920,7 @@ TEST_F(ProgramaTest, ElServicioAlternativoDaLaMonedaQueElPrimeroNoPudo)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ServidorHttps primero(con(c.estadoDolar, QString::fromUtf8(c.cuerpoDolar)));
-        // One file trusts both test servers' certificates.
-        const QString ambos = dir.path() + QStringLiteral("/ambos.pem");
-        QFile::remove(ambos);
-        QFile archivo(ambos);
-        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-        for (const QString& ca : {primero.archivoCA(), c.segundo->archivoCA()}) {
-            QFile f(ca);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            archivo.write(f.readAll());
-        }
-        archivo.close();
+        const QString ambos = confiarEnAmbos(primero, *c.segundo);
         QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
         const int antes = c.segundo->estadisticas().peticiones;
         const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &primero,
@@ -928,6 +940,21 @@ TEST_F(ProgramaTest, ElServicioAlternativoDaLaMonedaQueElPrimeroNoPudo)
         }
     }
     EXPECT_EQ(filas(), 1);
+
+    // The dry run says it too, and writes nothing.
+    {
+        ServidorHttps primero(con(503, QString()));
+        const QString ambos = confiarEnAmbos(primero, alternativo);
+        QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
+        const Corrida seco = correr({QStringLiteral("--consultar"), LineaBase}, &primero,
+                                    {{QStringLiteral("COTIZACION_ARCHIVOCA"), ambos},
+                                     {QStringLiteral("COTIZACION_URLSERVICIOALTERNATIVO"), alternativo.urlBase()}});
+        EXPECT_EQ(seco.estado, 0) << qPrintable(seco.error);
+        EXPECT_TRUE(seco.salida.contains(QStringLiteral("La cotización del dólar se obtuvo de UrlServicioAlternativo")))
+            << qPrintable(seco.salida);
+        EXPECT_FALSE(hayRegistroDeErrores());
+        EXPECT_EQ(filas(), 1);
+    }
 
     // An address that is not https is refused with the settings, before anything else.
     const Corrida mala = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &alternativo,
