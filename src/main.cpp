@@ -13,10 +13,12 @@
 #include "data/registro_errores.h"
 #include "data/sesion.h"
 #include "platform/pantalla.h"
+#include "platform/texto_visible.h"
 #include "platform/traducciones_qt.h"
 #include "startup/dialogo_acceso.h"
 
 #include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,6 +47,10 @@ void filtrarAvisosQt(QtMsgType tipo, const QMessageLogContext& contexto, const Q
 
 int ejecutarPrograma(int argc, char** argv)
 {
+    // A mistyped option must not run the start-up as a launch line.
+    QStringList argumentosLinea;
+    for (int i = 1; i < argc; ++i) { argumentosLinea << QString::fromLocal8Bit(argv[i]); }
+    if (const std::optional<int> estado = RechazarOpcionDesconocida(argumentosLinea)) { return *estado; }
     qInstallMessageHandler(filtrarAvisosQt);
     // The program's regular expressions each run a few times on short texts:
     // compiling them to machine code costs more than it saves.
@@ -54,7 +60,7 @@ int ejecutarPrograma(int argc, char** argv)
         QString motivo;
         interfaz = CargarInterfazUsuario(motivo);
         // Without its library nothing can be shown: the run goes on as without a display.
-        if (!interfaz) { std::fprintf(stderr, "%s\n", qUtf8Printable(motivo)); }
+        if (!interfaz) { escribirEnSalidaError(motivo); }
     }
     const std::unique_ptr<QCoreApplication> app =
         interfaz ? interfaz->crearAplicacion(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
@@ -71,9 +77,13 @@ int ejecutarPrograma(int argc, char** argv)
         web = CargarAjustesAplicacion(ctx);
     } catch (const ErrorEjecucion& e) {
         // A setting that cannot be used ends the run before it starts.
-        std::fprintf(stderr, "%s\n", qUtf8Printable(e.descripcion()));
+        escribirEnSalidaError(e.descripcion());
         anotarEnRegistro(ctx, e.origen(), e.descripcion());
         return salida::FalloInicio;
+    }
+    // A mistyped setting would leave its default in use without a word.
+    for (const QString& aviso : AvisosAjustesDesconocidos(ctx, QProcessEnvironment::systemEnvironment().keys())) {
+        escribirEnSalidaError(aviso);
     }
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();

@@ -10,11 +10,21 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtGlobal>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
+const QString ArchivoIni = QStringLiteral("RK204MX.INI");
+const QString SeccionAjustes = QStringLiteral("CotizacionAuto");
+const QString PrefijoVariable = QStringLiteral("COTIZACION_");
+// Read outside the settings' load: the launch line when the program gets no argument.
+const QStringList OtrasVariablesConocidas = {QStringLiteral("LINEALANZAMIENTO")};
+
 QString leerAjuste(Contexto& ctx, const QString& clave, const QString& predeterminado, QString* origen = nullptr)
 {
+    ctx.aplicacion.ClavesConocidas << clave;
     // One variable looked up, not a copy of the whole environment per setting.
     const QByteArray variable = QByteArrayLiteral("COTIZACION_") + clave.toUpper().toLatin1();
     if (qEnvironmentVariableIsSet(variable.constData())) {
@@ -88,9 +98,68 @@ int enteroEnRango(const QString& clave, const QString& texto, int predeterminado
     return numero;
 }
 
+// Letters to change, add or drop to turn one name into the other, letter case ignored.
+qsizetype distancia(const QString& a, const QString& b)
+{
+    const QString x = a.toUpper(), y = b.toUpper();
+    std::vector<qsizetype> fila(static_cast<size_t>(y.size()) + 1);
+    for (qsizetype j = 0; j <= y.size(); ++j) { fila[static_cast<size_t>(j)] = j; }
+    for (qsizetype i = 1; i <= x.size(); ++i) {
+        qsizetype diagonal = fila[0];
+        fila[0] = i;
+        for (qsizetype j = 1; j <= y.size(); ++j) {
+            const qsizetype arriba = fila[static_cast<size_t>(j)];
+            fila[static_cast<size_t>(j)] =
+                std::min({arriba + 1, fila[static_cast<size_t>(j - 1)] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            diagonal = arriba;
+        }
+    }
+    return fila.back();
+}
+
+QString masParecida(const QString& nombre, const QStringList& conocidas)
+{
+    QString mejor;
+    qsizetype menor = std::numeric_limits<qsizetype>::max();
+    for (const QString& c : conocidas) {
+        const qsizetype d = distancia(nombre, c);
+        if (d < menor) { menor = d; mejor = c; }
+    }
+    return mejor;
+}
+
 }  // namespace
 
 bool EsProxyDirecto(const QString& valor) { return valor.compare(QStringLiteral("directo"), Qt::CaseInsensitive) == 0; }
+
+QStringList AvisosAjustesDesconocidos(Contexto& ctx, const QStringList& variables)
+{
+    QStringList conocidas = ctx.aplicacion.ClavesConocidas;
+    conocidas.removeDuplicates();
+    QStringList avisos;
+    const QString enIni = ArchivoIni + QStringLiteral(", sección [") + SeccionAjustes + u']';
+    for (const cArchivoIni::SeccionIni& s : ctx.ini().Secciones(ArchivoIni)) {
+        if (s.nombre.compare(SeccionAjustes, Qt::CaseInsensitive) == 0) {
+            for (const QString& clave : s.claves) {
+                if (conocidas.contains(clave, Qt::CaseInsensitive)) { continue; }
+                avisos << QStringLiteral("Aviso: la clave %1 de %2 no es un ajuste conocido y no se usa; ¿quiso decir %3?")
+                              .arg(clave, enIni, masParecida(clave, conocidas));
+            }
+        } else if (distancia(s.nombre, SeccionAjustes) <= 2) {
+            // Other programs of the suite keep their own sections: only a near miss is a slip.
+            avisos << QStringLiteral("Aviso: la sección [%1] de %2 no se usa; ¿quiso decir [%3]?")
+                          .arg(s.nombre, ArchivoIni, SeccionAjustes);
+        }
+    }
+    QStringList variablesConocidas;
+    for (const QString& c : conocidas + OtrasVariablesConocidas) { variablesConocidas << PrefijoVariable + c.toUpper(); }
+    for (const QString& variable : variables) {
+        if (!variable.startsWith(PrefijoVariable) || variablesConocidas.contains(variable)) { continue; }
+        avisos << QStringLiteral("Aviso: la variable %1 no es un ajuste conocido y no se usa; ¿quiso decir %2?")
+                      .arg(variable, masParecida(variable, variablesConocidas));
+    }
+    return avisos;
+}
 
 int SegundosEsperaWeb(const QString& texto, int predeterminado, const QString& origen)
 {
@@ -121,10 +190,24 @@ DecimalExacto PorcentajeVariacion(const QString& texto, DecimalExacto predetermi
                        .arg(VariacionTope));
 }
 
+void ValidarUrlServicio(const QString& valor, const QString& origen)
+{
+    QString base = valor.trimmed();
+    while (base.endsWith(u'/')) { base.chop(1); }
+    const QUrl url(base, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 &&
+        !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment()) {
+        return;
+    }
+    ajusteInvalido(QStringLiteral("UrlServicio"), DireccionParaMensajes(valor), origen,
+                   QStringLiteral("debe ser una dirección https con servidor, sin consulta ni fragmento"));
+}
+
 AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
 {
     AjustesServicioWeb web;
     web.UrlServicio = leerAjuste(ctx, QStringLiteral("UrlServicio"), web.UrlServicio, &web.OrigenUrlServicio);
+    ValidarUrlServicio(web.UrlServicio, web.OrigenUrlServicio);
     web.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), web.ArchivoCA, &web.OrigenArchivoCA);
     comprobarArchivoCA(web.ArchivoCA, web.OrigenArchivoCA);
     web.TiempoEsperaWeb = SegundosEsperaWeb(

@@ -4,6 +4,7 @@
 #include "json/decimal_exacto.h"
 
 #include <QString>
+#include <QStringList>
 
 class Contexto;
 
@@ -57,3 +58,13 @@ int DiasAntiguedad(const QString& texto, int predeterminado, const QString& orig
 // naming the setting, the value and its origin.
 constexpr int VariacionMinima = 1, VariacionTope = 1000;
 DecimalExacto PorcentajeVariacion(const QString& texto, DecimalExacto predeterminado, const QString& origen);
+
+// The service's base address must be an https address with a host and neither
+// query nor fragment; anything else raises 5 naming the value and its origin.
+void ValidarUrlServicio(const QString& valor, const QString& origen);
+
+// One warning line for each key of the section [CotizacionAuto] and each variable
+// COTIZACION_* (of `variables`, the environment's names) that is no setting read
+// by CargarAjustesAplicacion, naming the nearest one ("¿quiso decir UrlServicio?");
+// also for a section whose name is a near miss of [CotizacionAuto].
+QStringList AvisosAjustesDesconocidos(Contexto& ctx, const QStringList& variables);

@@ -152,11 +152,8 @@ std::optional<QDateTime> fechaIso8601(const ValorJson& valor)
 
 Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda, std::optional<QDateTime>* fechaActualizacion)
 {
-    // The service may wrap its object in a one-element array: every bracket goes.
-    QString texto = cuerpo;
-    texto.remove(u'[').remove(u']');
-    if (texto.trimmed().isEmpty()) { sinPrecio(moneda, QStringLiteral("respuesta vacía")); }
-    const ValorJson arbol = JsonLeer(texto);
+    if (cuerpo.trimmed().isEmpty()) { sinPrecio(moneda, QStringLiteral("respuesta vacía")); }
+    const ValorJson arbol = JsonLeer(cuerpo);
     // Any message of the reader (a duplicate key, a number it could not read, a
     // missing brace) means the tree may hold the wrong value.
     const QString errores = JsonErrores().trimmed();
@@ -167,10 +164,12 @@ Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda, std:
         if (primero.size() > LargoMaximoMensajeLector) { primero = primero.left(LargoMaximoMensajeLector) + QStringLiteral("..."); }
         sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido (%1)").arg(primero));
     }
-    if (!arbol.esDiccionario()) { sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido")); }
     const QString sintaxis = faltaDeSintaxis(cuerpo);
     if (!sintaxis.isEmpty()) { sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido (%1)").arg(sintaxis)); }
-    const ValorJson& venta = arbol.miembro(QStringLiteral("venta"));
+    // The service may wrap its object in a list: the list's first element is the answer.
+    const ValorJson& objeto = arbol.esLista() ? arbol.elemento(1) : arbol;
+    if (!objeto.esDiccionario()) { sinPrecio(moneda, QStringLiteral("la respuesta no es un objeto JSON")); }
+    const ValorJson& venta = objeto.miembro(QStringLiteral("venta"));
     if (venta.esVacio()) { sinPrecio(moneda, QStringLiteral("la respuesta no trae \"venta\"")); }
     if (venta.esNulo()) { sinPrecio(moneda, QStringLiteral("\"venta\" es nulo")); }
     if (!venta.esNumero()) { sinPrecio(moneda, QStringLiteral("\"venta\" no es un número")); }

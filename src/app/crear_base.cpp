@@ -1,6 +1,7 @@
 #include "app/crear_base.h"
 
 #include "data/cSesionDatos.h"
+#include "platform/texto_visible.h"
 
 #include <cstdio>
 
@@ -8,17 +9,20 @@ int CrearBaseDesdeLineaComando(const QStringList& argumentos, const QString& car
 {
     constexpr int FalloCreacion = 5;
     if (argumentos.size() != 1 || argumentos[0].trimmed().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("Uso: CotizacionAuto --crear-base NOMBRE")));
+        escribirEnSalidaError(QStringLiteral("Uso: CotizacionAuto --crear-base NOMBRE"));
         return FalloCreacion;
     }
     cSesionDatos sesion(carpetaAplicacion);
-    sesion.BaseDatos = argumentos[0].trimmed();
+    // The database's name, also when given as its file's name ("EMPRESA.sqlite").
+    QString nombre = argumentos[0].trimmed();
+    if (nombre.endsWith(QStringLiteral(".sqlite"), Qt::CaseInsensitive) && nombre.size() > 7) { nombre.chop(7); }
+    sesion.BaseDatos = nombre;
     try {
         sesion.CrearBaseEmbebida();
     } catch (const ErrorEjecucion& e) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(e.descripcion()));
+        escribirEnSalidaError(e.descripcion());
         return FalloCreacion;
     }
-    std::printf("%s\n", qUtf8Printable(QStringLiteral("Base de datos creada: ") + sesion.archivoBaseEmbebida()));
+    std::printf("%s\n", enUnaLinea(QStringLiteral("Base de datos creada: ") + sesion.archivoBaseEmbebida()).toUtf8().constData());
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "app/opciones_administrador.h"
 
+#include "app/consulta_sin_grabar.h"
 #include "app/crear_base.h"
+#include "app/opciones_con_inicio.h"
 #include "startup/politica_inicio.h"
 #include "data/sesion.h"
+#include "platform/texto_visible.h"
 
 #include <QString>
 #include <string>
@@ -60,12 +63,9 @@ int cifrarClave(Contexto& ctx, std::FILE* entrada)
 
 }  // namespace
 
-QString TextoAyuda()
+QString TextoUso()
 {
     return QStringLiteral(
-        "CotizacionAuto %1: graba la cotización del día (dólar oficial, euro y real, precio de venta)\n"
-        "en TA_COTIZACION.\n"
-        "\n"
         "Uso:\n"
         "  CotizacionAuto [\"@Clave=valor; ...\"]   ventana con las cotizaciones del día\n"
         "  CotizacionAuto \"... @ParametroAdicional=AUTO;\"   graba sin ventana (para un programador de tareas)\n"
@@ -81,7 +81,18 @@ QString TextoAyuda()
         "  CotizacionAuto --grabar-cotizacion \"dolar=1060,50; euro=1234,5; real=190,25\" \"@DbName=...;\"\n"
         "      graba a mano una cotización (las tres, positivas) y la anota en la auditoría\n"
         "  CotizacionAuto --consultar \"@DbName=...;\"\n"
-        "      consulta el servicio y dice qué haría una grabación ahora, sin escribir nada\n"
+        "      consulta el servicio y dice qué haría una grabación ahora, sin escribir nada\n");
+}
+
+QString TextoAyuda()
+{
+    return QStringLiteral(
+        "CotizacionAuto %1: graba la cotización del día (dólar oficial, euro y real, precio de venta)\n"
+        "en TA_COTIZACION.\n"
+        "\n")
+               .arg(QStringLiteral(COTIZACION_VERSION)) +
+           TextoUso() +
+           QStringLiteral(
         "\n"
         "Claves de la línea de lanzamiento (cada una terminada en \";\"):\n"
         "  @Server  servidor SQL Server (host, host:puerto, host\\instancia; \"#nombre\" = Oracle);\n"
@@ -100,11 +111,12 @@ QString TextoAyuda()
         "\n"
         "Archivos (en la carpeta del programa): RK204MX.INI, BASES.TXT, consultas.kvx, ODBC,\n"
         "  <base>.sqlite (cotizaciones.sqlite sin @DbName), RI_RERIROZAZORI.sqlite;\n"
-        "  RIZUD.LOG (registro de errores) en la carpeta de TMP si TEMP está definida, si no en la\n"
-        "  carpeta temporal del sistema.\n"
+        "  RIZUD.LOG (registro de errores): se leen TEMP, TMP y TMPDIR en ese orden; con TEMP definida\n"
+        "  va a la carpeta de TMP; sin TEMP (o con TMP vacía), a la de TMPDIR, o a /tmp.\n"
         "\n"
         "Estado de salida:\n"
-        "  0  grabó o verificó la cotización, se cerró la ventana, --help, --version, --cifrar-clave\n"
+        "  0  grabó o verificó la cotización, se cerró la ventana, --help, --version, --cifrar-clave,\n"
+        "     --crear-base\n"
         "  1  falló la grabación (servicio web, base de datos u otro error después del inicio)\n"
         "  2  se pidió la ventana y no hay pantalla\n"
         "  3  el inicio no pudo abrir la base de datos\n"
@@ -113,8 +125,24 @@ QString TextoAyuda()
         "  5  otro fallo del inicio (o de una opción de administración)\n"
         "  6  un precio quedó retenido para revisión (respuesta antigua o cambio mayor que\n"
         "     VariacionMaxima): no se grabó nada\n"
-        "Cada fallo escribe una línea en la salida de error y otra en RIZUD.LOG.\n")
-        .arg(QStringLiteral(COTIZACION_VERSION));
+        "Cada fallo de una corrida (estados 1 a 6) escribe una línea en la salida de error y otra en\n"
+        "RIZUD.LOG; --crear-base, --cifrar-clave y una opción desconocida, solo en la salida de error.\n");
+}
+
+std::optional<int> RechazarOpcionDesconocida(const QStringList& argumentos)
+{
+    if (argumentos.isEmpty() || !argumentos.front().startsWith(u'-')) { return std::nullopt; }
+    const QString& opcion = argumentos.front();
+    const bool sola = argumentos.size() == 1 && (opcion == QStringLiteral("--help") || opcion == QStringLiteral("--version") ||
+                                                 opcion == QStringLiteral("--cifrar-clave"));
+    const bool crearBase = argumentos.size() == 2 && opcion == OpcionCrearBase;
+    // The options followed by a launch line check their own values.
+    const bool conInicio = opcion == OpcionHistorial || opcion == OpcionGrabarCotizacion || opcion == OpcionConsultar ||
+                           opcion == OpcionAceptarCotizacion;
+    if (sola || crearBase || conInicio) { return std::nullopt; }
+    imprimir(stderr, QStringLiteral("Opción desconocida o incompleta: %1\n").arg(controlesEscapados(argumentos.join(u' '))) +
+                         TextoUso());
+    return salida::FalloInicio;
 }
 
 std::optional<int> EjecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos, std::FILE* entrada)

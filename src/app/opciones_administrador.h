@@ -18,5 +18,11 @@ inline const QString OpcionAceptarCotizacion = QStringLiteral("--aceptar-cotizac
 std::optional<int> EjecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos,
                                                std::FILE* entrada = stdin);
 
-// The text of --help.
+// A first argument that starts with "-" and is not exactly one of the options
+// above (with its name for --crear-base): the usage on standard error and status
+// 5, before anything else runs. nullopt for anything else.
+std::optional<int> RechazarOpcionDesconocida(const QStringList& argumentos);
+
+// The text of --help, and its lines on how to call the program.
 QString TextoAyuda();
+QString TextoUso();

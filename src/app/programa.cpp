@@ -8,17 +8,12 @@
 #include "app/precios_retenidos.h"
 #include "data/registro_errores.h"
 #include "data/sesion.h"
+#include "platform/texto_visible.h"
 #include "startup/iniciar_sistema.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-void aSalidaError(const QString& texto) { std::fprintf(stderr, "%s\n", qUtf8Printable(texto)); }
-
-}  // namespace
 
 QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes)
 {
@@ -57,7 +52,7 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
     anotarEnRegistro(ctx, error.origen(),
                      QStringLiteral("Ha ocurrido el Siguiente Error (%1) %2").arg(error.numero()).arg(error.descripcion().trimmed()));
     // Without a display the operator writes the text to standard error itself.
-    if (ctx.operador().interactivo()) { aSalidaError(lineaErrorNoManejado(error)); }
+    if (ctx.operador().interactivo()) { escribirEnSalidaError(lineaErrorNoManejado(error)); }
     ctx.operador().errorNoManejado(error);
 }
 
@@ -68,7 +63,7 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool acept
             ObtenerCotizacion(ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });
         if (r.retenida) {
             const QString texto = TextoPreciosRetenidos(ctx, r.retenidos, web);
-            aSalidaError(texto);
+            escribirEnSalidaError(texto);
             anotarEnRegistro(ctx, QStringLiteral("ObtenerCotizacion"), texto);
             return salida::PrecioRetenido;
         }
@@ -83,7 +78,7 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool acept
                               r.retenidos.empty() ? QString()
                                                   : QStringLiteral("; aceptada: ") + ResumenPreciosRetenidos(ctx, r.retenidos));
         }
-        std::printf("%s\n", qUtf8Printable(linea));
+        std::printf("%s\n", enUnaLinea(linea).toUtf8().constData());
         std::fflush(stdout);
         return salida::Correcta;
     } catch (const ErrorEjecucion& e) {
@@ -118,14 +113,16 @@ int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const Q
         const QString texto = QStringLiteral("%1 es para la grabación sin ventana: vaya seguida de la línea de "
                                              "lanzamiento con @ParametroAdicional=<valor>;")
                                   .arg(OpcionAceptarCotizacion);
-        aSalidaError(texto);
+        escribirEnSalidaError(texto);
         anotarEnRegistro(ctx, QStringLiteral("CotizacionAuto"), texto);
         return salida::FalloInicio;
     }
 
     if (!ctx.operador().interactivo() || !interfaz) {
-        aSalidaError(QStringLiteral("No hay pantalla para mostrar la ventana de cotizaciones. Para grabar la cotización "
-                                    "sin ventana, ejecute el programa con @ParametroAdicional=<valor>;"));
+        const QString texto = QStringLiteral("No hay pantalla para mostrar la ventana de cotizaciones. Para grabar la cotización "
+                                             "sin ventana, ejecute el programa con @ParametroAdicional=<valor>;");
+        escribirEnSalidaError(texto);
+        anotarEnRegistro(ctx, QStringLiteral("frmCotizacionAuto"), texto);
         return salida::SinPantalla;
     }
 

@@ -3,6 +3,8 @@
 #include "data/estilos_fallo.h"
 #include "data/sesion.h"
 
+#include <optional>
+
 namespace {
 
 const QString TablaPredeterminada = QStringLiteral("TA_CONFIGURACION");
@@ -27,17 +29,18 @@ bool esClaveFecha(const QString& clave)
 
 // Steps shared by Cfg and CfgKV: build, open, read, close, and the THEME default.
 // Each step runs under the report-and-ask style: Retry repeats it, Ignore goes on
-// with the next one, any other answer closes the recordset and gives "".
-QString consultarClave(Contexto& ctx, cSesionDatos& sesion, const QString& rutina, const QString& tabla,
+// with the next one, any other answer closes the recordset and gives nullopt
+// (Cfg and CfgKV answer "" then).
+std::optional<QString> consultarClave(Contexto& ctx, cSesionDatos& sesion, const QString& rutina, const QString& tabla,
                        const QString& clave, QString& valorAux)
 {
     QString sentencia;
     QString resultado;
     std::unique_ptr<Recordset> rs;
     const auto paso = [&](const std::function<void()>& accion) { return pasoReportado(ctx, rutina, accion); };
-    const auto abandonar = [&] {
+    const auto abandonar = [&]() -> std::optional<QString> {
         pasoSaltado([&] { if (rs) { sesion.CerrarRecordset(rs); } });
-        return QString();
+        return std::nullopt;
     };
 
     if (!paso([&] { sentencia = SentenciaCfg(tabla, clave, literalesDe(sesion)); })) { return abandonar(); }
@@ -108,10 +111,16 @@ QString Cfg(Contexto& ctx, const QString& clave, QString& valorAux)
     cSesionDatos& sesion = ctx.sesion();
     if (!sesion.Conectado()) { return QString(); }
     if (ctx.ajustes.TablaConfiguracion.trimmed().isEmpty()) { ctx.ajustes.TablaConfiguracion = TablaPredeterminada; }
-    return consultarClave(ctx, sesion, QStringLiteral("Cfg"), ctx.ajustes.TablaConfiguracion, clave, valorAux);
+    return consultarClave(ctx, sesion, QStringLiteral("Cfg"), ctx.ajustes.TablaConfiguracion, clave, valorAux)
+        .value_or(QString());
 }
 
 QString CfgKV(Contexto& ctx, const QString& clave, QString& valorAux)
+{
+    return LeerCfgKV(ctx, clave, valorAux).value_or(QString());
+}
+
+std::optional<QString> LeerCfgKV(Contexto& ctx, const QString& clave, QString& valorAux)
 {
     return consultarClave(ctx, ctx.sesionEstadisticas(), QStringLiteral("CfgKV"), TablaPredeterminada, clave,
                           valorAux);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class Contexto;
 class cSesionDatos;
@@ -24,6 +25,8 @@ QString SentenciaGrabaCfgKV(const QString& clave, const FormatoLiteral& formatoS
 QString Cfg(Contexto& ctx, const QString& clave, QString& valorAux);
 // The same on the statistics session, always on TA_CONFIGURACION; reported as "CfgKV".
 QString CfgKV(Contexto& ctx, const QString& clave, QString& valorAux);
+// CfgKV telling a failed read (nullopt) from a stored value, an empty one included.
+std::optional<QString> LeerCfgKV(Contexto& ctx, const QString& clave, QString& valorAux);
 // Inserts the key or updates its first row on the statistics session. Failures are
 // passed over silently: the key is then simply not written.
 void GrabaCfgKV(Contexto& ctx, const QString& clave, const QVariant& valor, const QString& valorAux,

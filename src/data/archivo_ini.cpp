@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -66,39 +68,75 @@ QString cArchivoIni::buscarArchivo(const QString& ruta) const
     return QString();
 }
 
-QString cArchivoIni::LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
-                               const QString& predeterminado) const
+namespace {
+
+// Calls `linea` for each key line of the text with its section's name, key and value.
+void recorrerIni(const QString& texto, const std::function<bool(QStringView, QStringView, QStringView)>& linea,
+                 const std::function<void(QStringView)>& seccionNueva = {})
+{
+    QStringView seccion;
+    for (const QStringView lineaCruda : QStringView(texto).split(u'\n')) {
+        const QStringView l = lineaCruda.trimmed();  // also drops the CR of CR LF
+        if (l.isEmpty() || l.startsWith(u';')) { continue; }
+        if (l.startsWith(u'[')) {
+            const qsizetype cierre = l.indexOf(u']');
+            seccion = l.mid(1, cierre < 0 ? -1 : cierre - 1).trimmed();
+            if (seccionNueva) { seccionNueva(seccion); }
+            continue;
+        }
+        const qsizetype igual = l.indexOf(u'=');
+        if (igual < 0) { continue; }
+        if (!linea(seccion, l.left(igual).trimmed(), l.mid(igual + 1).trimmed())) { return; }
+    }
+}
+
+}  // namespace
+
+QString cArchivoIni::leerTexto(const QString& archivo) const
 {
     const QString nombre = archivo.trimmed();
-    if (nombre.isEmpty()) { return predeterminado; }
+    if (nombre.isEmpty()) { return QString(); }
     // A bare name ("RK204MX.INI") lives in the application folder.
     const QString ruta = QDir::isAbsolutePath(nombre) || carpeta_.isEmpty()
                              ? nombre
                              : QDir(carpeta_).filePath(nombre);
     const QString encontrado = buscarArchivo(ruta);
-    if (encontrado.isEmpty()) { return predeterminado; }
+    if (encontrado.isEmpty()) { return QString(); }
     QFile f(encontrado);
-    if (!f.open(QIODevice::ReadOnly)) { return predeterminado; }
+    if (!f.open(QIODevice::ReadOnly)) { return QString(); }
     const QString texto = decodificar(f.readAll());
+    return texto.isNull() ? QStringLiteral("") : texto;
+}
 
+QString cArchivoIni::LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
+                               const QString& predeterminado) const
+{
+    const QString texto = leerTexto(archivo);
+    if (texto.isNull()) { return predeterminado; }
     const QString seccionBuscada = seccion.trimmed();
     const QString claveBuscada = clave.trimmed();
-    bool enSeccion = false;
-    for (const QStringView lineaCruda : QStringView(texto).split(u'\n')) {
-        const QStringView linea = lineaCruda.trimmed();  // also drops the CR of CR LF
-        if (linea.isEmpty() || linea.startsWith(u';')) { continue; }
-        if (linea.startsWith(u'[')) {
-            const qsizetype cierre = linea.indexOf(u']');
-            const QStringView nombreSeccion = linea.mid(1, cierre < 0 ? -1 : cierre - 1).trimmed();
-            enSeccion = nombreSeccion.compare(seccionBuscada, Qt::CaseInsensitive) == 0;
-            continue;
+    QString valor = predeterminado;
+    recorrerIni(texto, [&](QStringView s, QStringView c, QStringView v) {
+        if (s.compare(seccionBuscada, Qt::CaseInsensitive) != 0 || c.compare(claveBuscada, Qt::CaseInsensitive) != 0) {
+            return true;
         }
-        if (!enSeccion) { continue; }
-        const qsizetype igual = linea.indexOf(u'=');
-        if (igual < 0) { continue; }
-        if (linea.left(igual).trimmed().compare(claveBuscada, Qt::CaseInsensitive) == 0) {
-            return sinComillas(linea.mid(igual + 1).trimmed()).toString();
-        }
-    }
-    return predeterminado;
+        valor = sinComillas(v).toString();
+        return false;
+    });
+    return valor;
+}
+
+std::vector<cArchivoIni::SeccionIni> cArchivoIni::Secciones(const QString& archivo) const
+{
+    std::vector<SeccionIni> secciones;
+    const QString texto = leerTexto(archivo);
+    if (texto.isNull()) { return secciones; }
+    recorrerIni(
+        texto,
+        [&](QStringView, QStringView c, QStringView) {
+            if (!secciones.empty()) { secciones.back().claves << c.toString(); }
+            return true;
+        },
+        [&](QStringView s) { secciones.push_back({s.toString(), {}}); });
+    return secciones;
 }

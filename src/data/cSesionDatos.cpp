@@ -112,6 +112,21 @@ void cSesionDatos::conectarEmbebida(const QString& cadenaOdbc, bool crear)
              QStringLiteral("42000")});
         return;
     }
+    // SQLite writes the file and, beside it, its journal: a user who cannot write
+    // both would open the database and fail later with the driver's bare
+    // "readonly database", naming neither the file nor what to change.
+    const QString carpeta = QFileInfo(archivo).absolutePath();
+    const bool archivoEscribible = !existia || QFileInfo(archivo).isWritable();
+    if (!archivoEscribible || !QFileInfo(carpeta).isWritable()) {
+        conexion_.errores().agregar(
+            {ErrorBaseSoloLectura,
+             QStringLiteral("La base de datos %1 no se puede escribir: el usuario que ejecuta el programa necesita "
+                            "permiso de escritura sobre %2 (SQLite crea su diario en la carpeta).")
+                 .arg(archivo, archivoEscribible ? QStringLiteral("la carpeta ") + carpeta
+                                                 : QStringLiteral("el archivo y su carpeta ") + carpeta),
+             QStringLiteral("HY000")});
+        return;
+    }
     try {
         conexion_.abrir(cadenaOdbc, PlataformaDatos::Sqlite);
     } catch (const ErrorEjecucion&) {

@@ -14,6 +14,9 @@ public:
     explicit cSesionDatos(QString carpetaAplicacion = QString());
 
     QString Servidor, BaseDatos, Usuario, Password, Plataforma;
+    // The server's port when the launch line gave one ("host:puerto"); empty: the
+    // driver's default. Servidor keeps the host alone, as the suite names it.
+    QString Puerto;
     // ODBC driver names (settings).
     QString DriverSqlServer = QStringLiteral("FreeTDS");
     QString DriverOracle = QStringLiteral("Oracle");
@@ -58,6 +61,9 @@ public:
     // The native number of the refusal of a database that does not exist (SQL
     // Server's 4060, "cannot open database").
     static constexpr long ErrorBaseInexistente = 4060;
+    // The refusal of an embedded database that this user cannot write (SQLite's
+    // own code for "attempt to write a readonly database").
+    static constexpr long ErrorBaseSoloLectura = 8;
     // Creates the embedded database named by BaseDatos with the schema and leaves
     // it open. Raises when the file exists already or cannot be made.
     void CrearBaseEmbebida();

@@ -117,14 +117,26 @@ QString cSesionDatos::archivoBaseEmbebida(const QString& baseDatos) const
                              QStringLiteral("El nombre de la base de datos no sirve como nombre de archivo: ") + nombre,
                              OrigenSesionDatos);
     }
-    return QDir(carpeta_.isEmpty() ? QStringLiteral(".") : carpeta_).absoluteFilePath(nombre + QStringLiteral(".sqlite"));
+    const QDir carpeta(carpeta_.isEmpty() ? QStringLiteral(".") : carpeta_);
+    const QString archivo = nombre + QStringLiteral(".sqlite");
+    if (carpeta.exists(archivo)) { return carpeta.absoluteFilePath(archivo); }
+    // Database names ignore letter case, as SQL Server's do: an existing file that
+    // differs only in case is that database.
+    for (const QString& existente : carpeta.entryList(QDir::Files | QDir::Hidden)) {
+        if (existente.compare(archivo, Qt::CaseInsensitive) == 0) { return carpeta.absoluteFilePath(existente); }
+    }
+    return carpeta.absoluteFilePath(archivo);
 }
 
 QString cSesionDatos::cadenaOdbc(const QString& cadena) const
 {
-    auto sqlServer = [this](const QString& servidor, const QString& base, const QString& usuario, const QString& clave) {
+    auto sqlServer = [this](QString servidor, const QString& base, const QString& usuario, const QString& clave) {
         QString driver = DriverSqlServer.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : DriverSqlServer.trimmed();
         const bool freetds = contieneSinMayusculas(driver, u"freetds");
+        // The port the launch line gave apart ("host:puerto") is written SQL
+        // Server's way, which both drivers read.
+        const QString puerto = Puerto.trimmed();
+        if (!puerto.isEmpty() && !servidor.contains(u',')) { servidor += u',' + puerto; }
         QStringList partes{QStringLiteral("Driver={") + driver.replace(u'}', QStringLiteral("}}")) + u'}',
                            QStringLiteral("Server=") + valorOdbc(servidor)};
         // FreeTDS finds a named instance (host\instance) through the server's

@@ -7,8 +7,10 @@
 #include "platform/moneda.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 class Operador;
 
@@ -46,6 +48,13 @@ public:
     explicit cArchivoIni(QString carpeta = QString());  // where RK204MX.INI lives
     QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
                       const QString& predeterminado) const;
+    // The sections of the file, each with its keys, in the file's order; none when
+    // the file is missing or cannot be read.
+    struct SeccionIni {
+        QString nombre;
+        QStringList claves;
+    };
+    std::vector<SeccionIni> Secciones(const QString& archivo) const;
 
 private:
     // The names last listed in a folder, kept while the folder is unchanged (same
@@ -58,6 +67,8 @@ private:
         QStringList nombres;
     };
     QString buscarArchivo(const QString& ruta) const;
+    // The file's text, null when it is missing or cannot be read.
+    QString leerTexto(const QString& archivo) const;
 
     QString carpeta_;
     mutable Listado listado_;
@@ -85,8 +96,13 @@ public:
     const QString& mensaje() const { return mensaje_; }
 
 private:
+    void mostrar();
+
     AccesoOperador operador_;
     QString mensaje_;
+    // What the window shows while it is up; a new message is shown in place.
+    bool visible_ = false;
+    QString leyenda_, titulo_, espera_;
 };
 
 class cConsultas {

@@ -7,6 +7,7 @@
 #include "platform/operador.h"
 #include "platform/transaccion.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -59,9 +60,13 @@ void GActualizarDatoScript(Contexto& ctx, const ListaSentenciasSQL& Sentencias, 
 
     cSesionDatos& sesion = ctx.sesion();
     TextoEjecutado = lote;
-    // The batch opens its transaction with its first line; from here on it is
-    // closed on every way out, so no later statement runs inside it.
-    Transaccion transaccion(sesion.conexion(), Transaccion::YaAbierta{});
+    // A transaction that the caller holds is the caller's to close: a ROLLBACK
+    // here would undo its work too. Only a transaction that the batch opens itself
+    // is guarded, and then closed on every way out, so no later statement runs inside it.
+    bool transaccionDelLlamador = false;
+    pasoSaltado([&] { transaccionDelLlamador = sesion.conexion().transaccionAbierta(); });
+    std::optional<Transaccion> transaccion;
+    if (!transaccionDelLlamador) { transaccion.emplace(sesion.conexion(), Transaccion::YaAbierta{}); }
     pasoSaltado([&] {
         // Errors left by earlier statements (the audit trail keeps its own) must
         // not count against this batch.
@@ -82,16 +87,46 @@ void GActualizarDatoScript(Contexto& ctx, const ListaSentenciasSQL& Sentencias, 
         return;
     }
 
+    if (!HuboError) {
+        // A COMMIT that fails (a deferred constraint) is a failed batch whatever the
+        // report's answer: the caller must never be told that undone work was saved.
+        bool confirmado = false;
+        const bool seguir = pasoReportado(ctx, Rutina, [&] {
+            try {
+                if (transaccion) {
+                    transaccion->confirmar();
+                } else {
+                    long filas = 0;
+                    sesion.Ejecutar(QStringLiteral("COMMIT TRANSACTION"), filas);
+                }
+                confirmado = true;
+            } catch (const ErrorEjecucion& e) {
+                resultado = leerErroresDelLote(sesion.conexion().errores(), ControlarDuplicado, ControlarRelacion);
+                if (!resultado.huboError) {
+                    const QString linea = QString::number(e.numero()) + QStringLiteral(" : ") + e.descripcion() +
+                                          QStringLiteral("\r\n");
+                    resultado = {true, e.numero(), linea, linea};
+                }
+                throw;
+            }
+        });
+        if (!confirmado) {
+            HuboError = true;
+            TextoError = resultado.textoError;
+            ErrorNativo = resultado.nativo;
+            sesion.conexion().errores().limpiar();
+        }
+        if (!seguir) { return; }
+    }
+
     if (HuboError) {
-        transaccion.deshacer();
+        if (transaccion) { transaccion->deshacer(); }
         QString proceso = nombreEjecutable();
         GrabaAuxErr(ctx, lote, proceso, resultado.nativo, resultado.textoRegistro);
         if (!resultado.textoRegistro.trimmed().isEmpty() && AvisarOperador) {
             ctx.operador().mensaje(resultado.textoRegistro, estilo::SoloOk + estilo::IconoCritico,
                                    QStringLiteral("Aviso al Operador!"));
         }
-    } else if (!pasoReportado(ctx, Rutina, [&] { transaccion.confirmar(); })) {
-        return;
     }
     ErrorNativo = resultado.nativo;
 }

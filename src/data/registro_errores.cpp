@@ -3,6 +3,7 @@
 #include "data/reportar_error.h"
 #include "data/sesion.h"
 #include "platform/operador.h"
+#include "platform/texto_visible.h"
 #include "platform/windows1252.h"
 
 #include <QFileInfo>
@@ -15,17 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-
-namespace {
-QString unaLinea(QString texto)
-{
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    texto.replace(u'\r', u' ');
-    texto.replace(u'\n', u' ');
-    return texto;
-}
-
-}  // namespace
 
 QString sinBlancosExtremos(const QString& texto)
 {
@@ -52,15 +42,14 @@ QString lineaRegistroErrores(const QDateTime& momento, const QString& parteRutin
                              int respuesta)
 {
     return momento.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ")
-           + sinBlancosExtremos(parteRutina) + QStringLiteral(" Mensaje ") + sinBlancosExtremos(unaLinea(mensaje))
+           + sinBlancosExtremos(parteRutina) + QStringLiteral(" Mensaje ") + sinBlancosExtremos(enUnaLinea(mensaje))
            + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
 }
 
 namespace {
 void avisarRegistroRechazado(const QString& ruta, const QString& motivo)
 {
-    std::fprintf(stderr, "%s\n",
-                 qUtf8Printable(QStringLiteral("No se escribe en el registro de errores %1: %2.").arg(ruta, motivo)));
+    escribirEnSalidaError(QStringLiteral("No se escribe en el registro de errores %1: %2.").arg(ruta, motivo));
 }
 }  // namespace
 

@@ -45,6 +45,9 @@ struct AjustesAplicacion {
     // suite's web address behind its link (empty: no link).
     QString NombreProducto;
     QString DireccionWeb;
+    // Every key the settings' load asked for: a key or variable that is none of
+    // them is a slip that the load warns about.
+    QStringList ClavesConocidas;
 };
 
 class Contexto {
@@ -65,6 +68,8 @@ public:
     const QString& carpetaAplicacion() const { return carpeta_; }
     Operador& operador() { return *operador_; }
     void reemplazarOperador(std::unique_ptr<Operador> operador) { operador_ = std::move(operador); }
+    // Hands the operator over, to be wrapped and given back with reemplazarOperador.
+    std::unique_ptr<Operador> soltarOperador() { return std::move(operador_); }
     // The workstation's clock: the real one unless a test fixes it.
     const Reloj& reloj() const { return *reloj_; }
     void usarReloj(std::unique_ptr<Reloj> reloj) { reloj_ = std::move(reloj); }

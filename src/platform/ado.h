@@ -149,6 +149,12 @@ public:
     // through the translator, parameters bound by position.
     void ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros);
 
+    // True when a transaction is open on the connection (the caller's BEGIN not yet
+    // closed). Asked of the database: @@TRANCOUNT on SQL Server; on SQLite a BEGIN
+    // that is refused inside a transaction (and rolled back at once when it is
+    // not). Other providers answer false. The error list is left as it was.
+    bool transaccionAbierta();
+
     // Any operation on a closed connection raises 3704.
     void exigirAbierta() const;
 

@@ -336,6 +336,37 @@ long Conexion::ejecutar(const QString& sql)
     return total;
 }
 
+bool Conexion::transaccionAbierta()
+{
+    exigirAbierta();
+    const std::vector<ErrorConexion> antes = [this] {
+        std::vector<ErrorConexion> e;
+        for (int i = 0; i < d->errores.cantidad(); ++i) { e.push_back(d->errores.item(i)); }
+        return e;
+    }();
+    bool abierta = false;
+    try {
+        if (d->plataforma == PlataformaDatos::SqlServer) {
+            odbc::Sentencia s(*d->enlace);
+            const odbc::ResultadoFilas r = s.consultar(QStringLiteral("SELECT @@TRANCOUNT AS n"));
+            abierta = !r.filas.empty() && !r.filas.front().empty() && r.filas.front().front().texto.toInt() > 0;
+        } else if (d->plataforma == PlataformaDatos::Sqlite) {
+            // A deferred BEGIN takes no lock; when it is accepted nothing was open.
+            try {
+                odbc::Sentencia(*d->enlace).ejecutar(QStringLiteral("BEGIN"));
+                odbc::Sentencia(*d->enlace).ejecutar(QStringLiteral("ROLLBACK"));
+            } catch (const ErrorEjecucion&) {
+                abierta = true;
+            }
+        }
+    } catch (const ErrorEjecucion&) {
+        abierta = false;
+    }
+    d->errores.limpiar();
+    for (const ErrorConexion& e : antes) { d->errores.agregar(e); }
+    return abierta;
+}
+
 std::unique_ptr<Recordset> Conexion::abrirRecordset(const QString& sql, int tipoCursor, int tipoBloqueo)
 {
     exigirAbierta();

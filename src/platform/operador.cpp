@@ -1,6 +1,6 @@
 #include "platform/operador.h"
 
-#include <cstdio>
+#include "platform/texto_visible.h"
 
 int respuestaSinOperador(int estiloCaja)
 {
@@ -33,11 +33,21 @@ QString lineaErrorNoManejado(const ErrorEjecucion& error)
 
 int OperadorSinPantalla::mensaje(const QString& texto, int estiloCaja, const QString& titulo)
 {
-    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(titulo.trimmed()), qUtf8Printable(texto));
+    escribirEnSalidaError(titulo.trimmed() + QStringLiteral(": ") + texto);
     return respuestaSinOperador(estiloCaja);
 }
 
 void OperadorSinPantalla::errorNoManejado(const ErrorEjecucion& error)
 {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(lineaErrorNoManejado(error)));
+    escribirEnSalidaError(lineaErrorNoManejado(error));
+}
+
+void OperadorDesatendido::mostrarEspera(const QString& leyenda, const QString& titulo, const QString& mensaje)
+{
+    if (pantalla_) { pantalla_->mostrarEspera(leyenda, titulo, mensaje); }
+}
+
+void OperadorDesatendido::cerrarEspera()
+{
+    if (pantalla_) { pantalla_->cerrarEspera(); }
 }

@@ -51,6 +51,19 @@ public:
     bool interactivo() const override { return false; }
 };
 
+// An unattended run: a display may be there, but nobody waits at it (a scheduler,
+// a user's crontab). The wait window is still shown on the display's operator;
+// every box is answered as without a display, so the run never waits for a click.
+class OperadorDesatendido : public OperadorSinPantalla {
+public:
+    explicit OperadorDesatendido(std::unique_ptr<Operador> pantalla) : pantalla_(std::move(pantalla)) {}
+    void mostrarEspera(const QString& leyenda, const QString& titulo, const QString& mensaje) override;
+    void cerrarEspera() override;
+
+private:
+    std::unique_ptr<Operador> pantalla_;
+};
+
 // Text of the platform's report of an unhandled error: "Run-time error 'n':" and the description.
 QString textoErrorNoManejado(const ErrorEjecucion& error);
 // The same report as one line for standard error, naming the routine where it is

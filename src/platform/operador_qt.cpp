@@ -1,5 +1,7 @@
 #include "platform/operador_qt.h"
 
+#include "platform/texto_visible.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
@@ -58,7 +60,8 @@ OperadorQt::~OperadorQt()
 
 int OperadorQt::mensaje(const QString& texto, int estiloCaja, const QString& titulo)
 {
-    QMessageBox caja(iconoDe(estiloCaja), titulo.isEmpty() ? tituloAplicacion() : titulo, texto);
+    QMessageBox caja(iconoDe(estiloCaja), titulo.isEmpty() ? tituloAplicacion() : controlesEscapados(titulo),
+                     controlesEscapados(texto, true));
     // The wait window stays on top during the start-up; the question must not hide behind it.
     if (espera_) { caja.setWindowFlag(Qt::WindowStaysOnTopHint); }
     const std::vector<Boton> botones = botonesDe(estiloCaja);
@@ -75,7 +78,12 @@ int OperadorQt::mensaje(const QString& texto, int estiloCaja, const QString& tit
         }
     }
 
+    // The wait window would cover the box's title and text: it steps aside while
+    // the question is up and comes back after the answer.
+    const QPointer<QWidget> espera = espera_;
+    if (espera) { espera->hide(); }
     caja.exec();
+    if (espera) { espera->show(); }
     const auto pulsado = caja.standardButton(caja.clickedButton());
     for (const Boton& b : botones) {
         if (b.qt == pulsado) { return b.respuesta; }
@@ -85,7 +93,8 @@ int OperadorQt::mensaje(const QString& texto, int estiloCaja, const QString& tit
 
 void OperadorQt::errorNoManejado(const ErrorEjecucion& error)
 {
-    QMessageBox caja(QMessageBox::Critical, tituloAplicacion(), textoErrorNoManejado(error), QMessageBox::Ok);
+    QMessageBox caja(QMessageBox::Critical, tituloAplicacion(), controlesEscapados(textoErrorNoManejado(error), true),
+                     QMessageBox::Ok);
     caja.exec();
 }
 

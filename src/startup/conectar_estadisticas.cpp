@@ -26,6 +26,7 @@ void ConectarEstadisticas(Contexto& ctx)
     pasoSaltado([&] {
         est.Plataforma = principal.Plataforma;
         est.Servidor = principal.Servidor;
+        est.Puerto = principal.Puerto;
         est.BaseDatos = BaseEstadisticas;
         est.Usuario = BaseEstadisticas;
         est.Password = ctx.aplicacion.ClaveEstadisticas.isEmpty() ? BaseEstadisticas : ctx.aplicacion.ClaveEstadisticas;
@@ -41,12 +42,13 @@ void ConectarEstadisticas(Contexto& ctx)
         });
     } else {
         pasoSaltado([&] { est.conexion().establecerBaseDatosPredeterminada(BaseEstadisticas); });
-        QString texto, valorAux;
-        pasoSaltado([&] { texto = CfgKV(ctx, QStringLiteral("TimeOut"), valorAux); });
-        // CfgKV answers "" only when its read failed (a missing key gives " "):
-        // that must not overwrite a good "TimeOut" row with 0.
-        if (!texto.isEmpty()) {
-            pasoSaltado([&] { g.TiempoEspera = EnteroDe16Bits(ValorNumerico(texto)); });  // 6 beyond 16 bits
+        QString valorAux;
+        std::optional<QString> texto;
+        pasoSaltado([&] { texto = LeerCfgKV(ctx, QStringLiteral("TimeOut"), valorAux); });
+        // A failed read must not overwrite a good "TimeOut" row with 0; a stored
+        // empty value, like a missing key (" "), is rewritten as 0.
+        if (texto) {
+            pasoSaltado([&] { g.TiempoEspera = EnteroDe16Bits(ValorNumerico(*texto)); });  // 6 beyond 16 bits
             if (g.TiempoEspera == 0) {
                 pasoSaltado([&] {
                     GrabaCfgKV(ctx, QStringLiteral("TimeOut"), QVariant(int(g.TiempoEspera)), QString(), false,

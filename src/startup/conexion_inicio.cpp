@@ -39,6 +39,14 @@ QString NombreServidor(QString servidor)
     return servidor;
 }
 
+QString PuertoServidor(const QString& servidor)
+{
+    static const QRegularExpression puerto(QStringLiteral(R"(^[^:]*:\s*([0-9]{1,5})\s*$)"));
+    const QString sinPrefijo = servidor.mid(servidor.indexOf(u'/') + 1);
+    const QRegularExpressionMatch m = puerto.match(sinPrefijo);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 QString CadenaOracle(const QString& baseDatos, const QString& usuario, const QString& clave)
 {
     return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valorOleDb(baseDatos) +
@@ -65,6 +73,7 @@ void AbrirSesion(Contexto& ctx, const EstadoConexion& e)
         s.BaseDatos = base;
         s.Password = ClaveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, base);
         s.Servidor = NombreServidor(e.valores.servidor);
+        s.Puerto = PuertoServidor(e.valores.servidor);
     });
     pasoInicio(QStringLiteral("Conexion con la base de datos"), [&] {
         const bool faltanDatos = enBlanco(e.valores.servidor) || enBlanco(e.valores.usuario);
@@ -104,6 +113,7 @@ void Reconectar(Contexto& ctx, EstadoConexion& e, const QString& servidor, const
 QString DescribirConexionFallida(cSesionDatos& s, const QString& cadena, const QStringList& secretos)
 {
     QString servidor = s.Servidor.trimmed();
+    if (!s.Puerto.isEmpty()) { servidor += QStringLiteral(" (puerto ") + s.Puerto + u')'; }
     if (s.plataformaPara(cadena) == PlataformaDatos::Sqlite) {
         QString archivo;
         try {

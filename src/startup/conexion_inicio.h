@@ -25,6 +25,9 @@ struct EstadoConexion {
 // The host part of a server text: after the first "/", then before the first ":"
 // ("tcp/host:1433" gives "host"); "host\instance" stays whole.
 QString NombreServidor(QString servidor);
+// The port of a launch line's "@Server" written "host:puerto" (or "tcp/host:puerto");
+// empty when there is none.
+QString PuertoServidor(const QString& servidor);
 
 // "Provider=OraOLEDB.Oracle.1;Data Source=<base>;User Id=<user>;Password=<password>;".
 // A value holding ";", "=" or a quote is quoted, so that it cannot add an

@@ -18,6 +18,20 @@ QString LineaComandoProceso()
     return argumentos.join(u' ');
 }
 
+namespace {
+
+// A run with "@ParametroAdicional" waits for nobody, display or not: from the
+// launch line on, every box is answered as without a display and the access
+// dialog counts as left without Conectar.
+void sinEsperarRespuestas(Contexto& ctx)
+{
+    if (ctx.globales.ParametroAdicional.isEmpty() || !ctx.operador().interactivo()) { return; }
+    ctx.reemplazarOperador(std::make_unique<OperadorDesatendido>(ctx.soltarOperador()));
+    ctx.usarDialogoAcceso(std::make_shared<DialogoAccesoSinPantalla>());
+}
+
+}  // namespace
+
 // The steps in the suite's order, each under the start-up's policy.
 void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, QString& cadenaConexion,
                     int opcionConexion, const RelojServidor& fechaServidor, bool registrarAcceso)
@@ -49,6 +63,7 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
             conexion.valores = LeerParametrosLanzamiento(linea, g, ctx.aplicacion.ClaveBaseDatos);
             marcaDeLanzamiento = g.ClaveActual == MarcaClaveGuardada;
         });
+        sinEsperarRespuestas(ctx);
         pasoInicio(QStringLiteral("Conexion Oracle"), [&] { DetectarOracle(conexion); });
         AbrirSesion(ctx, conexion);
         ConectarEstadisticas(ctx);

@@ -2,6 +2,7 @@
 
 #include "data/registro_errores.h"
 #include "data/sesion.h"
+#include "platform/texto_visible.h"
 
 #include <cstdio>
 #include <exception>
@@ -50,6 +51,5 @@ void InformarFinDelInicio(Contexto& ctx, const TerminarProceso& fin)
     }
     const QString texto = textoFinDelInicio(fin);
     anotarEnRegistro(ctx, QStringLiteral("IniciarSistema"), texto);
-    std::fprintf(stderr, "%s\n", qUtf8Printable(texto));
-    std::fflush(stderr);
+    escribirEnSalidaError(texto);
 }

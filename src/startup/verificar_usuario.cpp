@@ -61,7 +61,8 @@ RespuestaAcceso pedirAcceso(Contexto& ctx, DialogoAcceso& dialogo)
     if (!respuesta) {
         terminar(ctx.operador().interactivo()
                      ? QStringLiteral("se dejó el diálogo de acceso sin Conectar.")
-                     : QStringLiteral("el usuario o la clave no son válidos y no hay pantalla para el diálogo de acceso."));
+                     : QStringLiteral("el usuario o la clave no son válidos y nadie puede responder el diálogo de acceso "
+                                      "(no hay pantalla, o la corrida es desatendida)."));
     }
     respuesta->datos.servidor = sinPista(respuesta->datos.servidor, PistaServidor);
     respuesta->datos.baseDatos = sinPista(respuesta->datos.baseDatos, PistaBaseDatos);

@@ -131,6 +131,62 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
     qunsetenv("COTIZACION_PROXYSERVICIO");
     EXPECT_TRUE(EsProxyDirecto(QStringLiteral("Directo")));
     EXPECT_FALSE(EsProxyDirecto(QString()));
+
+// A mistyped key, section or variable is named with the nearest setting; what is
+// right, and the suite's other sections, say nothing.
+TEST(AjustesAplicacion, UnAjusteMalEscritoSeAvisaConElMasParecido)
+{
+    ContextoPrueba p;
+    QFile ini(p.carpeta() + QStringLiteral("RK204MX.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[CotizacionAuto]\r\nUrlServico=https://espejo.example\r\nurlservicio=https://dolarapi.com\r\n"
+              "[CotizacionAutp]\r\nUrlServicio=https://otro.example\r\n[PC1|ANA]\r\nFlatToolbars=0\r\n");
+    ini.close();
+    qunsetenv("COTIZACION_URLSERVICIO");
+    CargarAjustesAplicacion(*p.ctx);
+    const QStringList avisos = AvisosAjustesDesconocidos(
+        *p.ctx, {QStringLiteral("COTIZACION_URL_SERVICIO"), QStringLiteral("COTIZACION_TIEMPOESPERAWEB"),
+                 QStringLiteral("COTIZACION_LINEALANZAMIENTO"), QStringLiteral("PATH")});
+    EXPECT_EQ(avisos, (QStringList{
+                          QStringLiteral("Aviso: la clave UrlServico de RK204MX.INI, sección [CotizacionAuto] no es un "
+                                         "ajuste conocido y no se usa; ¿quiso decir UrlServicio?"),
+                          QStringLiteral("Aviso: la sección [CotizacionAutp] de RK204MX.INI no se usa; ¿quiso decir "
+                                         "[CotizacionAuto]?"),
+                          QStringLiteral("Aviso: la variable COTIZACION_URL_SERVICIO no es un ajuste conocido y no se "
+                                         "usa; ¿quiso decir COTIZACION_URLSERVICIO?"),
+                      }));
+}
+
+// A value that cannot be used stops the run, naming the setting, the value and
+// where it came from.
+TEST(AjustesAplicacion, UnValorInvalidoDiceDeDondeVino)
+{
+    const struct {
+        const char* variable;
+        const char* valor;
+        const char* texto;
+    } casos[] = {
+        {"COTIZACION_URLSERVICIO", "dolarapi.com", "UrlServicio (\"dolarapi.com\", variable COTIZACION_URLSERVICIO) no es válido"},
+        {"COTIZACION_URLSERVICIO", "http://dolarapi.com", "(\"http://dolarapi.com\", variable COTIZACION_URLSERVICIO)"},
+        {"COTIZACION_URLSERVICIO", "https://ana:clave@x.example/?k=1", "(\"https://ana@x.example/\""},
+        {"COTIZACION_TIEMPOESPERAWEB", "0", "TiempoEsperaWeb (\"0\", variable COTIZACION_TIEMPOESPERAWEB) no es válido"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        ContextoPrueba p;
+        qunsetenv("COTIZACION_URLSERVICIO");
+        qunsetenv("COTIZACION_TIEMPOESPERAWEB");
+        qputenv(c.variable, c.valor);
+        try {
+            CargarAjustesAplicacion(*p.ctx);
+            ADD_FAILURE() << "sin error";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_EQ(e.numero(), err::ArgumentoInvalido);
+            EXPECT_TRUE(e.descripcion().contains(QString::fromUtf8(c.texto))) << qPrintable(e.descripcion());
+            EXPECT_FALSE(e.descripcion().contains(QStringLiteral("clave@")));
+        }
+        qunsetenv(c.variable);
+    }
 }
 
 TEST(AjustesAplicacion, ControlesDePrecioEnSusBordes)

@@ -67,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespuesta{R"({"venta": 1060.5} {"venta": 2})", -1, "no es JSON"},
         CasoRespuesta{R"({venta: 1060.5})", -1, "no es JSON"},
         CasoRespuesta{"{\"venta\": 1060.5}\r\n  ", 10605000, ""},
-        CasoRespuesta{"   ", -1, "vacía"}));
+        CasoRespuesta{"   ", -1, "vacía"},
+        // The answer is read as it stands: a list member is no harm, a list "venta" is no price.
+        CasoRespuesta{R"({"venta":1060.5,"tags":["a","b"]})", 10605000, ""},
+        CasoRespuesta{R"([{"venta": 5, "tags": []}, {"venta": 7}])", 50000, ""},
+        CasoRespuesta{R"({"venta":[1060.5]})", -1, "no es un número"},
+        CasoRespuesta{R"([[{"venta": 5}]])", -1, "no es un objeto JSON"},
+        CasoRespuesta{R"([])", -1, "no es un objeto JSON"},
+        CasoRespuesta{R"([1060.5])", -1, "no es un objeto JSON"}));
 
 TEST(PrecioVentaDeRespuestaLargo, ElMensajeDelLectorSeCorta)
 {

@@ -28,6 +28,31 @@ TEST(OpcionesAdministrador, UnaLineaDeLanzamientoNoEsUnaOpcion)
     }
 }
 
+// A first argument with "-" that is not exactly an option ends with the usage and
+// status 5; the options themselves and launch lines pass on.
+TEST(OpcionesAdministrador, UnaOpcionDesconocidaEsUnError)
+{
+    const std::pair<QStringList, std::optional<int>> casos[] = {
+        {{QStringLiteral("--crear-base")}, 5},
+        {{QStringLiteral("-h")}, 5},
+        {{QStringLiteral("-V")}, 5},
+        {{QStringLiteral("--version"), QStringLiteral("extra")}, 5},
+        {{QStringLiteral("--HELP")}, 5},
+        {{QStringLiteral("--help"), QStringLiteral("@DbName=X;")}, 5},
+        {{QStringLiteral("--crear-base"), QStringLiteral("A"), QStringLiteral("B")}, 5},
+        {{QStringLiteral("-")}, 5},
+        {{QStringLiteral("--help")}, std::nullopt},
+        {{QStringLiteral("--version")}, std::nullopt},
+        {{QStringLiteral("--cifrar-clave")}, std::nullopt},
+        {{QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, std::nullopt},
+        {{}, std::nullopt},
+        {{QStringLiteral("@DbName=X; @ParametroAdicional=-h;")}, std::nullopt},
+    };
+    for (const auto& [args, estado] : casos) {
+        EXPECT_EQ(RechazarOpcionDesconocida(args), estado) << qPrintable(args.join(u' '));
+    }
+}
+
 TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
 {
     const QString ayuda = TextoAyuda();
@@ -37,6 +62,9 @@ TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
                                 "--aceptar-cotizacion", "DiasAntiguedadMaxima", "VariacionMaxima"}) {
         EXPECT_TRUE(ayuda.contains(QLatin1String(palabra))) << palabra;
     }
+    // What is true of them: --crear-base ends with 0 too; the log's folder comes from TEMP, TMP, TMPDIR.
+    EXPECT_TRUE(ayuda.contains(QStringLiteral("--cifrar-clave,\n     --crear-base\n"))) << qPrintable(ayuda);
+    EXPECT_TRUE(ayuda.contains(QStringLiteral("TEMP, TMP y TMPDIR en ese orden"))) << qPrintable(ayuda);
 }
 
 TEST(OpcionesAdministrador, CifrarClaveLeeLaEntradaYDescifraIgual)

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <unistd.h>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -53,8 +55,16 @@ protected:
         for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(dir.path());
-        proceso.start(exe, argumentos);
-        EXPECT_TRUE(proceso.waitForFinished(60000));
+        if (delante.isEmpty()) {
+            proceso.start(exe, argumentos);
+        } else {
+            proceso.start(delante.front(), delante.mid(1) + QStringList{exe} + argumentos);
+        }
+        if (!proceso.waitForFinished(limiteMs)) {
+            ADD_FAILURE() << "still running after " << limiteMs << " ms";
+            proceso.kill();
+            proceso.waitForFinished();
+        }
         return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
                 QString::fromUtf8(proceso.readAllStandardOutput()), QString::fromUtf8(proceso.readAllStandardError())};
     }
@@ -85,6 +95,9 @@ protected:
 
     QTemporaryDir dir;
     QString exe;
+    // A program that runs the executable (xvfb-run for a display); empty: none.
+    QStringList delante;
+    int limiteMs = 60000;
 };
 
 std::map<QString, RutaPrueba> servicio(int estado, const QString& dolar = QStringLiteral(R"({"venta": 1060.5})"))
@@ -92,6 +105,12 @@ std::map<QString, RutaPrueba> servicio(int estado, const QString& dolar = QStrin
     return {{QStringLiteral("/v1/dolares/oficial"), {estado, dolar}},
             {QStringLiteral("/v1/cotizaciones/eur"), {estado, QStringLiteral(R"([{"venta": 1234.5}])")}},
             {QStringLiteral("/v1/cotizaciones/brl"), {estado, QStringLiteral(R"({"venta": 190.25})")}}};
+}
+
+QByteArray registro(const QString& carpeta)
+{
+    QFile log(carpeta + QStringLiteral("/RIZUD.LOG"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 TEST_F(ProgramaTest, ElModoDesatendidoGrabaYTermina)
@@ -210,6 +229,7 @@ TEST_F(ProgramaTest, SinPantallaElModoInteractivoTerminaConUnMensaje)
     const Corrida c = correr({}, nullptr);
     EXPECT_EQ(c.estado, 2);
     EXPECT_TRUE(c.error.contains(QStringLiteral("No hay pantalla"))) << qPrintable(c.error);
+    EXPECT_TRUE(registro(dir.path()).contains("No hay pantalla"));
 }
 
 // A scheduled job may inherit a variable that names a display that is gone: the
@@ -253,11 +273,6 @@ TEST_F(ProgramaTest, ElModoDesatendidoSinPantallaNoCargaQtGuiNiWidgets)
     }
 }
 
-QByteArray registro(const QString& carpeta)
-{
-    QFile log(carpeta + QStringLiteral("/RIZUD.LOG"));
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
 
 TEST_F(ProgramaTest, UnaRespuestaDaniadaNoGrabaNingunPrecio)
 {
@@ -625,6 +640,20 @@ TEST_F(ProgramaTest, ElInicioCompletoEnUnaBaseConNombre)
               QStringList{QStringLiteral("0")});
 }
 
+// The database's name in another letter case is the same database, and the file's
+// name given to --crear-base makes the database of that name.
+TEST_F(ProgramaTest, ElNombreDeLaBaseNoDistingueMayusculasNiLleva_sqlite)
+{
+    ServidorHttps s(servicio(200));
+    const Corrida creada = correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.sqlite")}, nullptr);
+    EXPECT_EQ(creada.estado, 0) << qPrintable(creada.error);
+    EXPECT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("empresa")}, nullptr).estado, 5);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.sqlite")}, QDir::Files), QStringList{QStringLiteral("EMPRESA.sqlite")});
+    const Corrida c = correr({QStringLiteral("@DbName=empresa; @Usuario=empresa; @Password=empresa; @ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")), QStringList{QStringLiteral("1")});
+}
+
 // A scheduled run whose user does not pass, with nobody at the screen, ends at
 // once with its own status and says why; it never waits for the dialog.
 TEST_F(ProgramaTest, UnUsuarioQueNoPasaSinPantallaTerminaEnSeguida)
@@ -634,7 +663,11 @@ TEST_F(ProgramaTest, UnUsuarioQueNoPasaSinPantallaTerminaEnSeguida)
     const Corrida c = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=mala-clave; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 4);
     EXPECT_TRUE(c.error.contains(QStringLiteral("El usuario o clave en la base de datos es incorrecto!"))) << qPrintable(c.error);
-    EXPECT_TRUE(c.error.contains(QStringLiteral("no hay pantalla para el diálogo de acceso"))) << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("nadie puede responder el diálogo de acceso"))) << qPrintable(c.error);
+    // The box's two lines reach standard error as one: one line per box, one for the end.
+    EXPECT_TRUE(c.error.contains(QStringLiteral("Atencion!: El usuario o clave en la base de datos es incorrecto! Intentelo nuevamente\n")))
+        << qPrintable(c.error);
+    EXPECT_FALSE(c.error.contains(u'\r'));
     EXPECT_FALSE(c.error.contains(QStringLiteral("mala-clave")));
     EXPECT_TRUE(hayRegistroDeErrores());
     EXPECT_EQ(s.estadisticas().peticiones, 0);
@@ -644,6 +677,102 @@ TEST_F(ProgramaTest, UnUsuarioQueNoPasaSinPantallaTerminaEnSeguida)
     // The database's own name typed as user with any other password does not pass either.
     const Corrida otra = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=otra; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(otra.estado, 4);
+}
+
+// A display that answers changes nothing for a scheduled run (a user's crontab, a
+// task run while somebody is logged on): no box and no dialog waits for a click,
+// the run says why on standard error and ends with its status.
+TEST_F(ProgramaTest, ConPantallaElModoDesatendidoNoEsperaANadie)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) { GTEST_SKIP() << "xvfb-run missing"; }
+    const QString biblioteca = QStringLiteral(COTIZACION_EXE).section(u'/', 0, -2) + QStringLiteral("/libcotizacion_ui.so");
+    ASSERT_TRUE(QFile::copy(biblioteca, dir.path() + QStringLiteral("/libcotizacion_ui.so")));
+    delante = {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-nolisten tcp")};
+    limiteMs = 30000;
+    ServidorHttps s(servicio(200));
+    const Corrida clave = correr({QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=mala; @ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(clave.estado, 4) << qPrintable(clave.error);
+    EXPECT_TRUE(clave.error.contains(QStringLiteral("El usuario o clave en la base de datos es incorrecto!"))) << qPrintable(clave.error);
+
+    const Corrida servicioMuerto = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, nullptr,
+                                          {{QStringLiteral("COTIZACION_URLSERVICIO"), QStringLiteral("https://127.0.0.1:9")}});
+    EXPECT_EQ(servicioMuerto.estado, 1) << qPrintable(servicioMuerto.error);
+    EXPECT_TRUE(servicioMuerto.error.startsWith(QStringLiteral("Error 20481 en ConsultarCotizacionesWeb: "))) << qPrintable(servicioMuerto.error);
+    EXPECT_EQ(filas(), 0);
+}
+
+// An answer holding terminal controls (clear the screen, set the title, BEL, NUL)
+// reaches standard error and the log escaped: nothing is obeyed, nothing is cut.
+TEST_F(ProgramaTest, LosControlesDeUnaRespuestaSeMuestranEscapados)
+{
+    const QString hostil = QStringLiteral(R"({"venta": 1060.5, "b": tru)") + QStringLiteral("]0;titulo[2J") +
+                           QChar(0) + QStringLiteral("resto}");
+    ServidorHttps s(servicio(200, hostil));
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(c.estado, 1);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("\x1b]0;titulo\x07\x1b[2J\0resto"))) << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("No se grabó ninguna cotización."))) << qPrintable(c.error);
+    EXPECT_EQ(c.error.trimmed().count(u'\n'), 0) << qPrintable(c.error);
+    const QByteArray log = registro(dir.path());
+    EXPECT_TRUE(log.contains("No se grab")) << log.constData();
+    for (const QByteArray& texto : {c.error.toUtf8(), log}) {
+        for (const char b : texto) {
+            const auto u = static_cast<unsigned char>(b);
+            EXPECT_TRUE(u >= 0x20 || b == '\r' || b == '\n') << "raw control byte " << int(u);
+        }
+    }
+}
+
+// A mistyped option is no launch line: the usage, status 5, and nothing else runs
+// (no database made, no access-log row).
+TEST_F(ProgramaTest, UnaOpcionDesconocidaNoArrancaElPrograma)
+{
+    for (const QStringList& args : {QStringList{QStringLiteral("--crear-base")}, QStringList{QStringLiteral("-h")},
+                                    QStringList{QStringLiteral("-V")},
+                                    QStringList{QStringLiteral("--version"), QStringLiteral("extra")}}) {
+        SCOPED_TRACE(qPrintable(args.join(u' ')));
+        const Corrida c = correr(args, nullptr);
+        EXPECT_EQ(c.estado, 5);
+        EXPECT_TRUE(c.error.contains(QStringLiteral("Uso:"))) << qPrintable(c.error);
+        EXPECT_TRUE(c.salida.isEmpty()) << qPrintable(c.salida);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.sqlite")}, QDir::Files).isEmpty());
+}
+
+// Run by a user who cannot write the program's folder, the run names the database
+// file and what must be writable, and ends as a session that cannot be opened.
+TEST_F(ProgramaTest, UnaInstalacionDeSoloLecturaNombraElArchivo)
+{
+    ServidorHttps s(servicio(200));
+    ASSERT_EQ(correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s).estado, 0);
+    const QFileDevice::Permissions soloLectura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions recorrer = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QString& base : {QStringLiteral("cotizaciones.sqlite"), QStringLiteral("RI_RERIROZAZORI.sqlite")}) {
+        ASSERT_TRUE(QFile::setPermissions(dir.filePath(base), soloLectura));
+    }
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), soloLectura | recorrer));
+    // root writes anyway: the run is then made as the user nobody.
+    if (geteuid() == 0) {
+        delante = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                   QStringLiteral("--clear-groups")};
+    }
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    QFile::setPermissions(dir.path(), soloLectura | recorrer | QFileDevice::WriteOwner);
+    EXPECT_EQ(c.estado, 3) << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("La base de datos %1 no se puede escribir").arg(dir.filePath(QStringLiteral("cotizaciones.sqlite")))))
+        << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("el archivo y su carpeta %1").arg(dir.path()))) << qPrintable(c.error);
+}
+
+// A mistyped variable is named with the setting meant, and the run goes on.
+TEST_F(ProgramaTest, UnaVariableMalEscritaSeAvisaYLaCorridaSigue)
+{
+    ServidorHttps s(servicio(200));
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
+                             {{QStringLiteral("COTIZACION_URL_SERVICIO"), QStringLiteral("https://otro.example")}});
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_EQ(c.error, QStringLiteral("Aviso: la variable COTIZACION_URL_SERVICIO no es un ajuste conocido y no se usa; "
+                                      "¿quiso decir COTIZACION_URLSERVICIO?\n"));
 }
 
 // Every way the program ends has its status, as the README's table says.
@@ -670,6 +799,8 @@ TEST_F(ProgramaTest, CadaFinTieneSuEstado)
         {"ajuste invalido", {QStringLiteral("@ParametroAdicional=AUTO;")}, &bien,
          {{QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("0")}}, 5},
         {"precio retenido", {QStringLiteral("@ParametroAdicional=AUTO;")}, &antigua, {}, 6},
+        {"direccion invalida", {QStringLiteral("@ParametroAdicional=AUTO;")}, &bien,
+         {{QStringLiteral("COTIZACION_URLSERVICIO"), QStringLiteral("dolarapi.com")}}, 5},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -311,8 +311,10 @@ TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)
     const int estado = EjecutarCotizacionAuto(*p.ctx, web, QStringLiteral("@ParametroAdicional=AUTO;"));
     EXPECT_EQ(estado, salida::ErrorNoManejado);
     for (QWidget* w : QApplication::topLevelWidgets()) { EXPECT_FALSE(w->isVisible()) << qPrintable(w->objectName()); }
-    ASSERT_EQ(p.operador->noManejados.size(), 1u);
-    EXPECT_TRUE(p.operador->noManejados[0].descripcion().contains(QStringLiteral("dólar")));
+    // Nobody waits at an unattended run: the error goes to standard error and the
+    // log, never to a box.
+    EXPECT_TRUE(p.operador->noManejados.empty());
+    EXPECT_TRUE(p.operador->cajas.empty());
 }
 
 }  // namespace

@@ -256,7 +256,13 @@ TEST(VentanaEspera, PasaAlOperador)
     EXPECT_TRUE(op.esperaVisible);
     ASSERT_EQ(op.esperas.size(), 1u);
     EXPECT_EQ(op.esperas[0], u"Iniciando Aplicacion"_qs);
+    // The message kept before is shown, above the window's own line; a new one in place.
+    EXPECT_EQ(op.mensajesEspera, std::vector<QString>{u"Conectando Base de Datos\nEspere por favor"_qs});
+    v.MostrarMensaje(u"Verificando usuario"_qs, false);
+    EXPECT_EQ(op.mensajesEspera.back(), u"Verificando usuario\nEspere por favor"_qs);
     v.Cerrar();
+    v.MostrarMensaje(u"Otro"_qs, false);
+    EXPECT_EQ(op.mensajesEspera.size(), 2u) << "a closed window is not shown again";
     EXPECT_FALSE(op.esperaVisible);
 
     cVentanaEspera sinOperador;  // nothing to show on: no failure

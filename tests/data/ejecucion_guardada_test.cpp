@@ -159,13 +159,51 @@ TEST_F(EjecucionGuardadaTest, UnInformeAbandonadoNoDejaLaTransaccionAbierta)
     const Resultado r = correr({"INSERT INTO claves VALUES ('a', '1')", "INSERT INTO hijos VALUES (1, 99)"});
     ASSERT_EQ(p.operador->cajas.size(), 2u) << "reported, retried, reported again";
     EXPECT_TRUE(p.operador->cajas[0].titulo.contains(QStringLiteral("GActualizarDatoScript")));
-    EXPECT_FALSE(r.huboError);
-    EXPECT_EQ(r.errorNativo, -1) << "left before the last step";
+    // A failed COMMIT is a failed batch, whatever the answer.
+    EXPECT_TRUE(r.huboError);
+    EXPECT_GT(r.errorNativo, 0);
     sinTransaccionAbierta();
     EXPECT_EQ(contar(QStringLiteral("claves")), 0) << "rolled back, not left to a later COMMIT";
     // The shared connection works on: the next batch commits.
     EXPECT_FALSE(correr({"INSERT INTO claves VALUES ('b', '1')"}).huboError);
     EXPECT_EQ(contar(QStringLiteral("claves")), 1);
+}
+
+// The report of a failed COMMIT answered Ignore goes on with the batch's failure:
+// the data is rolled back, so the caller is told so, and the batch is recorded.
+TEST_F(EjecucionGuardadaTest, UnCommitFallidoIgnoradoEsUnLoteFallido)
+{
+    p.ejecutar(QStringLiteral("CREATE TABLE padres (id INTEGER PRIMARY KEY)"));
+    p.ejecutar(QStringLiteral(
+        "CREATE TABLE hijos (id INTEGER, padre INTEGER REFERENCES padres(id) DEFERRABLE INITIALLY DEFERRED)"));
+    p.operador->respuestas = {respuesta::Ignorar};
+    const Resultado r = correr({"INSERT INTO claves VALUES ('a', '1')", "INSERT INTO hijos VALUES (1, 99)"});
+    EXPECT_TRUE(r.huboError);
+    EXPECT_GT(r.errorNativo, 0);
+    EXPECT_NE(r.textoError, QStringLiteral("antes"));
+    EXPECT_EQ(contar(QStringLiteral("claves")), 0);
+    EXPECT_EQ(contar(QStringLiteral("AUX_ERR")), 1);
+    ASSERT_EQ(p.operador->cajas.size(), 2u);
+    EXPECT_EQ(p.operador->cajas[1].titulo, QStringLiteral("Aviso al Operador!"));
+    sinTransaccionAbierta();
+}
+
+// A transaction that the caller opened stays the caller's: the batch fails (the
+// embedded database opens no transaction inside another) but its guard undoes
+// nothing of the caller's work, which the caller's own COMMIT then keeps.
+TEST_F(EjecucionGuardadaTest, LaTransaccionDelLlamadorNoSeDeshace)
+{
+    p.ejecutar(QStringLiteral("BEGIN TRANSACTION"));
+    p.ejecutar(QStringLiteral("INSERT INTO claves VALUES ('del llamador', '1')"));
+    EXPECT_TRUE(p.ctx->sesion().conexion().transaccionAbierta());
+    const Resultado r = correr({"INSERT INTO claves VALUES ('a', '1')"}, false, false, false);
+    EXPECT_TRUE(r.huboError);
+    EXPECT_NO_THROW(p.ejecutar(QStringLiteral("COMMIT TRANSACTION")));
+    EXPECT_EQ(fila(QStringLiteral("SELECT k FROM claves"), {"k"}), std::vector<QString>{QStringLiteral("del llamador")});
+    EXPECT_FALSE(p.ctx->sesion().conexion().transaccionAbierta());
+    // Nothing open: the batch guards its own transaction again.
+    EXPECT_FALSE(correr({"INSERT INTO claves VALUES ('b', '2')"}).huboError);
+    EXPECT_EQ(contar(QStringLiteral("claves")), 2);
 }
 
 TEST_F(EjecucionGuardadaTest, UnaDescripcionLargaSeCortaA250YElSqlVaEntero)

@@ -66,6 +66,27 @@ TEST(SesionDatos, CadaBaseEsUnArchivoConSuNombreJuntoAlPrograma)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("RI_RERIROZAZORI.sqlite"))));
 }
 
+// Database names ignore letter case: "empresa" is the existing EMPRESA.sqlite, and
+// no second database differing only in case can be made beside it.
+TEST(SesionDatos, ElNombreDeLaBaseNoDistingueMayusculas)
+{
+    QTemporaryDir dir;
+    cSesionDatos creada(dir.path() + u'/');
+    creada.BaseDatos = QStringLiteral("EMPRESA");
+    creada.CrearBaseEmbebida();
+    ASSERT_TRUE(creada.Conectado());
+
+    cSesionDatos otra(dir.path() + u'/');
+    otra.BaseDatos = QStringLiteral("empresa");
+    EXPECT_EQ(otra.archivoBaseEmbebida(), dir.filePath(QStringLiteral("EMPRESA.sqlite")));
+    otra.Conectar(false, 3, QString(), true, true);
+    EXPECT_TRUE(otra.Conectado());
+    cSesionDatos segunda(dir.path() + u'/');
+    segunda.BaseDatos = QStringLiteral("Empresa");
+    EXPECT_THROW(segunda.CrearBaseEmbebida(), ErrorEjecucion);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.sqlite")}, QDir::Files), QStringList{QStringLiteral("EMPRESA.sqlite")});
+}
+
 TEST(SesionDatos, UnaConexionRechazadaDejaLaSesionCerradaConLosErroresEnLaLista)
 {
     QTemporaryDir dir;
@@ -387,6 +408,26 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
     EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv01;Database=EMPRESA;"
                                                       "Uid=EMPRESA;Pwd=EMPRESA;TrustServerCertificate=yes"));
     EXPECT_EQ(s.plataformaPara(QString()), PlataformaDatos::SqlServer);
+
+    // A port given apart ("host:puerto" on the launch line) or as SQL Server writes it ("host,puerto").
+    const struct {
+        const char* driver;
+        const char* servidor;
+        const char* puerto;
+        const char* inicio;
+    } conPuerto[] = {
+        {"FreeTDS", "srv01", "1450", "Driver={FreeTDS};Server=srv01,1450;Database="},
+        {"FreeTDS", "srv01,1450", "", "Driver={FreeTDS};Server=srv01,1450;Database="},
+        {"ODBC Driver 18 for SQL Server", "srv01", "1450", "Driver={ODBC Driver 18 for SQL Server};Server=srv01,1450;Database="},
+    };
+    for (const auto& c : conPuerto) {
+        cSesionDatos t(QStringLiteral("/opt/app/"));
+        t.BaseDatos = t.Usuario = t.Password = QStringLiteral("EMPRESA");
+        t.DriverSqlServer = QString::fromUtf8(c.driver);
+        t.Servidor = QString::fromUtf8(c.servidor);
+        t.Puerto = QString::fromUtf8(c.puerto);
+        EXPECT_TRUE(t.cadenaOdbc(QString()).startsWith(QString::fromUtf8(c.inicio))) << qPrintable(t.cadenaOdbc(QString()));
+    }
 
     // A password cannot add attributes of its own.
     s.DriverSqlServer = QStringLiteral("FreeTDS");

@@ -72,6 +72,20 @@ TEST(OperadorQt, CajaDeReporteConAbortarReintentarIgnorar)
     EXPECT_EQ(texto, u"Ha ocurrido el Siguiente Error (13) x"_qs);
 }
 
+// A box shows an outside text's control characters, never passes them on; its
+// own line breaks stay.
+TEST(OperadorQt, LaCajaMuestraLosControlesEscapados)
+{
+    OperadorQt op;
+    QString texto;
+    alAparecerCaja([&](QMessageBox* caja) {
+        texto = caja->text();
+        caja->button(QMessageBox::Ok)->click();
+    });
+    op.mensaje(QStringLiteral("uno\r\ndos \x1b[2J") + QChar(0) + u'x', 0, u"t"_qs);
+    EXPECT_EQ(texto, u"uno\r\ndos \\x1b[2J\\0x"_qs);
+}
+
 TEST(OperadorQt, CadaEstiloDevuelveElCodigoDelBoton)
 {
     struct Caso {
@@ -136,9 +150,16 @@ TEST(OperadorQt, VentanaDeEsperaMuestraLosTresTextos)
     const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((v->frameGeometry().center() - pantalla.center()).manhattanLength(), 2);
 
-    // A question during the wait is still answered.
-    pulsar(QMessageBox::Ok);
+    // A question during the wait is still answered, and the wait window, which
+    // stays on top, steps aside so as not to cover the box's title; it comes back after.
+    bool esperaVisibleConLaCaja = true;
+    alAparecerCaja([&](QMessageBox* caja) {
+        esperaVisibleConLaCaja = v->isVisible();
+        caja->button(QMessageBox::Ok)->click();
+    });
     EXPECT_EQ(op.mensaje(u"aviso"_qs, 0, u"t"_qs), respuesta::Ok);
+    EXPECT_FALSE(esperaVisibleConLaCaja);
+    EXPECT_TRUE(v->isVisible());
 
     op.cerrarEspera();
     EXPECT_EQ(op.ventanaEspera(), nullptr);

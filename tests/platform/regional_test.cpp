@@ -62,6 +62,8 @@ TEST(DecimalesMoneda, LosDelLocaleDelEquipo)
         const char* locale;
         int decimales;
     } casos[] = {{"es_AR.UTF-8", 2}, {"ja_JP.UTF-8", 0}, {"ar_BH.UTF-8", 3}};
+    // scripts/setup.sh generates es_AR: on every machine the test has one locale to read.
+    ASSERT_TRUE(localeInstalado("es_AR.UTF-8")) << "es_AR.UTF-8 is missing: run scripts/setup.sh";
     int probados = 0;
     for (const auto& c : casos) {
         if (!localeInstalado(c.locale)) { continue; }

@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Tabla, TiempoEspera,
                                            CasoTiempo{"MitadAlPar", "44.5", 44, false},
                                            CasoTiempo{"Cero", "0", 90, true},
                                            CasoTiempo{"SinNumero", "abc", 90, true},
+                                           CasoTiempo{"Vacio", "", 90, true},  // stored empty: read, and rewritten
                                            CasoTiempo{"MasDe16Bits", "99999", 90, false},
                                            CasoTiempo{"Negativo", "-5", 90, false}),
                          [](const auto& info) { return std::string(info.param.nombre); });

@@ -27,6 +27,18 @@ TEST(NombreServidor, TomaElEquipoSinPrefijoNiPuerto)
     }
 }
 
+// The port that NombreServidor drops is kept apart for the driver.
+TEST(NombreServidor, ElPuertoSeGuardaAparte)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"host:1450", "1450"}, {"tcp/host:1450", "1450"}, {"host", ""}, {"host,1450", ""},
+        {"host\\INSTANCIA", ""}, {"a/b/c:1:2", ""}, {"host:abc", ""}, {"", ""},
+    };
+    for (const auto& [servidor, esperado] : casos) {
+        EXPECT_EQ(PuertoServidor(QString::fromUtf8(servidor)), QString::fromUtf8(esperado)) << servidor;
+    }
+}
+
 TEST(Oracle, UnServidorConNumeralArmaLaCadenaConLaBaseComoOrigen)
 {
     QString cadena;
@@ -125,6 +137,9 @@ TEST_F(AbrirSesionTest, ElMensajeNuncaLlevaLaClave)
     EXPECT_FALSE(texto.contains(QStringLiteral("S3creto"))) << qPrintable(texto);
     EXPECT_TRUE(texto.contains(QStringLiteral("Servidor: sqlhost; base de datos: VENTAS; driver: FreeTDS")))
         << qPrintable(texto);
+    // The port the connection went to is named too.
+    s.Puerto = QStringLiteral("1450");
+    EXPECT_TRUE(DescribirConexionFallida(s, QString(), {}).contains(QStringLiteral("Servidor: sqlhost (puerto 1450); ")));
 }
 
 TEST_F(AbrirSesionTest, ReconectarCierraYAbreLaOtraBase)

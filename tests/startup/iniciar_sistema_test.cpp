@@ -100,6 +100,33 @@ TEST(IniciarSistema, SinNombreDeBaseNoHayCatalogoNiAjustes)
     EXPECT_TRUE(p.ctx->globales.CadenaDSN.isEmpty());
 }
 
+// A scheduled run may have a display (a user's crontab, a task run while somebody
+// is logged on): it still waits for nobody. The same wrong password in the window
+// mode asks the operator, as the suite does.
+TEST(IniciarSistema, UnaCorridaDesatendidaNoEsperaANadieAunqueHayaPantalla)
+{
+    for (const bool desatendida : {true, false}) {
+        SCOPED_TRACE(desatendida ? "desatendida" : "con ventana");
+        ContextoPrueba p;
+        auto dialogo = std::make_shared<DialogoGuionado>();
+        p.ctx->usarDialogoAcceso(dialogo);
+        QString cadena;
+        const QString linea = QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=mala;") +
+                              (desatendida ? QStringLiteral(" @ParametroAdicional=AUTO;") : QString());
+        try {
+            IniciarSistema(*p.ctx, false, linea, cadena, 3);
+            FAIL() << "no termino";
+        } catch (const TerminarProceso& fin) {
+            EXPECT_EQ(fin.codigo, salida::UsuarioRechazado);
+        }
+        EXPECT_EQ(p.operador->cajas.empty(), desatendida);
+        EXPECT_EQ(dialogo->mostrados.empty(), desatendida);
+        EXPECT_FALSE(p.ctx->operador().interactivo() && desatendida);
+        // The wait window is no question: it is shown either way.
+        EXPECT_EQ(p.operador->esperas, (std::vector<QString>{QStringLiteral("Iniciando Aplicacion")}));
+    }
+}
+
 TEST(IniciarSistema, UnaSesionQueNoAbreTerminaConTres)
 {
     ContextoPrueba p;

@@ -20,6 +20,7 @@ public:
     std::vector<Caja> cajas;        // every box shown, in order
     std::vector<ErrorEjecucion> noManejados;
     std::vector<QString> esperas;   // legends of the wait window shown
+    std::vector<QString> mensajesEspera;  // and the message under each
     bool esperaVisible = false;
 
     int mensaje(const QString& texto, int estilo, const QString& titulo) override
@@ -31,9 +32,10 @@ public:
         return r;
     }
     void errorNoManejado(const ErrorEjecucion& error) override { noManejados.push_back(error); }
-    void mostrarEspera(const QString& leyenda, const QString&, const QString&) override
+    void mostrarEspera(const QString& leyenda, const QString&, const QString& mensaje) override
     {
         esperas.push_back(leyenda);
+        mensajesEspera.push_back(mensaje);
         esperaVisible = true;
     }
     void cerrarEspera() override { esperaVisible = false; }
