@@ -196,6 +196,10 @@ void frmAcceso::construir()
     QPalette cara = bcAceptar->palette();
     cara.setColor(QPalette::Button, Qt::white);
     bcAceptar->setPalette(cara);
+    // The style draws a focused push button like any other here: the keyboard's
+    // place (where Enter walks to) gets a frame of the selection colour.
+    setStyleSheet(QStringLiteral("QPushButton:focus { border: 2px solid palette(highlight); border-radius: 3px; "
+                                 "background: palette(button); padding: 2px; }"));
 
     // Focus order by the tab indexes: the boxes, the platform, the two main
     // buttons, the list, Registrar, the port, the shortcut.

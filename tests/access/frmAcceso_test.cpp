@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +143,22 @@ TEST_F(FrmAccesoTest, EnterRecorreLasCajasHastaConectarSinPulsarlo)
     tecla(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(f.Aceptar);
     EXPECT_FALSE(f.isVisible());
+}
+
+// The keyboard's place shows: "Conectar" with the focus is drawn otherwise than
+// without it.
+TEST_F(FrmAccesoTest, ElFocoEnConectarSeVe)
+{
+    frmAcceso f(*p.ctx);
+    mostrar(f);
+    f.bcAceptar->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.bcAceptar->hasFocus());
+    const QImage conFoco = f.bcAceptar->grab().toImage();
+    f.bcCancelar->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(f.bcAceptar->hasFocus());
+    EXPECT_NE(f.bcAceptar->grab().toImage(), conFoco);
 }
 
 TEST_F(FrmAccesoTest, ConectarGuardaLoEscritoYEscCancela)

@@ -3,6 +3,7 @@
 #include "data/nombre_ejecutable.h"
 #include "data/sesion.h"
 #include "contexto_prueba.h"
+#include "data/traduccion_sqlite.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,25 @@ TEST_F(RegistrarAccesoTest, ElUsuarioDeLaBaseSinTareaQuedaConElNombreDelPrograma
     EXPECT_EQ(filas(), esperado);
     EXPECT_TRUE(p.operador->cajas.empty());
     EXPECT_EQ(p.ctx->SentenciasSQL.size(), 3u) << "reset to one empty element, the insert, one empty element";
+}
+
+// The access row's insert names its columns in the suite's order, whatever the
+// embedded database would accept.
+TEST_F(RegistrarAccesoTest, ElInsertNombraLasColumnasEnSuOrden)
+{
+    QStringList enviadas;
+    p.ctx->sesion().conexion().establecerTraductor([&](const QString& sql) {
+        enviadas << sql;
+        return traducirParaSqlite(sql);
+    });
+    p.ctx->sesion().Usuario = QStringLiteral("COTIZACIONES");
+    RegistrarAcceso(*p.ctx, QString());
+    const QStringList inserts = enviadas.filter(QStringLiteral("Control_Acceso"), Qt::CaseInsensitive)
+                                    .filter(QStringLiteral("INSERT"), Qt::CaseInsensitive);
+    ASSERT_EQ(inserts.size(), 1) << qPrintable(enviadas.join(u'\n'));
+    EXPECT_EQ(inserts[0], QStringLiteral("INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario)"
+                                         " VALUES ('%1','COTIZACIONES','%2','%2','08/12/26 14:05','COTIZACIONES')")
+                              .arg(pc(), programa()));
 }
 
 TEST_F(RegistrarAccesoTest, UnUsuarioConTareaQuedaConElNombreDeLaTareaYEnMayusculas)

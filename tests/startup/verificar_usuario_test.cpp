@@ -4,10 +4,13 @@
 #include "dialogo_guionado.h"
 #include "startup/politica_inicio.h"
 #include "startup/verificar_usuario.h"
+#include "data/traduccion_sqlite.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+
+inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
 
 namespace {
 
@@ -84,6 +87,29 @@ struct CasoValidar {
     bool marcaDeLanzamiento;
     bool esperado;
 };
+
+// The two statements on TA_USUARIOS go to SQL Server exactly as the suite sends
+// them (the embedded database's translation would accept other blanks).
+TEST_F(VerificarUsuarioTest, LasSentenciasSobreTaUsuariosTalCual)
+{
+    QStringList enviadas;
+    p.ctx->sesion().conexion().establecerTraductor([&](const QString& sql) {
+        enviadas << sql;
+        return traducirParaSqlite(sql);
+    });
+    p.ctx->globales.UsuarioActual = QStringLiteral(" ANA ");
+    p.ctx->globales.ClaveActual = MarcaClaveGuardada;
+    AplicarClaveGuardada(*p.ctx);
+    validar(QStringLiteral(" ANA "), QStringLiteral("Secreto"));
+    ValidarUsuario(*p.ctx, QStringLiteral("GORUSER"), QStringLiteral("g1"), LoginBaseDatos{QStringLiteral("x"), false},
+                   QStringLiteral("GORVEN"));
+    EXPECT_EQ(enviadas, (QStringList{
+                            QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ' ANA '"),
+                            QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND "
+                                           "(SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') "),
+                            QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'GORUSER' AND SISTEMA = 'GORVEN' "),
+                        }));
+}
 
 TEST_F(VerificarUsuarioTest, ValidarUsuarioCasos)
 {

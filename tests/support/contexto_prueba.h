@@ -5,12 +5,15 @@
 #include "operador_guionado.h"
 
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
 #include <memory>
 
 class ContextoPrueba {
 public:
     ContextoPrueba()
     {
+        noCruzarMedianoche();
         // The error log goes to this folder, never to the machine's own temp folder.
         qputenv("TEMP", dir.path().toUtf8());
         qputenv("TMP", dir.path().toUtf8());
@@ -70,6 +73,15 @@ public:
     }
 
     QString carpeta() const { return dir.path() + u'/'; }
+
+    // Tests compare what the program recorded with today's date, read by the
+    // database's clock: one that starts in the last half minute of a day waits for
+    // the next, so that "today" is the same day from its start to its end.
+    static void noCruzarMedianoche()
+    {
+        const QTime ahora = QTime::currentTime();
+        if (ahora >= QTime(23, 59, 30)) { QThread::msleep(static_cast<unsigned long>(ahora.msecsTo(QTime(23, 59, 59, 999)) + 1500)); }
+    }
 
     QTemporaryDir dir;
     OperadorGuionado* operador = nullptr;
