@@ -8,6 +8,7 @@
 #include "app/programa.h"
 #include "data/sesion.h"
 #include "platform/operador.h"
+#include "platform/texto_visible.h"
 
 #include <cstdio>
 #include <optional>
@@ -42,8 +43,7 @@ QString textoFilaDeHoy(Contexto& ctx, const Recordset& hoy)
 int terminaria(int estado, const QString& motivo, const QString& lineaError)
 {
     imprimir(QStringLiteral("Una grabación ahora no grabaría nada y terminaría con el estado %1: %2").arg(estado).arg(motivo));
-    std::fprintf(stderr, "%s\n", qUtf8Printable(lineaError));
-    std::fflush(stderr);
+    escribirEnSalidaError(lineaError);
     return estado;
 }
 

@@ -6,6 +6,7 @@
 #include "app/programa.h"
 #include "data/registro_errores.h"
 #include "data/sesion.h"
+#include "platform/texto_visible.h"
 
 #include <QRegularExpression>
 #include <cstdio>
@@ -33,8 +34,7 @@ ArgumentosOpcion separar(const QStringList& argumentos)
 // and the run ends before the start-up.
 int rechazar(Contexto& ctx, const QString& rutina, const QString& mensaje)
 {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(mensaje));
-    std::fflush(stderr);
+    escribirEnSalidaError(mensaje);
     anotarEnRegistro(ctx, rutina, mensaje);
     return salida::FalloInicio;
 }

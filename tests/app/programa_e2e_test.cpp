@@ -697,7 +697,7 @@ TEST_F(ProgramaTest, ConPantallaElModoDesatendidoNoEsperaANadie)
     const Corrida servicioMuerto = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, nullptr,
                                           {{QStringLiteral("COTIZACION_URLSERVICIO"), QStringLiteral("https://127.0.0.1:9")}});
     EXPECT_EQ(servicioMuerto.estado, 1) << qPrintable(servicioMuerto.error);
-    EXPECT_TRUE(servicioMuerto.error.startsWith(QStringLiteral("Error 20481 en ConsultarCotizacionesWeb: "))) << qPrintable(servicioMuerto.error);
+    EXPECT_TRUE(servicioMuerto.error.contains(QStringLiteral("Error 20481 en ConsultarCotizacionesWeb: "))) << qPrintable(servicioMuerto.error);
     EXPECT_EQ(filas(), 0);
 }
 
