@@ -107,19 +107,18 @@ TEST_F(RegistrarConexionTest, LaPruebaConElNombreDeLaBaseGrabaSinUsarLoEscrito)
     EXPECT_EQ(vista.texto(CajaAcceso::Usuario), QString());
 }
 
-TEST_F(RegistrarConexionTest, FallaLaPruebaYConectaLaSesionConLoEscrito)
+// Database names ignore letter case: the test with the database login (its name
+// in upper case) finds the database typed in lower case and registers it, without
+// touching the shared session or making a second file.
+TEST_F(RegistrarConexionTest, LaPruebaEncuentraLaBaseAunqueDifieraEnMayusculas)
 {
-    // The test looks for the upper-case name; only the typed one exists.
     crearBase(QStringLiteral("empresa"));
     escribirCajas(QString(), QStringLiteral("empresa"), QStringLiteral(" ana "), QStringLiteral("secreto"),
                   QStringLiteral("2000"));
     control.Registrar();
     EXPECT_TRUE(p.operador->cajas.empty());
     EXPECT_TRUE(registro().startsWith("EMPRESA /,empresa,empresa,"));
-    const cSesionDatos& s = p.ctx->sesion();
-    EXPECT_EQ(s.BaseDatos, QStringLiteral("empresa"));
-    EXPECT_EQ(s.Usuario, QStringLiteral("ana"));  // trimmed before use
-    EXPECT_EQ(s.Password, QStringLiteral("secreto"));
+    EXPECT_TRUE(p.ctx->sesion().Usuario.isEmpty()) << "the typed user is not needed";
     EXPECT_FALSE(p.ctx->sesion().Conectado());
     EXPECT_EQ(control.Puerto(), QStringLiteral("2000"));
     EXPECT_FALSE(QFileInfo::exists(p.carpeta() + QStringLiteral("EMPRESA.sqlite")));
@@ -147,6 +146,7 @@ TEST_F(RegistrarConexionTest, ElProgramaOdbcRecibeUnSoloArgumentoSinShell)
     const QString argumentos = programaFalso();
     const QString nombre = QStringLiteral("mi base $(touch pwned) `x` && echo");
     crearBase(nombre);
+    p.ctx->sesion().BaseDatos = nombre;  // the program is told the session's database
     escribirCajas(QString(), nombre, QStringLiteral("ana"), QStringLiteral("secreto"));
     control.Registrar();
     EXPECT_TRUE(p.operador->cajas.empty());

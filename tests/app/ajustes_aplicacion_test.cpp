@@ -131,6 +131,7 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
     qunsetenv("COTIZACION_PROXYSERVICIO");
     EXPECT_TRUE(EsProxyDirecto(QStringLiteral("Directo")));
     EXPECT_FALSE(EsProxyDirecto(QString()));
+}
 
 // A mistyped key, section or variable is named with the nearest setting; what is
 // right, and the suite's other sections, say nothing.

@@ -41,7 +41,8 @@ TEST(InicioSqlServer, ElDialogoLaAuditoriaYElAvisoDelAccesoFallido)
     ctx.usarDialogoAcceso(dialogo);
     QString cadena;
     IniciarSistema(ctx, false,
-        QStringLiteral("@Server=%1; @DbName=EMPRESA; @Usuario=ANA; @Password=mala; @ParametroAdicional=AUTO;")
+        // An attended run: an unattended one never shows the dialog.
+        QStringLiteral("@Server=%1; @DbName=EMPRESA; @Usuario=ANA; @Password=mala;")
             .arg(tds.servidor()),
         cadena, 3);
     EXPECT_TRUE(ctx.sesion().Conectado());

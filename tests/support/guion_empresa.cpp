@@ -80,6 +80,8 @@ QJsonObject guionEmpresa(const QString& claveCifrada, const QJsonArray& primero)
                                "\r"),
                 R"j([{"count": 1}])j"),
             exacta(QStringLiteral("COMMIT TRANSACTION"), "[{}]"),
+            // A guarded batch asks first whether its caller holds a transaction.
+            exacta(QStringLiteral("SELECT @@TRANCOUNT AS n"), R"j([{"columns": [["n", "int"]], "rows": [[0]]}])j"),
             exacta(SentenciaBloqueo, R"j([{}])j"),
             exacta(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"), "[{}]"),
             exacta(QStringLiteral("select  getDate() as fecha"),
