@@ -6,6 +6,7 @@
 #include "config/configuracion.h"
 #include "data/estilos_fallo.h"
 #include "data/sesion.h"
+#include "platform/texto_visible.h"
 #include "startup/valor_numerico.h"
 
 #include <cstdio>
@@ -37,8 +38,7 @@ void ConectarEstadisticas(Contexto& ctx)
         // settings (the command time-out) are the defaults.
         pasoSaltado([&] {
             const QString motivo = DescribirConexionFallida(est, QString(), {est.Password});
-            std::fprintf(stderr, "%s\n",
-                         qUtf8Printable(QStringLiteral("Se sigue sin la base de estadísticas: %1").arg(motivo)));
+            escribirEnSalidaError(QStringLiteral("Se sigue sin la base de estadísticas: %1").arg(motivo));
         });
     } else {
         pasoSaltado([&] { est.conexion().establecerBaseDatosPredeterminada(BaseEstadisticas); });
