@@ -710,7 +710,7 @@ TEST_F(ProgramaTest, LosControlesDeUnaRespuestaSeMuestranEscapados)
     ServidorHttps s(servicio(200, hostil));
     const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 1);
-    EXPECT_TRUE(c.error.contains(QStringLiteral("\x1b]0;titulo\x07\x1b[2J\0resto"))) << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("\\x1b]0;titulo\\x07\\x1b[2J\\0resto"))) << qPrintable(c.error);
     EXPECT_TRUE(c.error.contains(QStringLiteral("No se grabó ninguna cotización."))) << qPrintable(c.error);
     EXPECT_EQ(c.error.trimmed().count(u'\n'), 0) << qPrintable(c.error);
     const QByteArray log = registro(dir.path());
@@ -756,7 +756,8 @@ TEST_F(ProgramaTest, UnaInstalacionDeSoloLecturaNombraElArchivo)
         delante = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                    QStringLiteral("--clear-groups")};
     }
-    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    // No service: the run ends at the database, before any request.
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, nullptr);
     QFile::setPermissions(dir.path(), soloLectura | recorrer | QFileDevice::WriteOwner);
     EXPECT_EQ(c.estado, 3) << qPrintable(c.error);
     EXPECT_TRUE(c.error.contains(QStringLiteral("La base de datos %1 no se puede escribir").arg(dir.filePath(QStringLiteral("cotizaciones.sqlite")))))
@@ -927,7 +928,7 @@ TEST_F(ProgramaTest, LasOpcionesSobreLaBaseRechazanValoresYUsuariosQueNoSirven)
         {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=-1060,5; euro=1; real=190"), LineaBase}, 5, "dolar debe ser un precio positivo"},
         {{QStringLiteral("--grabar-cotizacion"), LineaBase}, 5, "Uso: CotizacionAuto --grabar-cotizacion"},
         {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1; euro=2; real=3"),
-          QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y;")}, 4, "no hay pantalla para el diálogo de acceso"},
+          QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y;")}, 4, "nadie puede responder el diálogo de acceso"},
         {{QStringLiteral("--historial"), QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y;")}, 4, "no hay pantalla"},
     };
     for (const auto& c : casos) {
