@@ -126,6 +126,9 @@ TEST_F(InicioConDialogoTest, ConectarSinRegistroRegistraReconectaYDejaEntrar)
 {
     for (const char* nombre : {"empresa", "EMPRESA"}) {
         SCOPED_TRACE(nombre);
+        // Names ignore letter case: the first round's database goes before the second makes its own.
+        if (p.ctx->sesion().Conectado()) { p.ctx->sesion().conexion().cerrar(); }
+        QFile::remove(p.carpeta() + QStringLiteral("empresa.sqlite"));
         crearBase(QLatin1String(nombre));
         operario.guion({escribirYConectar(QStringLiteral("ANA"), QStringLiteral("Secreto"))});
         p.operador->cajas.clear();
