@@ -61,7 +61,7 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
     if (!ctx.sesion().Conectado()) {
         pasoInicio(QStringLiteral("Parametros de lanzamiento"), [&] {
             conexion.valores = LeerParametrosLanzamiento(linea, g, ctx.aplicacion.ClaveBaseDatos);
-            marcaDeLanzamiento = g.ClaveActual == MarcaClaveGuardada;
+            marcaDeLanzamiento = conexion.valores.marcaClaveGuardada;
         });
         sinEsperarRespuestas(ctx);
         pasoInicio(QStringLiteral("Conexion Oracle"), [&] { DetectarOracle(conexion); });
@@ -71,7 +71,6 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
     }
     PrepararSesion(ctx, conexion.carpetaAplicacion);
 
-    pasoInicio(QStringLiteral("Clave guardada"), [&] { AplicarClaveGuardada(ctx); });
     ServiciosVerificacion servicios{
         DialogoAccesoDe(ctx),
         [&](const QString& servidor, const QString& baseDatos) { Reconectar(ctx, conexion, servidor, baseDatos); },
@@ -81,7 +80,8 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
             GrabaAccion(ctx, reloj, QString(), QString(), complemento, true, false, false,
                         QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
         },
-        [&] { return ClaveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, ctx.sesion().BaseDatos); }};
+        [&] { return ClaveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, ctx.sesion().BaseDatos); },
+        !ctx.aplicacion.ClaveBaseDatos.isEmpty()};
     // Skipping the check would let the user in: here an invalid-argument failure
     // refuses the user instead of passing over the step.
     pasoInicio(QStringLiteral("Verificacion de usuario"), [&] {

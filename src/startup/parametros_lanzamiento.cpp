@@ -78,7 +78,8 @@ ValoresLanzamiento LeerParametrosLanzamiento(const QString& linea, GlobalesSesio
         // must match exactly.
         const QString login = ClaveLoginBaseDatos(claveBaseDatos, v.baseDatos);
         const Qt::CaseSensitivity caso = claveBaseDatos.isEmpty() ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        g.ClaveActual = v.password.compare(login, caso) == 0 ? MarcaClaveGuardada : v.password;
+        v.marcaClaveGuardada = v.password.compare(login, caso) == 0;
+        g.ClaveActual = v.marcaClaveGuardada ? MarcaClaveGuardada : v.password;
     }
     if (!hayCaja) { g.CajaActual = QStringLiteral("1"); }
     return v;

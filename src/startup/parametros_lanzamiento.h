@@ -17,6 +17,9 @@ std::optional<QString> ExtraerClave(const QString& linea, const QString& clave);
 // The start-up's own launch values (the session globals take the rest).
 struct ValoresLanzamiento {
     QString servidor, baseDatos, usuario, password;
+    // ClaveActual's "* *" was derived here from "@Password" equal to the database
+    // login's password. A "* *" written on the line itself is an ordinary password.
+    bool marcaClaveGuardada = false;
 };
 
 // The database login's password: the setting ClaveBaseDatos, or the database's
@@ -25,8 +28,8 @@ QString ClaveLoginBaseDatos(const QString& claveBaseDatos, const QString& baseDa
 
 // Extracts every launch key of the line, in the suite's order, and applies the
 // rules that follow: UsuarioActual from "@UsuarioLogeado" or the launch user,
-// ClaveActual "* *" when "@Password" is the database login's password, CajaActual
-// "1" when "@Caja" is absent. A key with no ";" after it leaves its target as it
+// ClaveActual "* *" (and marcaClaveGuardada) when "@Password" is the database
+// login's password, CajaActual "1" when "@Caja" is absent. A key with no ";" after it leaves its target as it
 // was. Touches no session.
 ValoresLanzamiento LeerParametrosLanzamiento(const QString& linea, GlobalesSesion& globales,
                                              const QString& claveBaseDatos);

@@ -19,7 +19,7 @@ QString literal(Contexto& ctx, const QString& texto) { return ctx.sesion().Forma
 
 // The stored password of a row, deciphered; nullopt when it was not made by the
 // cipher (copied from another installation, typed into the table by hand).
-std::optional<QString> claveGuardada(Contexto& ctx, const Recordset& rs)
+std::optional<QString> claveDeFila(Contexto& ctx, const Recordset& rs)
 {
     try {
         return ctx.utilidades().Desencriptar(ctx.utilidades().ValorCampo(rs.campo(QStringLiteral("Password"))));
@@ -34,16 +34,17 @@ bool esBaseEmbebidaSinNombre(cSesionDatos& sesion)
            sesion.Conectado() && sesion.conexion().plataforma() == PlataformaDatos::Sqlite;
 }
 
-// The user named after the database passes with the database login's password,
-// or with the launch line's "* *". A blank name is the database's login only on
-// the embedded database without a name, which has no login to protect.
+// The user named after the database passes with the database login's password
+// (exactly when the installation set it, letter case ignored for the database's
+// name), or with the launch line's marker. A blank name is the database's login
+// only on the embedded database without a name, which has no login to protect.
 bool pasaComoLoginDeBase(Contexto& ctx, const QString& nombre, const QString& clave, const LoginBaseDatos& login)
 {
     cSesionDatos& sesion = ctx.sesion();
     if (!igualesSinCaso(nombre, sesion.BaseDatos)) { return false; }
     if (nombre.trimmed().isEmpty()) { return esBaseEmbebidaSinNombre(sesion); }
-    if (login.marcaDeLanzamiento && clave == MarcaClaveGuardada) { return true; }
-    return igualesSinCaso(clave, login.clave);
+    if (login.marcaDeLanzamiento) { return true; }
+    return login.claveExacta ? clave == login.clave : igualesSinCaso(clave, login.clave);
 }
 
 [[noreturn]] void terminar(const QString& motivo)
@@ -51,12 +52,14 @@ bool pasaComoLoginDeBase(Contexto& ctx, const QString& nombre, const QString& cl
     terminarInicio(salida::UsuarioRechazado, QStringLiteral("Verificacion de usuario"), motivo);
 }
 
-// One showing of the dialog; the accepted texts, or the end of the process.
-RespuestaAcceso pedirAcceso(Contexto& ctx, DialogoAcceso& dialogo)
+// One showing of the dialog; the accepted texts, or the end of the process. With
+// the launch line's marker the password box starts empty: "* *" is no password to
+// show, and the stored one must never reach a box.
+RespuestaAcceso pedirAcceso(Contexto& ctx, DialogoAcceso& dialogo, bool marcaDeLanzamiento)
 {
     cSesionDatos& sesion = ctx.sesion();
     const DatosAcceso iniciales{sesion.BaseDatos, sesion.Servidor, ctx.globales.UsuarioActual,
-                                ctx.globales.ClaveActual, 0};
+                                marcaDeLanzamiento ? QString() : ctx.globales.ClaveActual, 0};
     std::optional<RespuestaAcceso> respuesta = dialogo.pedir(iniciales);
     if (!respuesta) {
         terminar(ctx.operador().interactivo()
@@ -77,18 +80,16 @@ QString CondicionSistema(const QString& nombreEjecutable)
     return QStringLiteral("(SISTEMA = 'rk204mx' OR SISTEMA = 'VELT')");
 }
 
-void AplicarClaveGuardada(Contexto& ctx)
+std::optional<QString> ClaveGuardada(Contexto& ctx, const QString& usuario)
 {
-    GlobalesSesion& g = ctx.globales;
-    if (g.ClaveActual != MarcaClaveGuardada) { return; }
     cSesionDatos& sesion = ctx.sesion();
     std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(
-        QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") + literal(ctx, g.UsuarioActual),
-        nullptr, cursor::SoloAdelante, bloqueo::SoloLectura);
-    if (!rs->bof()) {
-        if (const std::optional<QString> clave = claveGuardada(ctx, *rs)) { g.ClaveActual = *clave; }
-    }
+        QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") + literal(ctx, usuario), nullptr,
+        cursor::SoloAdelante, bloqueo::SoloLectura);
+    std::optional<QString> clave;
+    if (!rs->bof()) { clave = claveDeFila(ctx, *rs); }
     sesion.CerrarRecordset(rs);
+    return clave;
 }
 
 bool ValidarUsuario(Contexto& ctx, const QString& nombre, const QString& clave, const LoginBaseDatos& login,
@@ -106,7 +107,7 @@ bool ValidarUsuario(Contexto& ctx, const QString& nombre, const QString& clave, 
     bool valido = false;
     if (!rs->bof()) {
         ctx.globales.UsuarioActual = nombre;
-        const std::optional<QString> guardada = claveGuardada(ctx, *rs);
+        const std::optional<QString> guardada = claveDeFila(ctx, *rs);
         valido = guardada && igualesSinCaso(*guardada, clave);
     }
     sesion.CerrarRecordset(rs);
@@ -121,41 +122,53 @@ void VerificarUsuario(Contexto& ctx, ServiciosVerificacion& servicios, bool marc
     Operador& operador = ctx.operador();
     // Any failure of the check is a failed check, never a pass nor a skipped step;
     // its cause goes to the error log for the administrator.
-    auto validar = [&](bool marca) {
+    auto validar = [&](const QString& clave, bool marca) {
         try {
-            return ValidarUsuario(ctx, g.UsuarioActual, g.ClaveActual,
-                                  LoginBaseDatos{servicios.claveBaseDatos(), marca}, nombreEjecutable);
+            return ValidarUsuario(ctx, g.UsuarioActual, clave,
+                                  LoginBaseDatos{servicios.claveBaseDatos(), marca, servicios.claveBaseDatosFijada},
+                                  nombreEjecutable);
         } catch (const ErrorEjecucion& e) {
             anotarEnRegistro(ctx, QStringLiteral("ValidarUsuario"), e.descripcion());
             return false;
         }
     };
+    // The stored password stands in for the marker during the first check only.
+    auto validarPrimero = [&](bool marca) {
+        if (!marca) { return validar(g.ClaveActual, false); }
+        std::optional<QString> guardada;
+        try {
+            guardada = ClaveGuardada(ctx, g.UsuarioActual);
+        } catch (const ErrorEjecucion& e) {
+            anotarEnRegistro(ctx, QStringLiteral("ClaveGuardada"), e.descripcion());
+        }
+        return validar(guardada.value_or(MarcaClaveGuardada), true);
+    };
 
     bool marca = marcaDeLanzamiento;
     for (;;) {
-        if (validar(marca)) { return; }
+        if (validarPrimero(marca)) { return; }
         operador.mensaje(QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente"),
                          estilo::SoloOk + estilo::IconoCritico, QStringLiteral("Atencion!"));
 
         bool reiniciar = false;
         for (int intento = 1; intento <= 3 && !reiniciar; ++intento) {
-            const RespuestaAcceso respuesta = pedirAcceso(ctx, servicios.dialogo);
+            const RespuestaAcceso respuesta = pedirAcceso(ctx, servicios.dialogo, marca);
             const DatosAcceso& d = respuesta.datos;
             g.UsuarioActual = d.usuario;
             g.ClaveActual = d.clave;
-            // A "* *" typed in the dialog, or left there pre-filled, is not the launch line's.
+            // What the dialog gives is typed: "* *" there is an ordinary password,
+            // and no stored password is taken again, even after a reconnection.
             marca = false;
 
             // A registration closes the shared session or leaves it on the typed
             // login: open it again on the accepted values before checking.
             if (!sesion.Conectado() || respuesta.huboRegistro) { servicios.reconectar(d.servidor, d.baseDatos); }
 
-            if (validar(marca)) {
+            if (validar(g.ClaveActual, false)) {
                 if (igualesSinCaso(d.baseDatos, sesion.BaseDatos) && igualesSinCaso(d.servidor, sesion.Servidor)) {
                     return;
                 }
                 servicios.reconectar(d.servidor, d.baseDatos);
-                AplicarClaveGuardada(ctx);
                 reiniciar = true;
                 continue;
             }

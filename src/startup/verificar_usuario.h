@@ -6,16 +6,20 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Contexto;
 
-// The marker of ClaveActual: the stored password is to be taken.
+// The marker of ClaveActual: the stored password is to be taken. Only the launch
+// line's own derivation sets it (ValoresLanzamiento::marcaClaveGuardada); the same
+// text typed or passed is an ordinary password.
 inline const QString MarcaClaveGuardada = QStringLiteral("* *");
 
 // Who may pass as the user named after the database (the database's own login).
 struct LoginBaseDatos {
     QString clave;                    // the database login's password
-    bool marcaDeLanzamiento = false;  // ClaveActual's "* *" came from the launch line
+    bool marcaDeLanzamiento = false;  // the launch line proved it knows that password
+    bool claveExacta = false;         // set by the installation (ClaveBaseDatos): letter case counts
 };
 
 // What the login check needs from the rest of the start-up.
@@ -29,14 +33,16 @@ struct ServiciosVerificacion {
     std::function<void()> registrarIntentoFallido;
     // The database login's password for the session's current database.
     std::function<QString()> claveBaseDatos;
+    // The password comes from ClaveBaseDatos, not from the database's name.
+    bool claveBaseDatosFijada = false;
 };
 
 // The system condition of the user lookup for an executable name.
 QString CondicionSistema(const QString& nombreEjecutable);
 
-// When ClaveActual is "* *": the user's stored password, deciphered. A stored
-// text that does not decipher leaves "* *", which matches no password.
-void AplicarClaveGuardada(Contexto& ctx);
+// The stored password of the user, deciphered, for the launch line's marker;
+// nullopt when the user has no row or its text does not decipher.
+std::optional<QString> ClaveGuardada(Contexto& ctx, const QString& usuario);
 
 // True when the name and password are a user of this program. Writes
 // UsuarioActual when it accepts the user or finds its row. A stored password
@@ -45,6 +51,8 @@ bool ValidarUsuario(Contexto& ctx, const QString& nombre, const QString& clave, 
                     const QString& nombreEjecutable);
 
 // The login check. Returns when the user passed; otherwise ends the process
-// (TerminarProceso with the user-check status).
+// (TerminarProceso with the user-check status). marcaDeLanzamiento: the launch
+// line derived "* *"; the stored password is then taken for the first check only
+// and never reaches ClaveActual nor the dialog's password box.
 void VerificarUsuario(Contexto& ctx, ServiciosVerificacion& servicios, bool marcaDeLanzamiento,
                       const QString& nombreEjecutable);

@@ -196,6 +196,28 @@ TEST_F(InicioConDialogoTest, TresIntentosFallidosTerminanConCuatroYTresFilasDeAu
     EXPECT_EQ(contar(QStringLiteral("Control_Acceso")), 0);
 }
 
+// The launch line's marker for a user of another system: the stored password is
+// deciphered for the check, which fails; the dialog then shows an empty password
+// box, never that password (nor "* *").
+TEST_F(InicioConDialogoTest, ConLaMarcaLaCajaDeClaveEmpiezaVacia)
+{
+    crearBase(QStringLiteral("empresa"));
+    cSesionDatos& s = p.ctx->sesion();
+    s.BaseDatos = QStringLiteral("empresa");
+    s.Conectar(false, 3, QString(), true, true);
+    ASSERT_TRUE(s.Conectado());
+    p.ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('GORA', %1, 'GORVEN')")
+                   .arg(s.FormatoSQL(p.ctx->utilidades().Encriptar(QStringLiteral("Clave-De-Gorven")), QStringLiteral("'"))));
+    s.conexion().cerrar();
+    s.BaseDatos.clear();
+
+    EXPECT_EQ(iniciar(QStringLiteral("@DbName=empresa; @Usuario=GORA; @Password=empresa;")), 4);
+    ASSERT_EQ(operario.vistas.size(), 1u);
+    EXPECT_EQ(operario.vistas[0].usuario, QStringLiteral("GORA"));
+    EXPECT_EQ(operario.vistas[0].clave, QString());
+    EXPECT_NE(p.ctx->globales.ClaveActual, QStringLiteral("Clave-De-Gorven"));
+}
+
 TEST_F(InicioConDialogoTest, CancelarTerminaConCuatroSinFilas)
 {
     crearBase(QStringLiteral("empresa"));

@@ -74,6 +74,30 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLanzamiento{"LineaVacia", "", "", "", "", "", "", "", "", "1"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+// Only "@Password" equal to the database login's password makes the marker; a
+// "* *" written on the line is an ordinary password.
+TEST(Lanzamiento, SoloLaDerivacionPoneLaMarca)
+{
+    const struct {
+        const char* linea;
+        const char* claveBaseDatos;
+        bool marca;
+    } casos[] = {
+        {"@DbName=VENTAS; @Usuario=ANA; @Password=* *;", "", false},
+        {"@DbName=VENTAS; @Usuario=VENTAS; @Password=* *;", "S3creto", false},
+        {"@Usuario=ANA; @Password=* *;", "", false},
+        {"@DbName=VENTAS; @Password=ventas;", "", true},
+        {"@DbName=VENTAS; @Password=S3creto;", "S3creto", true},
+        {"@DbName=VENTAS; @Password=ventas;", "S3creto", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linea);
+        GlobalesSesion g;
+        const ValoresLanzamiento v = LeerParametrosLanzamiento(QString::fromUtf8(c.linea), g, QString::fromUtf8(c.claveBaseDatos));
+        EXPECT_EQ(v.marcaClaveGuardada, c.marca);
+    }
+}
+
 TEST(Lanzamiento, UnaClaveSinPuntoYComaConservaElValorAnteriorYUnaAusenteLoVacia)
 {
     GlobalesSesion g;

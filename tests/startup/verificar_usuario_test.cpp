@@ -161,18 +161,53 @@ TEST_F(VerificarUsuarioTest, NombreVacioSoloEnLaBaseEmbebidaSinNombre)
 
 TEST_F(VerificarUsuarioTest, ClaveGuardadaParaLaMarca)
 {
-    struct { const char* usuario; const char* esperada; } casos[] = {
-        {"ANA", "Secreto"}, {"VELTUSER", "v1"}, {"NADIE", "* *"}, {"ROTO", "* *"}};
+    struct { const char* usuario; std::optional<QString> esperada; } casos[] = {
+        {"ANA", QStringLiteral("Secreto")}, {"VELTUSER", QStringLiteral("v1")}, {"NADIE", std::nullopt}, {"ROTO", std::nullopt}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.usuario);
-        p.ctx->globales.UsuarioActual = QString::fromUtf8(c.usuario);
-        p.ctx->globales.ClaveActual = MarcaClaveGuardada;
-        AplicarClaveGuardada(*p.ctx);
-        EXPECT_EQ(p.ctx->globales.ClaveActual, QString::fromUtf8(c.esperada));
+        EXPECT_EQ(ClaveGuardada(*p.ctx, QString::fromUtf8(c.usuario)), c.esperada);
     }
-    p.ctx->globales.ClaveActual = QStringLiteral("tipeada");
-    AplicarClaveGuardada(*p.ctx);
-    EXPECT_EQ(p.ctx->globales.ClaveActual, QStringLiteral("tipeada"));
+}
+
+// With ClaveBaseDatos set the database's login compares its password exactly;
+// with the default (the database's name) letter case is ignored, as the suite does.
+TEST_F(VerificarUsuarioTest, ConClaveBaseDatosElLoginSeComparaExacto)
+{
+    auto validarLogin = [&](const char* clave, bool exacta) {
+        return ValidarUsuario(*p.ctx, QStringLiteral("cotizaciones"), QString::fromUtf8(clave),
+                              LoginBaseDatos{QStringLiteral("S3creto"), false, exacta}, QStringLiteral("CotizacionAuto"));
+    };
+    EXPECT_TRUE(validarLogin("S3creto", true));
+    EXPECT_FALSE(validarLogin("s3creto", true));
+    EXPECT_FALSE(validarLogin("S3CRETO", true));
+    EXPECT_TRUE(validarLogin("s3creto", false));
+}
+
+// The launch line's marker takes the stored password for the first check only:
+// when that check fails (a user of another system) the dialog's password box
+// starts empty and the stored password is in no global.
+TEST_F(VerificarUsuarioTest, LaMarcaNoLlevaLaClaveGuardadaAlDialogo)
+{
+    for (const char* usuario : {"GORUSER", "NADIE"}) {
+        SCOPED_TRACE(usuario);
+        dialogo.mostrados.clear();
+        p.ctx->globales.UsuarioActual = QString::fromUtf8(usuario);
+        p.ctx->globales.ClaveActual = MarcaClaveGuardada;
+        EXPECT_EQ(verificar(true), 4);
+        ASSERT_EQ(dialogo.mostrados.size(), 1u);
+        EXPECT_EQ(dialogo.mostrados[0].clave, QString());
+        EXPECT_NE(p.ctx->globales.ClaveActual, QStringLiteral("g1"));
+    }
+    // The marker of the launch line passes a stored user; the same text typed or
+    // passed as a password is an ordinary, wrong one, and is shown as typed.
+    dialogo.mostrados.clear();
+    p.ctx->globales.UsuarioActual = QStringLiteral("ANA");
+    p.ctx->globales.ClaveActual = MarcaClaveGuardada;
+    EXPECT_EQ(verificar(true), std::nullopt);
+    EXPECT_EQ(p.ctx->globales.ClaveActual, MarcaClaveGuardada);
+    EXPECT_EQ(verificar(false), 4);
+    ASSERT_EQ(dialogo.mostrados.size(), 1u);
+    EXPECT_EQ(dialogo.mostrados[0].clave, MarcaClaveGuardada);
 }
 
 TEST_F(VerificarUsuarioTest, LosValoresDeLanzamientoPasanSinDialogo)
