@@ -5,10 +5,12 @@
 #include "data/cadenas_conexion.h"
 #include "data/esquema_sqlite.h"
 #include "data/traduccion_sqlite.h"
+#include "platform/freetds_config.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -52,9 +54,16 @@ void cSesionDatos::Conectar(bool /*flag*/, int /*opcion*/, const QString& cadena
     conexion_.establecerTraductor(nullptr);
     QString texto;
     PlataformaDatos plataforma;
+    // FreeTDS checks the server's certificate from a configuration file that lives
+    // while it connects.
+    std::optional<VerificacionFreeTds> verificacion;
     try {
         plataforma = plataformaPara(cadena);
         texto = cadenaOdbc(cadena);
+        if (plataforma == PlataformaDatos::SqlServer && CifradoSqlServer == CifradoSql::Obligatorio &&
+            usaFreeTds()) {
+            verificacion.emplace(ArchivoCASqlServer);
+        }
     } catch (const ErrorEjecucion& e) {
         conexion_.errores().agregar({e.numero(), e.descripcion(), QStringLiteral("HY000")});
         return;

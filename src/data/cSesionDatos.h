@@ -8,6 +8,13 @@
 #include <QVariant>
 #include <memory>
 
+// What a SQL Server connection asks of encryption (the setting CifradoSqlServer).
+enum class CifradoSql {
+    Obligatorio,   // encrypted, the server's certificate checked
+    SinVerificar,  // encrypted, any certificate (the one SQL Server makes for itself)
+    No,            // whatever the server chooses: the login may travel in the clear
+};
+
 class cSesionDatos {
 public:
     // carpetaAplicacion: where the embedded database files live (ends in "/").
@@ -20,6 +27,10 @@ public:
     // ODBC driver names (settings).
     QString DriverSqlServer = QStringLiteral("FreeTDS");
     QString DriverOracle = QStringLiteral("Oracle");
+    // Encryption of SQL Server connections and the PEM file of CA certificates
+    // that checks the server's certificate (empty: the system's store).
+    CifradoSql CifradoSqlServer = CifradoSql::Obligatorio;
+    QString ArchivoCASqlServer;
 
     QString Proveedor() const;
     bool Conectado() const;
@@ -67,6 +78,9 @@ public:
     // Creates the embedded database named by BaseDatos with the schema and leaves
     // it open. Raises when the file exists already or cannot be made.
     void CrearBaseEmbebida();
+
+    // DriverSqlServer names FreeTDS (the default).
+    bool usaFreeTds() const;
 
 private:
     void conectarEmbebida(const QString& cadenaOdbc, bool crear);

@@ -128,11 +128,32 @@ QString cSesionDatos::archivoBaseEmbebida(const QString& baseDatos) const
     return carpeta.absoluteFilePath(archivo);
 }
 
+QString DescribirCifradoSqlServer(const cSesionDatos& s)
+{
+    switch (s.CifradoSqlServer) {
+    case CifradoSql::Obligatorio:
+        return QStringLiteral("cifrado: CifradoSqlServer=obligatorio, certificado del servidor verificado con ") +
+               (s.ArchivoCASqlServer.isEmpty() ? QStringLiteral("los certificados del sistema")
+                                               : QStringLiteral("ArchivoCASqlServer (") + s.ArchivoCASqlServer + u')') +
+               QStringLiteral(" (un servidor con el certificado que SQL Server crea para sí mismo necesita su CA en "
+                              "ArchivoCASqlServer o CifradoSqlServer=sin-verificar)");
+    case CifradoSql::SinVerificar:
+        return QStringLiteral("cifrado: CifradoSqlServer=sin-verificar (cifrado obligatorio, certificado sin verificar)");
+    case CifradoSql::No: return QStringLiteral("cifrado: CifradoSqlServer=no");
+    }
+    return QString();
+}
+
+bool cSesionDatos::usaFreeTds() const
+{
+    return DriverSqlServer.trimmed().isEmpty() || contieneSinMayusculas(DriverSqlServer, u"freetds");
+}
+
 QString cSesionDatos::cadenaOdbc(const QString& cadena) const
 {
     auto sqlServer = [this](QString servidor, const QString& base, const QString& usuario, const QString& clave) {
         QString driver = DriverSqlServer.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : DriverSqlServer.trimmed();
-        const bool freetds = contieneSinMayusculas(driver, u"freetds");
+        const bool freetds = usaFreeTds();
         // The port the launch line gave apart ("host:puerto") is written SQL
         // Server's way, which both drivers read.
         const QString puerto = Puerto.trimmed();
@@ -148,10 +169,18 @@ QString cSesionDatos::cadenaOdbc(const QString& cadena) const
                << QStringLiteral("Pwd=") + valorOdbc(clave);
         if (freetds) {
             partes << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
-        } else if (contieneSinMayusculas(driver, u"ODBC Driver")) {
-            // The Microsoft driver encrypts by default; company servers seldom
-            // have a certificate that a workstation trusts.
-            partes << QStringLiteral("TrustServerCertificate=yes");
+            // FreeTDS 1.3 knows only its own key (it ignores "Encrypt"); the
+            // certificate check is its configuration's "ca file" (FreeTdsConfig).
+            partes << (CifradoSqlServer == CifradoSql::No ? QStringLiteral("Encryption=off")
+                                                          : QStringLiteral("Encryption=require"));
+        } else {
+            // Microsoft's drivers (ODBC Driver 17 and 18, Native Client) check the
+            // certificate against the system's store.
+            switch (CifradoSqlServer) {
+            case CifradoSql::Obligatorio: partes << QStringLiteral("Encrypt=yes;TrustServerCertificate=no"); break;
+            case CifradoSql::SinVerificar: partes << QStringLiteral("Encrypt=yes;TrustServerCertificate=yes"); break;
+            case CifradoSql::No: partes << QStringLiteral("Encrypt=no"); break;
+            }
         }
         return partes.join(u';');
     };

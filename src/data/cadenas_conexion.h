@@ -14,3 +14,9 @@ QString valorOdbc(const QString& valor);
 // doubled) when it holds ';', '=', a quote or blanks at its ends, so that a typed
 // text never adds an attribute and reads back whole.
 QString valorOleDb(const QString& valor);
+
+class cSesionDatos;
+
+// The encryption that the session's SQL Server connections ask for, naming the
+// settings, for the message of a connection that failed.
+QString DescribirCifradoSqlServer(const cSesionDatos& sesion);

@@ -30,6 +30,8 @@ cSesionDatos& Contexto::crearSesion(std::unique_ptr<cSesionDatos>& sesion)
         sesion = std::make_unique<cSesionDatos>(carpeta_);
         sesion->DriverSqlServer = aplicacion.DriverSqlServer;
         sesion->DriverOracle = aplicacion.DriverOracle;
+        sesion->CifradoSqlServer = aplicacion.CifradoSqlServer;
+        sesion->ArchivoCASqlServer = aplicacion.ArchivoCASqlServer;
     }
     return *sesion;
 }

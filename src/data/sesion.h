@@ -36,6 +36,8 @@ struct GlobalesSesion {
 struct AjustesAplicacion {
     QString DriverSqlServer = QStringLiteral("FreeTDS");
     QString DriverOracle = QStringLiteral("Oracle");
+    CifradoSql CifradoSqlServer = CifradoSql::Obligatorio;
+    QString ArchivoCASqlServer;  // empty: the system's store
     QString ClaveCifrado;
     QString ClaveBaseDatos;     // password of the database login; empty: the database's name
     QString ClaveEstadisticas;  // password of the statistics database's login; empty: its name

@@ -138,8 +138,11 @@ QString DescribirConexionFallida(cSesionDatos& s, const QString& cadena, const Q
             mensaje.replace(secreto, QStringLiteral("****"));
         }
     }
+    const QString cifrado = s.plataformaPara(cadena) == PlataformaDatos::SqlServer
+                                ? QStringLiteral("; ") + DescribirCifradoSqlServer(s)
+                                : QString();
     return QStringLiteral("No se pudo abrir la base de datos. Servidor: %1; base de datos: %2; driver: %3; "
-                          "mensajes del driver: %4")
+                          "mensajes del driver: %4%5")
         .arg(servidor.isEmpty() ? QStringLiteral("(ninguno)") : servidor, s.BaseDatos, nombreDriver(s, cadena),
-             mensaje);
+             mensaje, cifrado);
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -131,6 +132,37 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
     qunsetenv("COTIZACION_PROXYSERVICIO");
     EXPECT_TRUE(EsProxyDirecto(QStringLiteral("Directo")));
     EXPECT_FALSE(EsProxyDirecto(QString()));
+
+// CifradoSqlServer reaches the session; a value that is none of the three stops
+// the program naming the setting, the value and where it came from.
+TEST(AjustesAplicacion, CifradoSqlServer)
+{
+    const struct {
+        const char* valor;
+        std::optional<CifradoSql> esperado;
+    } casos[] = {
+        {nullptr, CifradoSql::Obligatorio}, {"obligatorio", CifradoSql::Obligatorio},
+        {"Sin-Verificar", CifradoSql::SinVerificar}, {"no", CifradoSql::No},
+        {"si", std::nullopt}, {"false", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor ? c.valor : "(sin variable)");
+        ContextoPrueba p;
+        if (c.valor) { qputenv("COTIZACION_CIFRADOSQLSERVER", c.valor); }
+        try {
+            CargarAjustesAplicacion(*p.ctx);
+            ASSERT_TRUE(c.esperado.has_value());
+            EXPECT_EQ(p.ctx->aplicacion.CifradoSqlServer, *c.esperado);
+            EXPECT_EQ(p.ctx->sesion().CifradoSqlServer, *c.esperado);
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_FALSE(c.esperado.has_value());
+            EXPECT_TRUE(e.descripcion().contains(QStringLiteral("CifradoSqlServer no es válido: \"%1\" (variable "
+                                                                "COTIZACION_CIFRADOSQLSERVER)")
+                                                     .arg(QLatin1String(c.valor))))
+                << qPrintable(e.descripcion());
+        }
+        qunsetenv("COTIZACION_CIFRADOSQLSERVER");
+    }
 }
 
 // A mistyped key, section or variable is named with the nearest setting; what is

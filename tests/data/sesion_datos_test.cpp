@@ -388,6 +388,36 @@ TEST(SesionDatos, LasFechasParaSqlServerVanEnIso8601)
 
 // ---- connection strings (text only: no server here) ------------------------------
 
+// Each value of CifradoSqlServer, in the words of each driver: FreeTDS's own key,
+// and Microsoft's pair for its drivers. The embedded database gets none.
+TEST(SesionDatos, LaCadenaPideElCifradoDelAjuste)
+{
+    const struct {
+        CifradoSql cifrado;
+        const char* freetds;
+        const char* microsoft;
+    } casos[] = {
+        {CifradoSql::Obligatorio, ";Encryption=require", ";Encrypt=yes;TrustServerCertificate=no"},
+        {CifradoSql::SinVerificar, ";Encryption=require", ";Encrypt=yes;TrustServerCertificate=yes"},
+        {CifradoSql::No, ";Encryption=off", ";Encrypt=no"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.freetds);
+        cSesionDatos s(QStringLiteral("/opt/app/"));
+        s.BaseDatos = s.Usuario = s.Password = QStringLiteral("EMPRESA");
+        s.CifradoSqlServer = c.cifrado;
+        s.Servidor = QStringLiteral("srv01");
+        EXPECT_TRUE(s.cadenaOdbc(QString()).endsWith(QLatin1String(c.freetds))) << qPrintable(s.cadenaOdbc(QString()));
+        // The registration's test text goes the same way.
+        EXPECT_TRUE(s.cadenaOdbc(QStringLiteral("PROVIDER=SQLOLEDB;Server=srv01;Database =E;UId=E;Pwd=E;"))
+                        .endsWith(QLatin1String(c.freetds)));
+        s.DriverSqlServer = QStringLiteral("ODBC Driver 18 for SQL Server");
+        EXPECT_TRUE(s.cadenaOdbc(QString()).endsWith(QLatin1String(c.microsoft))) << qPrintable(s.cadenaOdbc(QString()));
+        s.Servidor.clear();
+        EXPECT_FALSE(s.cadenaOdbc(QString()).contains(QStringLiteral("Encrypt")));
+    }
+}
+
 TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
 {
     cSesionDatos s(QStringLiteral("/opt/app/"));
@@ -395,18 +425,20 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
 
     s.Servidor = QStringLiteral("srv01");
     EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
-                                                      "Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8"));
+                                                      "Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require"));
     s.Servidor = QStringLiteral("srv01\\SQLEXPRESS");
     EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01\\SQLEXPRESS;Database=EMPRESA;"
-                                                      "Uid=EMPRESA;Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8"));
+                                                      "Uid=EMPRESA;Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8;"
+                                                      "Encryption=require"));
     // A port written SQL Server's way stays in the server's value, with no Port key to override it.
     s.Servidor = QStringLiteral("srv01,1500");
     EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01,1500;Database=EMPRESA;"
-                                                      "Uid=EMPRESA;Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8"));
+                                                      "Uid=EMPRESA;Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8;"
+                                                      "Encryption=require"));
     s.DriverSqlServer = QStringLiteral("ODBC Driver 18 for SQL Server");
     s.Servidor = QStringLiteral("srv01");
     EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv01;Database=EMPRESA;"
-                                                      "Uid=EMPRESA;Pwd=EMPRESA;TrustServerCertificate=yes"));
+                                                      "Uid=EMPRESA;Pwd=EMPRESA;Encrypt=yes;TrustServerCertificate=no"));
     EXPECT_EQ(s.plataformaPara(QString()), PlataformaDatos::SqlServer);
 
     // A port given apart ("host:puerto" on the launch line) or as SQL Server writes it ("host,puerto").
@@ -433,7 +465,8 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
     s.DriverSqlServer = QStringLiteral("FreeTDS");
     s.Password = QStringLiteral("x;Server=otro;{y}");
     EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
-                                                      "Pwd={x;Server=otro;{y}}};TDS_Version=7.4;ClientCharset=UTF-8"));
+                                                      "Pwd={x;Server=otro;{y}}};TDS_Version=7.4;ClientCharset=UTF-8;"
+                                                      "Encryption=require"));
 
     // The Oracle text of the start-up becomes an ODBC string for the Oracle driver.
     s.DriverOracle = QStringLiteral("Oracle 19 ODBC driver");

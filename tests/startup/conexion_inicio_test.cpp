@@ -142,6 +142,41 @@ TEST_F(AbrirSesionTest, ElMensajeNuncaLlevaLaClave)
     EXPECT_TRUE(DescribirConexionFallida(s, QString(), {}).contains(QStringLiteral("Servidor: sqlhost (puerto 1450); ")));
 }
 
+// A SQL Server that cannot be reached: the message names the encryption setting
+// under which it was asked, and a CA file that cannot be read is named as such
+// before anything is sent.
+TEST_F(AbrirSesionTest, UnServidorQueNoAbreNombraElAjusteDeCifrado)
+{
+    const struct {
+        CifradoSql cifrado;
+        const char* archivoCA;
+        const char* esperado;
+    } casos[] = {
+        {CifradoSql::Obligatorio, "", "CifradoSqlServer=obligatorio, certificado del servidor verificado con los certificados del sistema"},
+        {CifradoSql::Obligatorio, "/no/existe/ca.pem", "El ajuste ArchivoCASqlServer nombra un archivo que no se puede leer: /no/existe/ca.pem"},
+        {CifradoSql::SinVerificar, "", "CifradoSqlServer=sin-verificar"},
+        {CifradoSql::No, "", "CifradoSqlServer=no"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        ContextoPrueba contexto;
+        contexto.ctx->aplicacion.CifradoSqlServer = c.cifrado;
+        contexto.ctx->aplicacion.ArchivoCASqlServer = QString::fromUtf8(c.archivoCA);
+        QString cadena;
+        EstadoConexion e(cadena, 3);
+        e.valores.baseDatos = QStringLiteral("VENTAS");
+        e.valores.usuario = QStringLiteral("ANA");
+        e.valores.servidor = QStringLiteral("127.0.0.1");  // nothing listens on 1433 here
+        try {
+            AbrirSesion(*contexto.ctx, e);
+            ADD_FAILURE() << "la sesion se abrio";
+        } catch (const TerminarProceso& fin) {
+            EXPECT_EQ(fin.codigo, salida::SesionNoAbierta);
+            EXPECT_TRUE(fin.motivo.contains(QString::fromUtf8(c.esperado))) << qPrintable(fin.motivo);
+        }
+    }
+}
+
 TEST_F(AbrirSesionTest, ReconectarCierraYAbreLaOtraBase)
 {
     p.abrirBase();
