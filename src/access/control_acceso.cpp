@@ -5,30 +5,7 @@
 #include "data/estilos_fallo.h"
 #include "data/sesion.h"
 
-#include <QFile>
 #include <optional>
-
-namespace {
-
-const QString OrigenAcceso = QStringLiteral("frmAcceso");
-
-// The whole file, read in one go and closed again.
-QByteArray leerArchivo(const QString& ruta)
-{
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) {
-        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + archivo.errorString(),
-                             OrigenAcceso);
-    }
-    QByteArray contenido = archivo.readAll();
-    if (archivo.error() != QFileDevice::NoError) {
-        throw ErrorEjecucion(57, QStringLiteral("No se pudo leer el registro de conexiones: ") + archivo.errorString(),
-                             OrigenAcceso);
-    }
-    return contenido;
-}
-
-}  // namespace
 
 ControlAcceso::ControlAcceso(Contexto& ctx, VistaAcceso& vista)
     : ctx_(ctx), vista_(vista), ruta_(RutaRegistroBases(ctx))
@@ -46,7 +23,7 @@ void ControlAcceso::llenarlist()
     }
     vista_.llenarLista({});
     std::optional<LectorRegistro> lector;
-    if (!pasoReportado(ctx_, rutina, [&] { lector.emplace(leerArchivo(ruta_)); })) { return; }
+    if (!pasoReportado(ctx_, rutina, [&] { lector.emplace(LeerRegistroBases(ruta_)); })) { return; }
     if (lector) {
         CamposRegistro campos;
         while (!lector->fin()) {
@@ -70,7 +47,7 @@ void ControlAcceso::DatosBase(const QString& Nombre)
     if (!ExisteArchivo(ruta_)) { return; }
     const QString buscado = Nombre.trimmed();
     try {
-        LectorRegistro lector(leerArchivo(ruta_));
+        LectorRegistro lector(LeerRegistroBases(ruta_));
         CamposRegistro campos;
         while (!lector.fin()) {
             lector.leer(campos);

@@ -1,6 +1,7 @@
 #include "access/registro_bases.h"
 
 #include "data/sesion.h"
+#include "platform/archivo_regular.h"
 #include "platform/error_ejecucion.h"
 #include "platform/windows1252.h"
 
@@ -34,10 +35,23 @@ bool ExisteArchivo(const QString& ruta)
 {
     QString limpia = ruta;
     limpia.remove(u'"');
-    QFile archivo(limpia);
-    if (!archivo.open(QIODevice::ReadOnly)) { return false; }
-    archivo.close();
-    return true;
+    QFile archivo;
+    return AbrirArchivoRegular(archivo, limpia, QIODevice::ReadOnly);
+}
+
+QByteArray LeerRegistroBases(const QString& ruta)
+{
+    QFile archivo;
+    QString causa;
+    if (!AbrirArchivoRegular(archivo, ruta, QIODevice::ReadOnly, &causa)) {
+        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa, OrigenRegistro);
+    }
+    QByteArray contenido = archivo.readAll();
+    if (archivo.error() != QFileDevice::NoError) {
+        throw ErrorEjecucion(57, QStringLiteral("No se pudo leer el registro de conexiones: ") + archivo.errorString(),
+                             OrigenRegistro);
+    }
+    return contenido;
 }
 
 QString RutaRegistroBases(Contexto& ctx)
@@ -53,10 +67,12 @@ void GrabarConexion(Contexto& ctx, const QString& clave, const QString& baseDato
                              campoParaEscribir(ctx.utilidades().Encriptar(password)), campoParaEscribir(servidor)};
     QByteArray linea = aWindows1252(campos.join(u',')) + "\r\n";
 
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadWrite)) {
-        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + archivo.errorString(),
-                             OrigenRegistro);
+    // It holds the database login's password, enciphered: created readable by its
+    // owner only; never written through a link planted at its path.
+    QFile archivo;
+    QString causa;
+    if (!AbrirArchivoRegular(archivo, ruta, QIODevice::ReadWrite, &causa)) {
+        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa, OrigenRegistro);
     }
     // A last line without its line end would join the new record.
     if (archivo.size() > 0) {
@@ -86,7 +102,19 @@ bool LectorRegistro::fin() const
 
 void LectorRegistro::leer(CamposRegistro& campos)
 {
+    const qsizetype inicio = pos_;
     for (QString& c : campos) { c = leerCampo(); }
+    if (pos_ - inicio > LargoMaximoRegistro) {
+        // Refused whole, and passed over, so that the next record can be read.
+        for (QString& c : campos) { c.clear(); }
+        if (pos_ > 0 && !esFinDeLinea(texto_[pos_ - 1])) {
+            while (pos_ < texto_.size() && !esFinDeLinea(texto_[pos_])) { ++pos_; }
+        }
+        throw ErrorEjecucion(ErrorLargoRegistro,
+                             QStringLiteral("Registro demasiado largo en el registro de conexiones (más de %1 caracteres)")
+                                 .arg(LargoMaximoRegistro),
+                             OrigenRegistro);
+    }
 }
 
 QString LectorRegistro::leerCampo()

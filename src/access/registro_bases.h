@@ -9,15 +9,24 @@
 class Contexto;
 
 inline constexpr int ErrorEntradaPasadoFin = 62;  // input past the end of the file
+inline constexpr int ErrorLargoRegistro = 59;     // bad record length
+// No connection needs more; a longer record is refused as unreadable.
+inline constexpr qsizetype LargoMaximoRegistro = 4096;
 
 // True when the file exists and can be opened for reading (double quotes in the
-// path are ignored).
+// path are ignored). Only a regular file counts: a symbolic link, a FIFO or a
+// device at the path counts as no file, and is never opened in a way that blocks.
 bool ExisteArchivo(const QString& ruta);
+
+// The whole of BASES.TXT, opened as ExisteArchivo opens it. Raises 75 when it
+// cannot be opened, 57 when it cannot be read.
+QByteArray LeerRegistroBases(const QString& ruta);
 
 // Full path of BASES.TXT: the application folder through AgregarBarra.
 QString RutaRegistroBases(Contexto& ctx);
 
-// Appends one record; the password is stored enciphered. A field holding a comma
+// Appends one record; the password is stored enciphered. A new file is created
+// with mode 0600; a symbolic link or anything but a regular file is refused. A field holding a comma
 // or a line break is written between double quotes, so that it stays one field;
 // a line end is written first when the file's last line lacks one. Raises on
 // failure (nothing is written then), and for a field that no reader could read
@@ -41,6 +50,8 @@ public:
     bool fin() const;
     // Reads the next five fields into campos, field by field. Raises 62 when the
     // file ends inside the record; the fields read before that are already stored.
+    // A record longer than LargoMaximoRegistro characters raises 59 with campos
+    // emptied, the rest of its line passed over.
     void leer(CamposRegistro& campos);
 
 private:

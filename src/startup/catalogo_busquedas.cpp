@@ -48,6 +48,12 @@ QByteArray campo(const QString& texto, int ancho)
 
 }  // namespace
 
+bool HayArchivoEn(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    return info.exists() || info.isSymLink();
+}
+
 QByteArray ContenidoCatalogoBusquedas()
 {
     QByteArray contenido;
@@ -77,7 +83,7 @@ void CrearCatalogoBusquedas(const QString& archivo)
     // QFile::rename never replaces an existing file: one that another run wrote
     // in the meantime stays as it is.
     if (!QFile::rename(temporal.fileName(), archivo)) {
-        if (QFileInfo::exists(archivo)) { return; }
+        if (HayArchivoEn(archivo)) { return; }
         errorArchivo(archivo, QStringLiteral("no se pudo renombrar el archivo temporal"));
     }
     temporal.setAutoRemove(false);

@@ -15,3 +15,7 @@ QByteArray ContenidoCatalogoBusquedas();
 // half-way never leaves a short catalogue behind, and a file that appeared
 // meanwhile is left alone. Raises when the folder cannot be written.
 void CrearCatalogoBusquedas(const QString& archivo);
+
+// Anything at the path, a symbolic link included even when it points nowhere: the
+// catalogue is written only where nothing is, never through a planted link.
+bool HayArchivoEn(const QString& ruta);

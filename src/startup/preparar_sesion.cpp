@@ -7,7 +7,6 @@
 #include "startup/catalogo_busquedas.h"
 #include "startup/politica_inicio.h"
 
-#include <QFileInfo>
 
 void PrepararSesion(Contexto& ctx, const QString& carpeta)
 {
@@ -29,7 +28,7 @@ void PrepararSesion(Contexto& ctx, const QString& carpeta)
     });
     pasoInicio(QStringLiteral("Catalogo de busquedas"), [&] {
         const QString archivo = ctx.consultas().ArchivoConsultas;
-        if (!QFileInfo::exists(archivo)) { CrearCatalogoBusquedas(archivo); }
+        if (!HayArchivoEn(archivo)) { CrearCatalogoBusquedas(archivo); }
     });
     pasoInicio(QStringLiteral("CargarConfiguracion"), [&] { CargarConfiguracion(ctx, carpeta); });
 }

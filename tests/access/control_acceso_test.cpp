@@ -152,4 +152,20 @@ TEST_F(ControlAccesoTest, ErrorDeLecturaDeLaBusquedaSeInformaComoDatosBaseYTermi
     EXPECT_EQ(control.encontrada().Dbname, QStringLiteral("A"));
 }
 
+// A 10 MB line is one refused record: reported as a read error of the list, it
+// never reaches the list, and Ignore goes on with the next record.
+TEST_F(ControlAccesoTest, UnRegistroEnormeSeInformaYNoLlegaALaLista)
+{
+    QFile f(ruta());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("A / S,A,u,p,s\r\n" + QByteArray(10 * 1024 * 1024, 'X') + ",d,u,p,s\r\nB / S,B,u,p,s\r\n");
+    f.close();
+    p.operador->respuestas = {respuesta::Ignorar};
+    control.llenarlist();
+    EXPECT_EQ(vista.lista, (QStringList{QStringLiteral("A / S"), QStringLiteral("B / S")}));
+    ASSERT_EQ(p.operador->cajas.size(), 1u);
+    EXPECT_TRUE(p.operador->cajas[0].titulo.contains(QStringLiteral(" - FormLoad ")));
+    EXPECT_TRUE(p.operador->cajas[0].texto.contains(QStringLiteral("(59)"))) << qPrintable(p.operador->cajas[0].texto);
+}
+
 }  // namespace

@@ -7,6 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -98,6 +103,59 @@ TEST(ExisteArchivo, SoloUnArchivoQueSePuedeAbrir)
     EXPECT_FALSE(ExisteArchivo(carpeta));
 }
 
+// Runs `accion` on another thread. When it blocks on the FIFO at `fifo`, the
+// FIFO is opened here for writing, which releases it, and the test fails.
+template <typename Accion>
+auto sinBloquearEn(const QString& fifo, Accion accion)
+{
+    auto futuro = std::async(std::launch::async, accion);
+    if (futuro.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        ADD_FAILURE() << "bloqueado en el FIFO " << qPrintable(fifo);
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) { ::close(fd); }
+    }
+    return futuro.get();
+}
+
+// A symbolic link, a dangling one or a FIFO planted at BASES.TXT counts as no
+// file: nothing opens it in a way that blocks, nothing reads or writes through it.
+TEST(ExisteArchivo, SoloUnArchivoComunSinSeguirEnlacesNiBloquearse)
+{
+    ContextoPrueba p;
+    const QString ruta = p.carpeta() + QStringLiteral("BASES.TXT");
+    const QString destino = p.carpeta() + QStringLiteral("destino.txt");
+    escribirArchivo(destino, "K,d,u,p,s\r\n");
+
+    ASSERT_TRUE(QFile::link(destino, ruta));
+    EXPECT_FALSE(ExisteArchivo(ruta));
+    EXPECT_EQ(numeroDeError([&] { LeerRegistroBases(ruta); }), 75);
+    ASSERT_TRUE(QFile::remove(ruta));
+
+    ASSERT_TRUE(QFile::link(p.carpeta() + QStringLiteral("no-esta.txt"), ruta));
+    EXPECT_FALSE(ExisteArchivo(ruta));
+    ASSERT_TRUE(QFile::remove(ruta));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
+    EXPECT_FALSE(sinBloquearEn(ruta, [&] { return ExisteArchivo(ruta); }));
+    EXPECT_EQ(sinBloquearEn(ruta, [&] { return numeroDeError([&] { LeerRegistroBases(ruta); }); }), 75);
+}
+
+// A record longer than a few kilobytes is refused as unreadable, with no field
+// kept; the next record is read.
+TEST(LectorRegistro, UnRegistroDemasiadoLargoSeRechazaYSeSigueConElProximo)
+{
+    const QByteArray enorme = "K1,d,u,p," + QByteArray(10 * 1024 * 1024, 'x') + "\r\nK2,d2,u2,p2,s2\r\n";
+    LectorRegistro lector(enorme);
+    CamposRegistro c;
+    EXPECT_EQ(numeroDeError([&] { lector.leer(c); }), ErrorLargoRegistro);
+    EXPECT_EQ(c, CamposRegistro{});
+    ASSERT_FALSE(lector.fin());
+    lector.leer(c);
+    EXPECT_EQ(c, R("K2", "d2", "u2", "p2", "s2"));
+    // A record of ordinary length passes.
+    EXPECT_EQ(todos("K," + QByteArray(3000, 'd') + ",u,p,s\r\n").size(), 1u);
+}
+
 class GrabarConexionTest : public ::testing::Test {
 protected:
     QString ruta() const { return p.carpeta() + QStringLiteral("BASES.TXT"); }
@@ -157,6 +215,42 @@ TEST_F(GrabarConexionTest, UnCampoQueNingunLectorLeeriaNoSeEscribe)
               }),
               err::ArgumentoInvalido);
     EXPECT_EQ(leer(ruta()), QByteArray("A / S,A,A,P,s\r\n"));
+}
+
+// BASES.TXT holds the database login's password, enciphered: a new one is
+// readable by its owner only, an existing one keeps its mode, and a link planted
+// at its path is never written through.
+TEST_F(GrabarConexionTest, SeCreaSoloParaSuDuenioYNuncaAtraviesaUnEnlace)
+{
+    auto grabar = [&] {
+        GrabarConexion(*p.ctx, QStringLiteral("E / S"), QStringLiteral("E"), QStringLiteral("E"), QStringLiteral("E"),
+                       QStringLiteral("s"));
+    };
+    grabar();
+    struct stat datos {};
+    ASSERT_EQ(::stat(QFile::encodeName(ruta()).constData(), &datos), 0);
+    EXPECT_EQ(datos.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta()).constData(), 0640), 0);
+    grabar();
+    ASSERT_EQ(::stat(QFile::encodeName(ruta()).constData(), &datos), 0);
+    EXPECT_EQ(datos.st_mode & 0777, 0640u);
+    EXPECT_EQ(leer(ruta()).count("\r\n"), 2);
+    ASSERT_TRUE(QFile::remove(ruta()));
+
+    const QString destino = p.carpeta() + QStringLiteral("destino.txt");
+    escribirArchivo(destino, "antes\r\n");
+    for (const QString& apunta : {destino, p.carpeta() + QStringLiteral("no-esta.txt")}) {
+        SCOPED_TRACE(qPrintable(apunta));
+        ASSERT_TRUE(QFile::link(apunta, ruta()));
+        EXPECT_EQ(numeroDeError(grabar), 75);
+        ASSERT_TRUE(QFile::remove(ruta()));
+    }
+    EXPECT_EQ(leer(destino), QByteArray("antes\r\n"));
+    EXPECT_FALSE(QFile::exists(p.carpeta() + QStringLiteral("no-esta.txt")));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ruta()).constData(), 0600), 0);
+    EXPECT_EQ(sinBloquearEn(ruta(), [&] { return numeroDeError(grabar); }), 75);
 }
 
 }  // namespace
