@@ -101,7 +101,12 @@ int ejecutarPrograma(int argc, char** argv)
             return salida::FalloInicio;
         }
     }
-    return EjecutarCotizacionAuto(ctx, web, aceptarRetenidos ? argumentos.join(u' ') : QString(), interfaz,
+    // Without arguments the launch line may come from COTIZACION_LINEALANZAMIENTO,
+    // which keeps its password out of the process list. It is taken out of the
+    // environment, so that no program started later inherits it.
+    const QString lineaDelEntorno = argumentos.isEmpty() ? qEnvironmentVariable(VariableLineaLanzamiento) : QString();
+    qunsetenv(VariableLineaLanzamiento);
+    return EjecutarCotizacionAuto(ctx, web, aceptarRetenidos ? argumentos.join(u' ') : lineaDelEntorno, interfaz,
                                   aceptarRetenidos);
 }
 

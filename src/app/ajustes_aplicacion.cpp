@@ -203,6 +203,30 @@ void ValidarUrlServicio(const QString& valor, const QString& origen)
                    QStringLiteral("debe ser una dirección https con servidor, sin consulta ni fragmento"));
 }
 
+QString AvisoClaveCifradoIncorporada()
+{
+    return QStringLiteral(
+        "Aviso: se usa la clave de cifrado incorporada (ajuste ClaveCifrado vacío); cualquiera con una copia del "
+        "programa descifra las claves guardadas. Defina ClaveCifrado (RK204MX.INI, sección [CotizacionAuto], o la "
+        "variable COTIZACION_CLAVECIFRADO), la misma en todos los equipos, y vuelva a cifrar las claves con "
+        "--cifrar-clave.");
+}
+
+CifradoSql NivelCifradoSqlServer(const QString& texto, const QString& origen)
+{
+    const QString valor = texto.trimmed();
+    if (valor.isEmpty() || valor.compare(QStringLiteral("obligatorio"), Qt::CaseInsensitive) == 0) {
+        return CifradoSql::Obligatorio;
+    }
+    if (valor.compare(QStringLiteral("sin-verificar"), Qt::CaseInsensitive) == 0) { return CifradoSql::SinVerificar; }
+    if (valor.compare(QStringLiteral("no"), Qt::CaseInsensitive) == 0) { return CifradoSql::No; }
+    throw ErrorEjecucion(err::ArgumentoInvalido,
+                         QStringLiteral("El ajuste CifradoSqlServer no es válido: \"%1\" (%2). Debe ser obligatorio, "
+                                        "sin-verificar o no.")
+                             .arg(valor, origen),
+                         QStringLiteral("CargarAjustesAplicacion"));
+}
+
 AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
 {
     AjustesServicioWeb web;
@@ -232,6 +256,10 @@ AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
     AjustesAplicacion& a = ctx.aplicacion;
     a.DriverSqlServer = leerAjuste(ctx, QStringLiteral("DriverSqlServer"), a.DriverSqlServer);
     a.DriverOracle = leerAjuste(ctx, QStringLiteral("DriverOracle"), a.DriverOracle);
+    QString origenCifrado;
+    const QString cifrado = leerAjuste(ctx, QStringLiteral("CifradoSqlServer"), QString(), &origenCifrado);
+    a.CifradoSqlServer = NivelCifradoSqlServer(cifrado, origenCifrado);
+    a.ArchivoCASqlServer = leerAjuste(ctx, QStringLiteral("ArchivoCASqlServer"), a.ArchivoCASqlServer);
     a.ClaveCifrado = leerAjuste(ctx, QStringLiteral("ClaveCifrado"), a.ClaveCifrado);
     a.ClaveBaseDatos = leerAjuste(ctx, QStringLiteral("ClaveBaseDatos"), a.ClaveBaseDatos);
     a.ClaveEstadisticas = leerAjuste(ctx, QStringLiteral("ClaveEstadisticas"), a.ClaveEstadisticas);

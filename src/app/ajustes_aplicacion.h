@@ -1,6 +1,7 @@
 #pragma once
 // This utility's own settings: section [CotizacionAuto] of RK204MX.INI, each one
 // overridden by an environment variable COTIZACION_<KEY IN UPPER CASE>.
+#include "data/cSesionDatos.h"
 #include "json/decimal_exacto.h"
 
 #include <QString>
@@ -68,3 +69,15 @@ void ValidarUrlServicio(const QString& valor, const QString& origen);
 // by CargarAjustesAplicacion, naming the nearest one ("¿quiso decir UrlServicio?");
 // also for a section whose name is a near miss of [CotizacionAuto].
 QStringList AvisosAjustesDesconocidos(Contexto& ctx, const QStringList& variables);
+
+// CifradoSqlServer: "obligatorio" (or empty), "sin-verificar" or "no", letter case
+// ignored. Anything else raises 5 naming the setting, the value and where it came from.
+CifradoSql NivelCifradoSqlServer(const QString& texto, const QString& origen);
+
+// One line for standard error when ClaveCifrado is empty: the built-in key text
+// is in every copy of the program, so it protects no stored password.
+QString AvisoClaveCifradoIncorporada();
+
+// The launch line for a run started without arguments (a scheduler's), kept out
+// of the process list.
+inline constexpr const char* VariableLineaLanzamiento = "COTIZACION_LINEALANZAMIENTO";

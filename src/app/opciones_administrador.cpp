@@ -1,5 +1,6 @@
 #include "app/opciones_administrador.h"
 
+#include "app/ajustes_aplicacion.h"
 #include "app/consulta_sin_grabar.h"
 #include "app/crear_base.h"
 #include "app/opciones_con_inicio.h"
@@ -57,6 +58,7 @@ int cifrarClave(Contexto& ctx, std::FILE* entrada)
         imprimir(stderr, QStringLiteral("--cifrar-clave: no se leyó ninguna clave de la entrada estándar.\n"));
         return salida::FalloInicio;
     }
+    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { imprimir(stderr, AvisoClaveCifradoIncorporada() + u'\n'); }
     imprimir(stdout, ctx.utilidades().Encriptar(*clave) + u'\n');
     return 0;
 }
@@ -104,10 +106,18 @@ QString TextoAyuda()
         "Ajustes (RK204MX.INI, sección [CotizacionAuto]; la variable COTIZACION_<CLAVE> los reemplaza):\n"
         "  UrlServicio, UrlServicioAlternativo, ArchivoCA, TiempoEsperaWeb, ProxyServicio, DriverSqlServer,\n"
         "  DriverOracle, ClaveCifrado, ClaveBaseDatos, ClaveEstadisticas, UsuarioIni, ClaveIni,\n"
-        "  NombreProducto, DireccionWeb, DiasAntiguedadMaxima (5), VariacionMaxima (25)\n"
+        "  NombreProducto, DireccionWeb, DiasAntiguedadMaxima (5), VariacionMaxima (25), CifradoSqlServer\n"
+        "  (obligatorio | sin-verificar | no), ArchivoCASqlServer\n"
         "  UrlServicioAlternativo: otro servicio con las mismas rutas, para la moneda que UrlServicio no dio\n"
         "  ProxyServicio: http://[usuario:clave@]servidor:puerto, o directo; vacío: el proxy de las\n"
         "  variables https_proxy, all_proxy y no_proxy\n"
+        "\n"
+        "Seguridad: toda instalación debe definir ClaveCifrado (sin ella las claves guardadas se\n"
+        "  cifran con la clave incorporada, que cualquiera con una copia del programa conoce; la\n"
+        "  misma en todos los equipos, luego vuelva a cifrar las claves con --cifrar-clave) y\n"
+        "  ClaveBaseDatos (sin ella la clave del login de la base es su nombre); CifradoSqlServer\n"
+        "  queda en obligatorio. La línea de lanzamiento puede venir de la variable\n"
+        "  COTIZACION_LINEALANZAMIENTO (sin argumentos), fuera de la lista de procesos.\n"
         "\n"
         "Archivos (en la carpeta del programa): RK204MX.INI, BASES.TXT, consultas.kvx, ODBC,\n"
         "  <base>.sqlite (cotizaciones.sqlite sin @DbName), RI_RERIROZAZORI.sqlite;\n"
@@ -154,6 +164,7 @@ std::optional<int> EjecutarOpcionAdministrador(Contexto& ctx, const QStringList&
     const QString& opcion = argumentos.front();
     if (opcion == QStringLiteral("--help")) {
         imprimir(stdout, TextoAyuda());
+        if (ctx.aplicacion.ClaveCifrado.isEmpty()) { imprimir(stdout, u'\n' + AvisoClaveCifradoIncorporada() + u'\n'); }
         return 0;
     }
     if (opcion == QStringLiteral("--version")) {

@@ -1,5 +1,6 @@
 #include "app/programa.h"
 
+#include "app/ajustes_aplicacion.h"
 #include "app/fecha_servidor.h"
 
 #include "app/interfaz_usuario.h"
@@ -58,6 +59,7 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
 
 int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos)
 {
+    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { aSalidaError(AvisoClaveCifradoIncorporada()); }
     try {
         const ResultadoCotizacion r =
             ObtenerCotizacion(ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });

@@ -33,8 +33,14 @@ auto bytes(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.data()); }
 Cifrado::Cifrado(const QString& textoClave)
 {
     const QByteArray utf8 = textoClave.toUtf8();
+    const QByteArray sal(SalClave);
     clave_.resize(SHA256_DIGEST_LENGTH);
-    SHA256(bytes(utf8), static_cast<size_t>(utf8.size()), bytes(clave_));
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), static_cast<int>(utf8.size()), bytes(sal), static_cast<int>(sal.size()),
+                          RondasClave, EVP_sha256(), static_cast<int>(clave_.size()), bytes(clave_)) != 1) {
+        falloCifrado();
+    }
+    claveAnterior_.resize(SHA256_DIGEST_LENGTH);
+    SHA256(bytes(utf8), static_cast<size_t>(utf8.size()), bytes(claveAnterior_));
 }
 
 QString Cifrado::cifrar(const QString& textoPlano) const
@@ -67,8 +73,16 @@ std::optional<QString> Cifrado::descifrar(const QString& textoCifrado) const
     const auto decodificado =
         QByteArray::fromBase64Encoding(textoCifrado.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decodificado) { return std::nullopt; }
-    QByteArray datos = *decodificado;
+    const QByteArray& datos = *decodificado;
     if (datos.size() < kLargoNonce + kLargoEtiqueta) { return std::nullopt; }
+    // The tag tells which key made the text: only that one authenticates it.
+    if (std::optional<QString> plano = descifrarCon(clave_, datos)) { return plano; }
+    return descifrarCon(claveAnterior_, datos);
+}
+
+std::optional<QString> Cifrado::descifrarCon(const QByteArray& clave, const QByteArray& datosCifrados)
+{
+    QByteArray datos = datosCifrados;
 
     const int largoCifrado = static_cast<int>(datos.size()) - kLargoNonce - kLargoEtiqueta;
     unsigned char* nonce = bytes(datos);
@@ -80,7 +94,7 @@ std::optional<QString> Cifrado::descifrar(const QString& textoCifrado) const
     int largo = 0;
     if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
         || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) != 1
-        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(clave_), nonce) != 1
+        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(clave), nonce) != 1
         || EVP_DecryptUpdate(ctx.get(), bytes(plano), &largo, cifrado, largoCifrado) != 1
         || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kLargoEtiqueta, etiqueta) != 1
         || EVP_DecryptFinal_ex(ctx.get(), bytes(plano) + largo, &largo) != 1) {

@@ -9,8 +9,14 @@
 
 class Cifrado {
 public:
-    // The 32-byte key is the SHA-256 of the key text (UTF-8).
+    // The 32-byte key is derived from the key text (UTF-8) with PBKDF2-HMAC-SHA256,
+    // the fixed salt SalClave and RondasClave rounds: the key text is a site
+    // secret shared by every workstation, so the salt need not vary; the rounds
+    // make each guess of a weak key text costly. Texts enciphered before under the
+    // SHA-256 of the key text are still deciphered.
     explicit Cifrado(const QString& textoClave);
+    static constexpr const char* SalClave = "CotizacionAuto/ClaveCifrado/PBKDF2-SHA256/1";
+    static constexpr int RondasClave = 100000;
 
     // Never empty: even the empty text gives a token (nonce and tag).
     QString cifrar(const QString& textoPlano) const;
@@ -19,5 +25,7 @@ public:
     std::optional<QString> descifrar(const QString& textoCifrado) const;
 
 private:
+    static std::optional<QString> descifrarCon(const QByteArray& clave, const QByteArray& datos);
     QByteArray clave_;
+    QByteArray claveAnterior_;  // SHA-256 of the key text: texts written before the derivation
 };

@@ -59,7 +59,8 @@ TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
     for (const char* palabra : {"@ParametroAdicional", "@DbName", "ClaveBaseDatos", "DireccionWeb", "ProxyServicio",
                                 "RIZUD.LOG", "BASES.TXT", "  3  ", "  4  ", "  5  ", "  6  ", "--cifrar-clave",
                                 "--historial [DIAS] [--formato csv]", "--grabar-cotizacion \"dolar=", "--consultar",
-                                "--aceptar-cotizacion", "DiasAntiguedadMaxima", "VariacionMaxima"}) {
+                                "--aceptar-cotizacion", "DiasAntiguedadMaxima", "VariacionMaxima", "CifradoSqlServer",
+                                "ArchivoCASqlServer", "COTIZACION_LINEALANZAMIENTO", "Seguridad"}) {
         EXPECT_TRUE(ayuda.contains(QLatin1String(palabra))) << palabra;
     }
     // What is true of them: --crear-base ends with 0 too; the log's folder comes from TEMP, TMP, TMPDIR.

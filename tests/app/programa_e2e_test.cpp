@@ -1,6 +1,7 @@
 // The real program, run as a scheduler runs it: a copy of the executable in its
 // own folder (its embedded database beside it), no display, the service on a
 // local HTTPS server.
+#include "app/ajustes_aplicacion.h"
 #include "contexto_prueba.h"
 #include "support/proxy_prueba.h"
 #include "support/servidor_https.h"
@@ -135,9 +136,11 @@ TEST_F(ProgramaTest, UnServicioQueFallaNoEscribeYDejaElErrorEnElRegistro)
     const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
     EXPECT_NE(c.estado, 0);
     EXPECT_TRUE(c.error.contains(QStringLiteral("dólar"))) << qPrintable(c.error);
-    // One line for the scheduler's log: the error, the routine, the address and the cause.
-    EXPECT_TRUE(c.error.startsWith(QStringLiteral("Error 20481 en ConsultarCotizacionesWeb: "))) << qPrintable(c.error);
-    EXPECT_EQ(c.error.trimmed().count(u'\n'), 0) << qPrintable(c.error);
+    // One line for the scheduler's log: the error, the routine, the address and the
+    // cause (after the notice of the built-in cipher key, which is not set here).
+    const QString error = QString(c.error).remove(AvisoClaveCifradoIncorporada() + u'\n');
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error 20481 en ConsultarCotizacionesWeb: "))) << qPrintable(c.error);
+    EXPECT_EQ(error.trimmed().count(u'\n'), 0) << qPrintable(c.error);
     EXPECT_EQ(filas(), 0);
     QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -628,7 +631,8 @@ TEST_F(ProgramaTest, ElInicioCompletoEnUnaBaseConNombre)
     const Corrida c = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=EMPRESA; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.contains(QStringLiteral(" en la base EMPRESA, usuario EMPRESA: dólar 1060.5"))) << qPrintable(c.salida);
-    EXPECT_TRUE(c.error.isEmpty()) << qPrintable(c.error);
+    // Only the notice of the built-in cipher key: ClaveCifrado is not set here.
+    EXPECT_EQ(c.error, AvisoClaveCifradoIncorporada() + u'\n');
     EXPECT_FALSE(hayRegistroDeErrores());
 
     EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT Usuario || '|' || Tarea || '|' || Formulario FROM Control_Acceso")),
@@ -840,6 +844,114 @@ TEST_F(ProgramaTest, UnUsuarioAgregadoComoDiceElReadmePasa)
     const Corrida c = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=secreto; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.contains(QStringLiteral("usuario ANA"))) << qPrintable(c.salida);
+}
+
+// The user ANA of this program in the embedded database EMPRESA of `carpeta`,
+// with the given text in its password column.
+void agregarUsuarioAna(const QString& carpeta, const QString& password)
+{
+    Contexto ctx(carpeta + u'/', nullptr, regionalEspanolArgentina());
+    ctx.sesion().BaseDatos = QStringLiteral("EMPRESA");
+    ctx.sesion().Conectar(false, 3, QString(), true, true);
+    long filas = 0;
+    ctx.sesion().Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('ANA', %1, 'rk204mx')")
+                              .arg(ctx.sesion().FormatoSQL(password, QStringLiteral("'"))),
+                          filas);
+}
+
+// "* *" is the start-up's own marker for "@Password" equal to the database login's
+// password; written on the line it is an ordinary, wrong password, for a stored
+// user and for the database's login, whether or not ClaveBaseDatos is set. With
+// ClaveBaseDatos set the login's password must match exactly.
+TEST_F(ProgramaTest, UnaMarcaEscritaEnLaLineaNoDejaEntrar)
+{
+    ServidorHttps s(servicio(200));
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
+    agregarUsuarioAna(dir.path(), Contexto(dir.path() + u'/', nullptr).utilidades().Encriptar(QStringLiteral("Secreto")));
+    const std::map<QString, QString> fijada{{QStringLiteral("COTIZACION_CLAVEBASEDATOS"), QStringLiteral("S3creto")}};
+    const struct {
+        const char* linea;
+        bool conClaveBaseDatos;
+        int estado;
+    } casos[] = {
+        {"@DbName=EMPRESA; @Usuario=ANA; @Password=* *;", false, 4},
+        {"@DbName=EMPRESA; @Usuario=EMPRESA; @Password=* *;", false, 4},
+        {"@DbName=EMPRESA; @Usuario=ANA; @Password=* *;", true, 4},
+        {"@DbName=EMPRESA; @Usuario=EMPRESA; @Password=* *;", true, 4},
+        {"@DbName=EMPRESA; @Usuario=EMPRESA; @Password=s3creto;", true, 4},
+        {"@DbName=EMPRESA; @Usuario=ANA; @Password=empresa;", false, 0},
+        {"@DbName=EMPRESA; @Usuario=ANA; @Password=S3creto;", true, 0},
+        {"@DbName=EMPRESA; @Usuario=EMPRESA; @Password=S3creto;", true, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.linea) + (c.conClaveBaseDatos ? " con ClaveBaseDatos" : ""));
+        const Corrida r = correr({QString::fromUtf8(c.linea) + QStringLiteral(" @ParametroAdicional=AUTO;")}, &s,
+                                 c.conClaveBaseDatos ? fijada : std::map<QString, QString>{});
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.error);
+    }
+}
+
+// Something planted at the search catalogue's path is left alone: a link is not
+// written through (even one that points nowhere) and a FIFO does not hold the run.
+TEST_F(ProgramaTest, NadaSeEscribeAtravesDeUnEnlaceEnElCatalogoNiEsperaAUnFifo)
+{
+    ServidorHttps s(servicio(200));
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
+    QTemporaryDir afuera;
+    const QString catalogo = dir.path() + QStringLiteral("/consultas.kvx");
+    const QString destino = afuera.path() + QStringLiteral("/consultas.kvx");
+    const QStringList linea{QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=EMPRESA; @ParametroAdicional=AUTO;")};
+
+    ASSERT_TRUE(QFile::link(destino, catalogo));
+    Corrida c = correr(linea, &s);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_FALSE(QFileInfo::exists(destino));
+    EXPECT_TRUE(QFileInfo(catalogo).isSymLink());
+    ASSERT_TRUE(QFile::remove(catalogo));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(catalogo).constData(), 0600), 0);
+    c = correr(linea, &s);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_FALSE(QFileInfo(catalogo).isFile());
+}
+
+// The launch line from COTIZACION_LINEALANZAMIENTO when the program gets no
+// argument: the password is in no argument; with an argument the variable is
+// not read. Users whose passwords were enciphered by an earlier version (under
+// the SHA-256 of the key text) still pass; with ClaveCifrado set there is no
+// notice of the built-in key.
+TEST_F(ProgramaTest, LaLineaDesdeElEntornoYLasClavesCifradasAntes)
+{
+    ServidorHttps s(servicio(200));
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
+    // "Secreto" as an earlier version enciphered it under the key text "Clave de la Empresa".
+    agregarUsuarioAna(dir.path(), QStringLiteral("ifjGfhffiDoisor0+LJjKMlpLKjsnf4g915yThC5fOZ1FSQ="));
+    const std::map<QString, QString> entorno{
+        {QStringLiteral("COTIZACION_CLAVECIFRADO"), QStringLiteral("Clave de la Empresa")},
+        {QStringLiteral("COTIZACION_LINEALANZAMIENTO"),
+         QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=secreto; @ParametroAdicional=AUTO;")}};
+    const Corrida c = correr({}, &s, entorno);
+    EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    EXPECT_TRUE(c.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(c.salida);
+    EXPECT_TRUE(c.salida.contains(QStringLiteral("usuario ANA"))) << qPrintable(c.salida);
+    EXPECT_TRUE(c.error.isEmpty()) << qPrintable(c.error);
+
+    // An argument wins: the variable is not read (the window is asked for, and no display).
+    const Corrida conArgumento = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=secreto;")}, &s, entorno);
+    EXPECT_EQ(conArgumento.estado, 2) << qPrintable(conArgumento.error);
+}
+
+// The built-in cipher key is announced where an administrator looks: --help,
+// --cifrar-clave and every unattended run; a key set by the installation silences it.
+TEST_F(ProgramaTest, LaClaveDeCifradoIncorporadaSeAnuncia)
+{
+    const QString aviso = AvisoClaveCifradoIncorporada();
+    EXPECT_TRUE(correr({QStringLiteral("--help")}, nullptr).salida.contains(aviso));
+    const std::map<QString, QString> propia{{QStringLiteral("COTIZACION_CLAVECIFRADO"), QStringLiteral("Clave de la Empresa")}};
+    EXPECT_FALSE(correr({QStringLiteral("--help")}, nullptr, propia).salida.contains(aviso));
+    ServidorHttps s(servicio(200));
+    EXPECT_TRUE(correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s).error.contains(aviso));
+    EXPECT_FALSE(correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, propia).error.contains(aviso));
 }
 
 }  // namespace

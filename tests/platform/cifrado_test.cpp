@@ -58,3 +58,19 @@ TEST(Windows1252, IdaYVuelta)
     EXPECT_EQ(desdeWindows1252(todos).size(), 256);
     EXPECT_EQ(aWindows1252(desdeWindows1252(todos)), todos);
 }
+
+// The key is PBKDF2-HMAC-SHA256 of the key text with the documented salt and
+// rounds: a text made outside the program that way deciphers (known answer). Texts
+// made before, under the SHA-256 of the key text, still read; nothing else does.
+TEST(Cifrado, ClaveDerivadaYTextosAnteriores)
+{
+    EXPECT_EQ(QByteArray(Cifrado::SalClave), QByteArray("CotizacionAuto/ClaveCifrado/PBKDF2-SHA256/1"));
+    EXPECT_EQ(Cifrado::RondasClave, 100000);
+    const Cifrado empresa(u"Clave de la Empresa"_qs);
+    EXPECT_EQ(empresa.descifrar(u"AAECAwQFBgcICQoLOxCC3blyHjPSoVZsYPDlNI0QMtq2k4g="_qs), u"Secreto"_qs);
+    // Enciphered by an earlier version, under that key text and under the built-in one.
+    EXPECT_EQ(empresa.descifrar(u"ifjGfhffiDoisor0+LJjKMlpLKjsnf4g915yThC5fOZ1FSQ="_qs), u"Secreto"_qs);
+    EXPECT_EQ(Cifrado(u"RK204MX-CotizacionAuto-Clave-2024"_qs).descifrar(u"J/zzaD+aFLAwKo79UFR6rRluVjTevxRFVfnduFBZXrN2WoQ="_qs),
+              u"Secreto"_qs);
+    EXPECT_FALSE(Cifrado(u"otra"_qs).descifrar(u"ifjGfhffiDoisor0+LJjKMlpLKjsnf4g915yThC5fOZ1FSQ="_qs).has_value());
+}
