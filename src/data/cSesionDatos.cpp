@@ -62,7 +62,8 @@ void cSesionDatos::Conectar(bool /*flag*/, int /*opcion*/, const QString& cadena
         texto = cadenaOdbc(cadena);
         if (plataforma == PlataformaDatos::SqlServer && CifradoSqlServer == CifradoSql::Obligatorio &&
             usaFreeTds()) {
-            verificacion.emplace(ArchivoCASqlServer);
+            verificacion.emplace(texto, ArchivoCASqlServer);
+            texto = verificacion->cadena();
         }
     } catch (const ErrorEjecucion& e) {
         conexion_.errores().agregar({e.numero(), e.descripcion(), QStringLiteral("HY000")});

@@ -132,6 +132,7 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
     qunsetenv("COTIZACION_PROXYSERVICIO");
     EXPECT_TRUE(EsProxyDirecto(QStringLiteral("Directo")));
     EXPECT_FALSE(EsProxyDirecto(QString()));
+}
 
 // CifradoSqlServer reaches the session; a value that is none of the three stops
 // the program naming the setting, the value and where it came from.

@@ -59,7 +59,10 @@ protected:
         return correrEn(tds.servidor(), web, usuario, clave);
     }
 
-    Corrida correrEn(const QString& servidor, const ServidorHttps* web, const QString& usuario, const QString& clave)
+    // variables: set last, over the defaults (CifradoSqlServer "no", since the
+    // script answers in the clear unless a test asks it for TLS).
+    Corrida correrEn(const QString& servidor, const ServidorHttps* web, const QString& usuario, const QString& clave,
+        const std::map<QString, QString>& variables = {})
     {
         QProcess proceso;
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -72,6 +75,8 @@ protected:
         entorno.insert(
             QStringLiteral("COTIZACION_URLSERVICIO"), web ? web->urlBase() : QStringLiteral("https://127.0.0.1:9"));
         if (web) { entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), web->archivoCA()); }
+        entorno.insert(QStringLiteral("COTIZACION_CIFRADOSQLSERVER"), QStringLiteral("no"));
+        for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(dir.path());
         proceso.start(exe,
@@ -397,5 +402,58 @@ TEST_F(ProgramaSqlServer, UnaGrabacionInterrumpidaNoDejaNadaNiCuelga)
         const QString deshacer = QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
         EXPECT_EQ(grabacion.contains(deshacer), caso.deshecha) << qPrintable(grabacion.join(u'\n'));
         if (caso.cancelada) { EXPECT_TRUE(enOrden(grabacion, {hoy, QStringLiteral("ATTENTION"), deshacer})); }
+    }
+}
+
+// The encryption that CifradoSqlServer asks of the server, through the program:
+// under "obligatorio" (the default) a server that does not encrypt, or whose
+// certificate does not chain to ArchivoCASqlServer (or the system's store), never
+// receives the login and its password, and the message names the setting;
+// "sin-verificar" accepts any certificate but still encrypts; "no" sends the
+// login to a server that does not encrypt.
+TEST_F(ProgramaSqlServer, ElCifradoDelAjusteSeExigeAntesDelIngreso)
+{
+    struct Caso {
+        const char* nombre;
+        const char* cifrado;    // empty: the default
+        const char* respuesta;  // the server's pre-login answer
+        bool conCertificado;
+        const char* archivoCA;  // "propio", "ajeno" or "" (the system's store)
+        bool recibeIngreso;
+    };
+    const Caso casos[] = {
+        {"obligatorio, servidor sin cifrado", "", "no", false, "", false},
+        {"obligatorio, certificado de su CA", "", "all", true, "propio", true},
+        {"obligatorio, certificado de otra CA", "obligatorio", "all", true, "ajeno", false},
+        {"obligatorio, certificado fuera del almacén del sistema", "obligatorio", "all", true, "", false},
+        {"sin-verificar, cualquier certificado", "sin-verificar", "all", true, "", true},
+        {"sin-verificar, servidor sin cifrado", "sin-verificar", "no", false, "", false},
+        {"no, servidor sin cifrado", "no", "no", false, "", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTds tds(QJsonObject{{QStringLiteral("logins"), QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")}}},
+                            {QStringLiteral("databases"), QJsonArray{QStringLiteral("EMPRESA")}},
+                            {QStringLiteral("encryption"), QLatin1String(c.respuesta)}},
+            c.conCertificado);
+        std::map<QString, QString> variables{{QStringLiteral("COTIZACION_CIFRADOSQLSERVER"), QLatin1String(c.cifrado)}};
+        const QLatin1String archivoCA(c.archivoCA);
+        if (archivoCA == QLatin1String("propio")) {
+            variables[QStringLiteral("COTIZACION_ARCHIVOCASQLSERVER")] = tds.archivoCA();
+        } else if (archivoCA == QLatin1String("ajeno")) {
+            variables[QStringLiteral("COTIZACION_ARCHIVOCASQLSERVER")] = tds.archivoCAAjeno();
+        }
+        const Corrida r = correrEn(tds.servidor(), nullptr, QStringLiteral("ANA"), QStringLiteral("EMPRESA"), variables);
+        EXPECT_EQ(tds.entradas(QStringLiteral("login")).isEmpty(), !c.recibeIngreso) << qPrintable(r.error);
+        if (!c.recibeIngreso) {
+            EXPECT_EQ(r.estado, 3) << qPrintable(r.error);
+            EXPECT_TRUE(r.error.contains(QStringLiteral("CifradoSqlServer="))) << qPrintable(r.error);
+        }
+        if (QLatin1String(c.cifrado) != QLatin1String("no")) {
+            // The client asked for encryption in its pre-login (ENCRYPT_ON).
+            const QJsonArray prelogin = tds.entradas(QStringLiteral("prelogin"));
+            ASSERT_FALSE(prelogin.isEmpty());
+            EXPECT_EQ(prelogin.first().toObject().value(QStringLiteral("client_encryption")).toInt(), 1);
+        }
     }
 }

@@ -140,12 +140,8 @@ TEST(Programacion, LaLineaDeCronGrabaComoEstaEscrita)
                              .captured(1);
     ASSERT_FALSE(lineaProxy.isEmpty());
     lineaProxy.replace(QRegularExpression(QStringLiteral("=.*$")), u'=' + proxy.direccion());
-    escribir(entorno, QStringLiteral("COTIZACION_LINEALANZAMIENTO=\"%1\"
-COTIZACION_URLSERVICIO=\"%2\"
-"
-                                     "COTIZACION_ARCHIVOCA=\"%3\"
-%4
-")
+    escribir(entorno, QStringLiteral("COTIZACION_LINEALANZAMIENTO=\"%1\"\nCOTIZACION_URLSERVICIO=\"%2\"\n"
+                                     "COTIZACION_ARCHIVOCA=\"%3\"\n%4\n")
                           .arg(linea, servidor.urlBase(), servidor.archivoCA(), lineaProxy));
 
     // The cron entry's command: everything after the five time fields and the user.
