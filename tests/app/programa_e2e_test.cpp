@@ -218,7 +218,8 @@ TEST_F(ProgramaTest, UnaBaseDeEstadisticasDaniadaSeSaltaDiciendoloEnUnaLinea)
     const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_EQ(filas(), 1);
-    const QStringList lineas = c.error.split(u'\n', Qt::SkipEmptyParts);
+    // One line, after the notice of the built-in cipher key (ClaveCifrado is not set here).
+    const QStringList lineas = QString(c.error).remove(AvisoClaveCifradoIncorporada() + u'\n').split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
     for (const QString& parte : {QStringLiteral("Se sigue sin la base de estadísticas"), archivo,
                                  QStringLiteral("file is not a database")}) {
@@ -386,7 +387,9 @@ TEST_F(ProgramaTest, LosControlesDePrecioRetienenSoloLoSospechoso)
         EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION WHERE "
                                                                             "FH_VERIFICACION IS NOT NULL")),
                   QStringList{QStringLiteral("0")});
-        const QStringList lineas = r.error.split(u'\n', Qt::SkipEmptyParts);
+        // One line, after the notice of the built-in cipher key (ClaveCifrado is not set here).
+        const QStringList lineas =
+            QString(r.error).remove(AvisoClaveCifradoIncorporada() + u'\n').split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lineas.size(), 1) << qPrintable(r.error);
         EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("Cotización retenida para revisión; no se grabó ni se verificó "
                                                         "ninguna cotización: ")))

@@ -39,6 +39,7 @@ TEST(VentanaSqlServer, MuestraLaFilaDeHoyYElBotonGrabaEnElServidor)
     cSesionDatos& s = p.ctx->sesion();
     s.Servidor = tds.servidor();
     s.BaseDatos = s.Usuario = s.Password = QStringLiteral("EMPRESA");
+    s.CifradoSqlServer = CifradoSql::No;  // the script answers in the clear; encryption is tested on its own
     s.Conectar(false, 3, QString(), true, true);
     ASSERT_TRUE(s.Conectado());
 

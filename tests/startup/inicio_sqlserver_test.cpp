@@ -17,6 +17,9 @@ TEST(InicioSqlServer, ElDialogoLaAuditoriaYElAvisoDelAccesoFallido)
 {
     ContextoPrueba p;
     Contexto& ctx = *p.ctx;
+    // The script answers in the clear; encryption is tested on its own.
+    ctx.aplicacion.CifradoSqlServer = CifradoSql::No;
+    ctx.sesion().CifradoSqlServer = CifradoSql::No;
     const char* const duplicada = "Violation of PRIMARY KEY constraint 'PK_Control_Acceso'. Cannot insert duplicate "
                                   "key in object 'dbo.Control_Acceso'. The duplicate key value is (VM).";
     const QByteArray fallo = QStringLiteral(R"j([{"messages": [
