@@ -59,7 +59,7 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
 
 int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos)
 {
-    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { aSalidaError(AvisoClaveCifradoIncorporada()); }
+    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { escribirEnSalidaError(AvisoClaveCifradoIncorporada()); }
     try {
         const ResultadoCotizacion r =
             ObtenerCotizacion(ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });

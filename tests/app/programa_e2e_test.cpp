@@ -719,7 +719,9 @@ TEST_F(ProgramaTest, LosControlesDeUnaRespuestaSeMuestranEscapados)
     EXPECT_EQ(c.estado, 1);
     EXPECT_TRUE(c.error.contains(QStringLiteral("\\x1b]0;titulo\\x07\\x1b[2J\\0resto"))) << qPrintable(c.error);
     EXPECT_TRUE(c.error.contains(QStringLiteral("No se grabó ninguna cotización."))) << qPrintable(c.error);
-    EXPECT_EQ(c.error.trimmed().count(u'\n'), 0) << qPrintable(c.error);
+    // One line, after the notice of the built-in cipher key (ClaveCifrado is not set here).
+    EXPECT_EQ(QString(c.error).remove(AvisoClaveCifradoIncorporada() + u'\n').trimmed().count(u'\n'), 0)
+        << qPrintable(c.error);
     const QByteArray log = registro(dir.path());
     EXPECT_TRUE(log.contains("No se grab")) << log.constData();
     for (const QByteArray& texto : {c.error.toUtf8(), log}) {
@@ -780,7 +782,8 @@ TEST_F(ProgramaTest, UnaVariableMalEscritaSeAvisaYLaCorridaSigue)
                              {{QStringLiteral("COTIZACION_URL_SERVICIO"), QStringLiteral("https://otro.example")}});
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_EQ(c.error, QStringLiteral("Aviso: la variable COTIZACION_URL_SERVICIO no es un ajuste conocido y no se usa; "
-                                      "¿quiso decir COTIZACION_URLSERVICIO?\n"));
+                                      "¿quiso decir COTIZACION_URLSERVICIO?\n") +
+                           AvisoClaveCifradoIncorporada() + u'\n');
 }
 
 // Every way the program ends has its status, as the README's table says.

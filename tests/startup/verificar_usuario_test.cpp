@@ -97,9 +97,7 @@ TEST_F(VerificarUsuarioTest, LasSentenciasSobreTaUsuariosTalCual)
         enviadas << sql;
         return traducirParaSqlite(sql);
     });
-    p.ctx->globales.UsuarioActual = QStringLiteral(" ANA ");
-    p.ctx->globales.ClaveActual = MarcaClaveGuardada;
-    AplicarClaveGuardada(*p.ctx);
+    ClaveGuardada(*p.ctx, QStringLiteral(" ANA "));
     validar(QStringLiteral(" ANA "), QStringLiteral("Secreto"));
     ValidarUsuario(*p.ctx, QStringLiteral("GORUSER"), QStringLiteral("g1"), LoginBaseDatos{QStringLiteral("x"), false},
                    QStringLiteral("GORVEN"));
