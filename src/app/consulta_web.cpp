@@ -93,6 +93,12 @@ QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
                QStringLiteral(" segundos.");
     case TipoFalloHttp::Red:
         return red + url + u'.';
+    case TipoFalloHttp::Rechazada:
+        // Through a proxy, the refusal may be the proxy's own.
+        if (!proxy.isEmpty()) { return red + url + u'.'; }
+        return QStringLiteral("Revise ") + url +
+               QStringLiteral(": su servidor y su puerto; si son los correctos, el servicio está detenido y el próximo "
+                              "intento puede lograrlo.");
     case TipoFalloHttp::Proxy:
         if (fallo.estadoProxy == 407) {
             return QStringLiteral("El proxy pide usuario y clave: indíquelos en el ajuste ProxyServicio "
@@ -256,6 +262,7 @@ bool otroServidorPodriaResponder(const RespuestaHttp& r)
 {
     switch (r.tipoFallo) {
     case TipoFalloHttp::Red:
+    case TipoFalloHttp::Rechazada:
     case TipoFalloHttp::TiempoAgotado:
     case TipoFalloHttp::Respuesta:
         return true;

@@ -7,6 +7,7 @@ enum class TipoFalloHttp {
     Ninguno,
     Peticion,       // the request cannot be made as asked: a malformed or non-https address, bad options
     Red,            // name resolution, connection, TLS set-up, a connection cut short
+    Rechazada,      // the host answered but nothing listens on that port (connection refused)
     Proxy,          // the proxy cannot be reached, asks for authentication or refuses the tunnel
     Certificado,    // the server's certificate is not trusted, or the trusted ones cannot be read
     TiempoAgotado,  // the time-out ran out

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cerrno>
+
 namespace {
 
 // libcurl's global set-up, once, on first use, whatever thread gets there first.
@@ -119,7 +121,10 @@ FalloHttp PeticionCurl::fallo(CURLcode codigo, int estadoProxy) const
     case CURLE_COULDNT_RESOLVE_HOST: f = {T::Red, QStringLiteral("no se pudo resolver el nombre del servidor")}; break;
     case CURLE_COULDNT_RESOLVE_PROXY: f = {T::Proxy, QStringLiteral("no se pudo resolver el nombre del proxy")}; break;
     case CURLE_PROXY: f = {T::Proxy, QStringLiteral("el proxy rechazó la conexión")}; break;
-    case CURLE_COULDNT_CONNECT: f = {T::Red, QStringLiteral("no se pudo conectar")}; break;
+    case CURLE_COULDNT_CONNECT:
+        f = conexionRechazada() ? FalloHttp{T::Rechazada, QStringLiteral("conexión rechazada: nada atiende en ese puerto")}
+                                : FalloHttp{T::Red, QStringLiteral("no se pudo conectar")};
+        break;
     case CURLE_OPERATION_TIMEDOUT: f = {T::TiempoAgotado, QStringLiteral("tiempo de espera agotado")}; break;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_ISSUER_ERROR: f = {T::Certificado, QStringLiteral("certificado no confiable")}; break;
@@ -141,6 +146,14 @@ FalloHttp PeticionCurl::fallo(CURLcode codigo, int estadoProxy) const
     const QString detalle = QString::fromUtf8(detalle_).trimmed();
     if (!detalle.isEmpty()) { f.causa += QStringLiteral(" (%1)").arg(detalle); }
     return f;
+}
+
+// The host answered that nothing listens on that port: the network works, so the
+// address or the service is what to look at (not a missing route or a dead host).
+bool PeticionCurl::conexionRechazada() const
+{
+    long errorSistema = 0;
+    return curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &errorSistema) == CURLE_OK && errorSistema == ECONNREFUSED;
 }
 
 RespuestaHttp PeticionCurl::resultado(CURLcode codigo) const

@@ -27,6 +27,7 @@ private:
     static size_t escribir(char* datos, size_t tamano, size_t cantidad, void* usuario);
     bool configurar(const QString& url, const OpcionesHttp& opciones);
     FalloHttp fallo(CURLcode codigo, int estadoProxy) const;
+    bool conexionRechazada() const;
 
     CURL* easy_ = nullptr;
     CURLcode rechazo_ = CURLE_OK;  // the first option libcurl refused

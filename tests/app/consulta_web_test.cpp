@@ -157,7 +157,9 @@ TEST(ConsultarCotizacionesWebTest, ElErrorDiceQueNoSeGraboYQueRevisar)
     const Caso casos[] = {
         {"nada escucha", QStringLiteral("https://127.0.0.1:1"), QString(),
          {"del dólar", "Tampoco las del euro y del real.", "No se grabó ninguna cotización.",
-          "Revise la red del equipo y el ajuste UrlServicio (\"https://127.0.0.1:1\", variable COTIZACION_URLSERVICIO)."},
+          "conexión rechazada: nada atiende en ese puerto (Failed to connect to 127.0.0.1 port 1",
+          "Revise el ajuste UrlServicio (\"https://127.0.0.1:1\", variable COTIZACION_URLSERVICIO): su servidor y su "
+          "puerto; si son los correctos, el servicio está detenido y el próximo intento puede lograrlo."},
          {}},
         {"certificado", servidor.urlBase() + "/bien", QString(),
          {"certificado no confiable", "ca-certificates", "ArchivoCA"}, {}},

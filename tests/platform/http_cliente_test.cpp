@@ -195,8 +195,9 @@ TEST(HttpCliente, UnPuertoCerradoNoConecta) {
     const RespuestaHttp r = Obtener(QStringLiteral("https://127.0.0.1:%1/x").arg(cerrado.puerto()), o);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.estadoHttp, 0);
-    EXPECT_TRUE(r.error.startsWith("no se pudo conectar")) << r.error.toStdString();
-    EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Red);
+    EXPECT_TRUE(r.error.startsWith("conexión rechazada: nada atiende en ese puerto")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("port %1").arg(cerrado.puerto()))) << r.error.toStdString();
+    EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Rechazada);
 }
 
 TEST(HttpCliente, SoloSeAdmiteHttps) {
