@@ -45,29 +45,14 @@ void openssl(const QStringList& argumentos) {
 
 const QStringList claveNueva = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
 
-// A certificate for `nombre` (<nombre>.pem, key <nombre>.key) signed by the CA `firmante`.
-void firmar(const QDir& carpeta, const QString& nombre, const QString& sujeto, const QString& firmante,
-            const QString& extensiones) {
-    const QString base = carpeta.filePath(nombre), ca = carpeta.filePath(firmante);
-    QFile ext(base + ".ext");
-    if (!ext.open(QIODevice::WriteOnly) || ext.write(extensiones.toUtf8()) < 0) fallar("no se pudo escribir " + ext.fileName());
-    ext.close();
-    openssl(QStringList{"req"} + claveNueva + QStringList{"-keyout", base + ".key", "-out", base + ".csr", "-subj", sujeto});
-    openssl({"x509", "-req", "-in", base + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key", "-CAcreateserial",
-             "-days", "3650", "-out", base + ".pem", "-extfile", base + ".ext"});
-}
-
 // A root, an intermediate signed by it and the server's certificate signed by the
 // intermediate; servidor.pem holds the server's and the intermediate's, as a
 // server sends them.
 void crearCadenaPrueba(const QDir& carpeta) {
-    openssl(QStringList{"req", "-x509"} + claveNueva +
-            QStringList{"-keyout", carpeta.filePath("raiz.key"), "-out", carpeta.filePath("raiz.pem"), "-days", "3650",
-                        "-subj", "/CN=Raiz de prueba", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                        "keyUsage=critical,keyCertSign,cRLSign"});
-    firmar(carpeta, "intermedia", "/CN=Intermedia de prueba", "raiz",
+    CrearCAPrueba(carpeta.path(), "raiz", "/CN=Raiz de prueba");
+    FirmarCertificadoPrueba(carpeta.path(), "intermedia", "/CN=Intermedia de prueba", "raiz",
            "basicConstraints=critical,CA:TRUE,pathlen:0\nkeyUsage=critical,keyCertSign,cRLSign\n");
-    firmar(carpeta, "hoja", "/CN=localhost", "intermedia",
+    FirmarCertificadoPrueba(carpeta.path(), "hoja", "/CN=localhost", "intermedia",
            "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n");
     QFile cadena(carpeta.filePath("servidor.pem"));
     QFile hoja(carpeta.filePath("hoja.pem")), intermedia(carpeta.filePath("intermedia.pem"));
@@ -78,6 +63,25 @@ void crearCadenaPrueba(const QDir& carpeta) {
 }
 
 }  // namespace
+
+void CrearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto) {
+    const QString base = QDir(carpeta).filePath(nombre);
+    openssl(QStringList{"req", "-x509"} + claveNueva +
+            QStringList{"-keyout", base + ".key", "-out", base + ".pem", "-days", "3650", "-subj", sujeto, "-addext",
+                        "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+}
+
+void FirmarCertificadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto,
+                             const QString& firmante, const QString& extensiones) {
+    const QDir dir(carpeta);
+    const QString base = dir.filePath(nombre), ca = dir.filePath(firmante);
+    QFile ext(base + ".ext");
+    if (!ext.open(QIODevice::WriteOnly) || ext.write(extensiones.toUtf8()) < 0) fallar("no se pudo escribir " + ext.fileName());
+    ext.close();
+    openssl(QStringList{"req"} + claveNueva + QStringList{"-keyout", base + ".key", "-out", base + ".csr", "-subj", sujeto});
+    openssl({"x509", "-req", "-in", base + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key", "-CAcreateserial",
+             "-days", "3650", "-out", base + ".pem", "-extfile", base + ".ext"});
+}
 
 void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre) {
     const QString base = QDir(carpeta).filePath(nombre);
@@ -111,7 +115,7 @@ int IniciarGuionPython(QProcess& proceso, const QString& guion, const QStringLis
     if (!proceso.waitForStarted(10000)) fallar("no se pudo iniciar python3: " + proceso.errorString());
     // The first line is the port, written once the socket listens.
     while (!proceso.canReadLine()) {
-        if (!proceso.waitForReadyRead(10000)) {
+        if (!proceso.waitForReadyRead(20000)) {
             proceso.kill();
             proceso.waitForFinished(3000);
             fallar(guion + " no arrancó: " + QString::fromLocal8Bit(proceso.readAllStandardError()));

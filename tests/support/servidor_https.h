@@ -85,3 +85,12 @@ int IniciarGuionPython(QProcess& proceso, const QString& guion, const QStringLis
 // Makes a self-signed certificate and key for 127.0.0.1 and localhost, valid for
 // ten years, in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
 void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre);
+
+// A CA for tests in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
+void CrearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto);
+
+// <nombre>.pem and <nombre>.key in `carpeta`, for `sujeto`, signed by the CA
+// <firmante>.pem/.key of the same folder, with `extensiones` (openssl's
+// extension-file lines). Throws on failure.
+void FirmarCertificadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto,
+                             const QString& firmante, const QString& extensiones);

@@ -1,6 +1,7 @@
 #include "support/servidor_tds.h"
 
-#include <QDir>
+#include "support/servidor_https.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <stdexcept>
@@ -8,39 +9,6 @@
 namespace {
 
 [[noreturn]] void fallar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
-
-void openssl(const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(QStringLiteral("openssl"), argumentos);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        fallar("openssl falló: " + QString::fromLocal8Bit(p.readAllStandardError()) + p.errorString());
-    }
-}
-
-// A CA (ca.pem, ca.key) in the folder under the given name.
-void crearCA(const QString& carpeta, const QString& nombre)
-{
-    const QString base = QDir(carpeta).filePath(nombre);
-    openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-        base + ".key", "-out", base + ".pem", "-days", "3650", "-subj", "/CN=CA de las pruebas " + nombre});
-}
-
-// servidor.pem/.key for 127.0.0.1 and localhost, issued by ca.pem.
-void crearCertificadoServidor(const QString& carpeta)
-{
-    const QDir d(carpeta);
-    openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-        d.filePath("servidor.key"), "-out", d.filePath("servidor.csr"), "-subj", "/CN=localhost"});
-    QFile ext(d.filePath("ext.cnf"));
-    if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n") < 0) {
-        fallar("no se pudo escribir ext.cnf");
-    }
-    ext.close();
-    openssl(
-        {"x509", "-req", "-in", d.filePath("servidor.csr"), "-CA", d.filePath("ca.pem"), "-CAkey", d.filePath("ca.key"),
-            "-CAcreateserial", "-out", d.filePath("servidor.pem"), "-days", "3650", "-extfile", d.filePath("ext.cnf")});
-}
 
 } // namespace
 
@@ -63,27 +31,15 @@ ServidorTds::ServidorTds(const QJsonObject& guion, bool conCertificado)
         fallar("no se pudo escribir " + archivoGuion);
     }
     f.close();
-    QStringList argumentos = {QStringLiteral(COTIZACION_TEST_DATA "/support/servidor_tds.py"), "--port", "0",
-        "--script", archivoGuion, "--log", carpeta_.filePath(QStringLiteral("registro.jsonl"))};
+    QStringList argumentos = {"--port", "0", "--script", archivoGuion, "--log",
+                              carpeta_.filePath(QStringLiteral("registro.jsonl"))};
     if (conCertificado) {
-        crearCA(carpeta_.path(), QStringLiteral("ca"));
-        crearCertificadoServidor(carpeta_.path());
+        CrearCAPrueba(carpeta_.path(), QStringLiteral("ca"), QStringLiteral("/CN=CA de las pruebas ca"));
+        FirmarCertificadoPrueba(carpeta_.path(), QStringLiteral("servidor"), QStringLiteral("/CN=localhost"),
+                                QStringLiteral("ca"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost\n"));
         argumentos << "--cert" << carpeta_.filePath("servidor.pem") << "--key" << carpeta_.filePath("servidor.key");
     }
-    proceso_.setProcessChannelMode(QProcess::SeparateChannels);
-    proceso_.start(QStringLiteral("python3"), argumentos);
-    if (!proceso_.waitForStarted(10000)) { fallar("no se pudo iniciar python3: " + proceso_.errorString()); }
-    // The first line is the port, written once the socket listens.
-    while (!proceso_.canReadLine()) {
-        if (!proceso_.waitForReadyRead(20000)) {
-            proceso_.kill();
-            proceso_.waitForFinished(3000);
-            fallar("el servidor TDS de prueba no arrancó: " + QString::fromLocal8Bit(proceso_.readAllStandardError()));
-        }
-    }
-    bool numero = false;
-    puerto_ = QString::fromLatin1(proceso_.readLine()).trimmed().toInt(&numero);
-    if (!numero || puerto_ <= 0) { fallar("el servidor TDS de prueba no informó su puerto"); }
+    puerto_ = IniciarGuionPython(proceso_, QStringLiteral("servidor_tds.py"), argumentos);
 }
 
 ServidorTds::~ServidorTds()
@@ -95,7 +51,9 @@ ServidorTds::~ServidorTds()
 QString ServidorTds::archivoCAAjeno()
 {
     const QString archivo = carpeta_.filePath(QStringLiteral("ajena.pem"));
-    if (!QFile::exists(archivo)) { crearCA(carpeta_.path(), QStringLiteral("ajena")); }
+    if (!QFile::exists(archivo)) {
+        CrearCAPrueba(carpeta_.path(), QStringLiteral("ajena"), QStringLiteral("/CN=CA de las pruebas ajena"));
+    }
     return archivo;
 }
 
