@@ -96,7 +96,7 @@ int ejecutarPrograma(int argc, char** argv)
         if (argumentos.join(u' ').trimmed().isEmpty()) {
             const QString texto = OpcionAceptarCotizacion + QStringLiteral(" va seguida de la línea de lanzamiento de la "
                                                                             "grabación sin ventana.");
-            std::fprintf(stderr, "%s\n", qUtf8Printable(texto));
+            escribirEnSalidaError(texto);
             anotarEnRegistro(ctx, QStringLiteral("CotizacionAuto"), texto);
             return salida::FalloInicio;
         }

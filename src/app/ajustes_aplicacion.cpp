@@ -192,13 +192,7 @@ DecimalExacto PorcentajeVariacion(const QString& texto, DecimalExacto predetermi
 
 void ValidarUrlServicio(const QString& valor, const QString& origen)
 {
-    QString base = valor.trimmed();
-    while (base.endsWith(u'/')) { base.chop(1); }
-    const QUrl url(base, QUrl::StrictMode);
-    if (url.isValid() && url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 &&
-        !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment()) {
-        return;
-    }
+    if (BaseServicio(valor)) { return; }
     ajusteInvalido(QStringLiteral("UrlServicio"), DireccionParaMensajes(valor), origen,
                    QStringLiteral("debe ser una dirección https con servidor, sin consulta ni fragmento"));
 }
