@@ -186,7 +186,7 @@ Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda, std:
         sinPrecio(moneda, QStringLiteral("\"venta\" está fuera de rango"));
     }
     if (precio <= Moneda()) { sinPrecio(moneda, QStringLiteral("\"venta\" no es un precio positivo")); }
-    if (fechaActualizacion) { *fechaActualizacion = fechaIso8601(arbol.miembro(QStringLiteral("fechaActualizacion"))); }
+    if (fechaActualizacion) { *fechaActualizacion = fechaIso8601(objeto.miembro(QStringLiteral("fechaActualizacion"))); }
     return precio;
 }
 

@@ -76,6 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespuesta{R"([])", -1, "no es un objeto JSON"},
         CasoRespuesta{R"([1060.5])", -1, "no es un objeto JSON"}));
 
+// The update date is read from the same object as the price, a list's first element included.
+TEST(PrecioVentaDeRespuesta, LaFechaDeActualizacionSaleDelMismoObjeto)
+{
+    const QDateTime esperada = QDateTime::fromString(QStringLiteral("2026-12-01T14:57:00.000Z"), Qt::ISODateWithMs);
+    for (const char* cuerpo : {R"({"venta": 5, "fechaActualizacion": "2026-12-01T14:57:00.000Z"})",
+                               R"([{"venta": 5, "fechaActualizacion": "2026-12-01T14:57:00.000Z"}])"}) {
+        SCOPED_TRACE(cuerpo);
+        std::optional<QDateTime> fecha;
+        PrecioVentaDeRespuesta(QString::fromUtf8(cuerpo), QStringLiteral("euro"), &fecha);
+        ASSERT_TRUE(fecha.has_value());
+        EXPECT_EQ(*fecha, esperada);
+    }
+}
+
 TEST(PrecioVentaDeRespuestaLargo, ElMensajeDelLectorSeCorta)
 {
     // The reader quotes the rest of the text after a word it cannot read.
