@@ -35,20 +35,12 @@ QString textoSinPrecio(const QString& moneda, const QString& causa)
     throw ErrorEjecucion(err::ErrorWeb, textoSinPrecio(moneda, causa), QStringLiteral("ConsultarCotizacionesWeb"));
 }
 
-// A setting as the messages name it: its value and, when known, where it came from.
-QString ajusteNombrado(const QString& clave, const QString& valor, const QString& origen)
-{
-    QString texto = QStringLiteral("el ajuste ") + clave + QStringLiteral(" (\"") + valor + u'"';
-    if (!origen.isEmpty()) { texto += QStringLiteral(", ") + origen; }
-    return texto + u')';
-}
-
 // The proxy the requests go through, as the messages name it; empty when none.
 QString proxyNombrado(const AjustesServicioWeb& web)
 {
     if (EsProxyDirecto(web.ProxyServicio)) { return QString(); }
     if (!web.ProxyServicio.isEmpty()) {
-        return ajusteNombrado(QStringLiteral("ProxyServicio"), ProxySinCredenciales(web.ProxyServicio), web.OrigenProxyServicio);
+        return AjusteNombrado(QStringLiteral("ProxyServicio"), ProxySinCredenciales(web.ProxyServicio), web.OrigenProxyServicio);
     }
     const ProxyNombrado entorno = ProxyDelEntorno();
     if (entorno.direccion.isEmpty()) { return QString(); }
@@ -72,7 +64,7 @@ OpcionesHttp opcionesPeticion(const AjustesServicioWeb& web)
 // What the administrator should look at for a failure of this kind.
 QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
 {
-    const QString url = ajusteNombrado(QStringLiteral("UrlServicio"), DireccionParaMensajes(web.UrlServicio), web.OrigenUrlServicio);
+    const QString url = AjusteNombrado(QStringLiteral("UrlServicio"), DireccionParaMensajes(web.UrlServicio), web.OrigenUrlServicio);
     const QString proxy = proxyNombrado(web);
     // The network, and the proxy when the requests go through one.
     const QString red = proxy.isEmpty() ? QStringLiteral("Revise la red del equipo y ")
@@ -84,11 +76,11 @@ QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
             return QStringLiteral("Revise los certificados de confianza del equipo (paquete ca-certificates) o indique "
                                   "en el ajuste ArchivoCA el archivo de certificados en que confiar.");
         }
-        return QStringLiteral("Revise ") + ajusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) +
+        return QStringLiteral("Revise ") + AjusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) +
                u'.';
     case TipoFalloHttp::TiempoAgotado:
         return red + url + QStringLiteral("; el servicio no respondió en ") +
-               ajusteNombrado(QStringLiteral("TiempoEsperaWeb"), QString::number(web.TiempoEsperaWeb),
+               AjusteNombrado(QStringLiteral("TiempoEsperaWeb"), QString::number(web.TiempoEsperaWeb),
                               web.OrigenTiempoEsperaWeb) +
                QStringLiteral(" segundos.");
     case TipoFalloHttp::Red:
@@ -188,6 +180,13 @@ Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda, std:
     if (precio <= Moneda()) { sinPrecio(moneda, QStringLiteral("\"venta\" no es un precio positivo")); }
     if (fechaActualizacion) { *fechaActualizacion = fechaIso8601(objeto.miembro(QStringLiteral("fechaActualizacion"))); }
     return precio;
+}
+
+QString AjusteNombrado(const QString& clave, const QString& valor, const QString& origen)
+{
+    QString texto = QStringLiteral("el ajuste ") + clave + QStringLiteral(" (\"") + valor + u'"';
+    if (!origen.isEmpty()) { texto += QStringLiteral(", ") + origen; }
+    return texto + u')';
 }
 
 QString DireccionParaMensajes(const QString& direccion)
@@ -335,7 +334,7 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
         QString revisar = queRevisar(causa, web);
         if (alternativoFallo) {
             revisar += QStringLiteral(" Revise también ") +
-                       ajusteNombrado(QStringLiteral("UrlServicioAlternativo"),
+                       AjusteNombrado(QStringLiteral("UrlServicioAlternativo"),
                                       DireccionParaMensajes(web.UrlServicioAlternativo), web.OrigenUrlServicioAlternativo) +
                        u'.';
         }

@@ -33,6 +33,10 @@ using FechasActualizacion = std::array<std::optional<QDateTime>, 3>;
 // An address as error messages show it: without a password, query or fragment.
 QString DireccionParaMensajes(const QString& direccion);
 
+// A setting as the messages name it: "el ajuste Clave (\"valor\", origen)", the
+// origin left out when unknown.
+QString AjusteNombrado(const QString& clave, const QString& valor, const QString& origen);
+
 // The base address that a service setting names: an https address with a host
 // and no query or fragment, without its trailing "/"; nullopt when it is not one.
 std::optional<QString> BaseServicio(const QString& valor);

@@ -1,6 +1,7 @@
 #include "app/precios_retenidos.h"
 
 #include "app/ajustes_aplicacion.h"
+#include "app/consulta_web.h"
 #include "app/fecha_servidor.h"
 #include "app/fmt_moneda.h"
 #include "app/programa.h"
@@ -28,11 +29,6 @@ QString porcentaje(Contexto& ctx, qint64 decimas)
 
 QString fecha(Contexto& ctx, const QDateTime& f) { return f.toLocalTime().toString(ctx.regional.formatoFechaCorta); }
 
-QString ajuste(const QString& clave, const QString& valor, const QString& origen)
-{
-    return QStringLiteral("el ajuste %1 (\"%2\"%3)").arg(clave, valor, origen.isEmpty() ? QString() : QStringLiteral(", ") + origen);
-}
-
 }  // namespace
 
 QString TextoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos,
@@ -44,13 +40,13 @@ QString TextoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& 
             partes << QStringLiteral("%1 %2: cambió %3 desde la última grabada (%4 del %5), más que %6")
                           .arg(nombre(r), importe(ctx, r.precio), porcentaje(ctx, r.variacionDecimas),
                                importe(ctx, r.anterior), fecha(ctx, r.fechaAnterior.aQDateTime()),
-                               ajuste(QStringLiteral("VariacionMaxima"), ajustes.VariacionMaxima.aTexto(),
+                               AjusteNombrado(QStringLiteral("VariacionMaxima"), ajustes.VariacionMaxima.aTexto(),
                                       ajustes.OrigenVariacionMaxima));
         } else {
             partes << QStringLiteral("%1 %2: el servicio la da con fecha %3, hace %4 días, más que %5")
                           .arg(nombre(r), importe(ctx, r.precio), fecha(ctx, r.fechaActualizacion))
                           .arg(r.dias)
-                          .arg(ajuste(QStringLiteral("DiasAntiguedadMaxima"), QString::number(ajustes.DiasAntiguedadMaxima),
+                          .arg(AjusteNombrado(QStringLiteral("DiasAntiguedadMaxima"), QString::number(ajustes.DiasAntiguedadMaxima),
                                       ajustes.OrigenDiasAntiguedadMaxima));
         }
     }
