@@ -31,8 +31,9 @@ QString textoFilaDeHoy(Contexto& ctx, const Recordset& hoy)
     if (hoy.bof()) { return QStringLiteral("Hoy no hay cotización grabada en %1.").arg(NombreBaseParaMensajes(ctx)); }
     QString texto = QStringLiteral("Última cotización de hoy en %1: grabada el %2 (id %3): dólar %4, euro %5, real %6")
                         .arg(NombreBaseParaMensajes(ctx), fechaDe(hoy.campo(QStringLiteral("FECHA_HORA"))),
-                             hoy.campo(QStringLiteral("id")).texto, importeDe(hoy.campo(QStringLiteral("Moneda2"))),
-                             importeDe(hoy.campo(QStringLiteral("moneda3"))), importeDe(hoy.campo(QStringLiteral("moneda4"))));
+                             hoy.campo(QStringLiteral("id")).texto, importeDe(hoy.campo(MonedasServicio()[0].columna)),
+                             importeDe(hoy.campo(MonedasServicio()[1].columna)),
+                             importeDe(hoy.campo(MonedasServicio()[2].columna)));
     const QString verificada = fechaDe(hoy.campo(QStringLiteral("FH_VERIFICACION")));
     texto += verificada.isEmpty() ? QStringLiteral("; sin verificar") : QStringLiteral("; verificada el ") + verificada;
     return texto + u'.';

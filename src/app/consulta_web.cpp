@@ -14,9 +14,9 @@
 const std::vector<MonedaServicio>& MonedasServicio()
 {
     static const std::vector<MonedaServicio> monedas = {
-        {QStringLiteral("dólar"), QStringLiteral("/v1/dolares/oficial")},
-        {QStringLiteral("euro"), QStringLiteral("/v1/cotizaciones/eur")},
-        {QStringLiteral("real"), QStringLiteral("/v1/cotizaciones/brl")},
+        {QStringLiteral("dólar"), QStringLiteral("/v1/dolares/oficial"), QStringLiteral("Moneda2")},
+        {QStringLiteral("euro"), QStringLiteral("/v1/cotizaciones/eur"), QStringLiteral("moneda3")},
+        {QStringLiteral("real"), QStringLiteral("/v1/cotizaciones/brl"), QStringLiteral("moneda4")},
     };
     return monedas;
 }

@@ -14,6 +14,7 @@ struct AjustesServicioWeb;
 struct MonedaServicio {
     QString nombre;  // as messages name it: "dólar", "euro", "real"
     QString ruta;    // path on the service
+    QString columna; // its price's column in TA_COTIZACION
 };
 
 // The three currencies in the order their prices are assigned: dollar, euro, real.

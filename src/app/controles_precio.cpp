@@ -6,10 +6,6 @@
 
 namespace {
 
-// The columns of TA_COTIZACION of the dollar, the euro and the real.
-const std::array<QString, 3> ColumnasPrecio = {QStringLiteral("Moneda2"), QStringLiteral("moneda3"),
-                                               QStringLiteral("moneda4")};
-
 __int128 potenciaDeDiez(int exponente)
 {
     __int128 p = 1;
@@ -80,8 +76,8 @@ std::optional<UltimaCotizacion> LeerUltimaCotizacion(Contexto& ctx, FechaHora ah
     if (rs->bof()) { return std::nullopt; }
     UltimaCotizacion u;
     u.fecha = rs->campo(QStringLiteral("FECHA_HORA")).aFechaHora();
-    for (size_t i = 0; i < ColumnasPrecio.size(); ++i) {
-        const Campo& c = rs->campo(ColumnasPrecio[i]);
+    for (size_t i = 0; i < u.precios.size(); ++i) {
+        const Campo& c = rs->campo(MonedasServicio()[i].columna);
         if (!c.nulo) { u.precios[i] = c.aMoneda(); }
     }
     return u;

@@ -1,5 +1,6 @@
 #include "app/historial_cotizaciones.h"
 
+#include "app/consulta_web.h"
 #include "app/fecha_servidor.h"
 #include "data/sesion.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-const std::array<QString, 3> Columnas = {QStringLiteral("Moneda2"), QStringLiteral("moneda3"), QStringLiteral("moneda4")};
 const QString Campos = QStringLiteral("id, FECHA_HORA, Moneda2, moneda3, moneda4, FH_VERIFICACION");
 
 std::optional<Moneda> precioDe(const Campo& campo)
@@ -79,7 +79,7 @@ std::vector<DiaHistorial> LeerHistorial(Contexto& ctx, int dias)
     {
         const std::unique_ptr<Recordset> rs = abrir(SentenciaAnteriorAlHistorial(literal(primero)));
         if (!rs->bof()) {
-            for (size_t i = 0; i < Columnas.size(); ++i) { anteriores[i] = precioDe(rs->campo(Columnas[i])); }
+            for (size_t i = 0; i < anteriores.size(); ++i) { anteriores[i] = precioDe(rs->campo(MonedasServicio()[i].columna)); }
         }
     }
 
@@ -90,7 +90,7 @@ std::vector<DiaHistorial> LeerHistorial(Contexto& ctx, int dias)
         DiaHistorial d;
         d.grabada = rs->campo(QStringLiteral("FECHA_HORA")).aFechaHora().aQDateTime();
         d.fecha = d.grabada.date();
-        for (size_t i = 0; i < Columnas.size(); ++i) { d.precios[i].precio = precioDe(rs->campo(Columnas[i])); }
+        for (size_t i = 0; i < d.precios.size(); ++i) { d.precios[i].precio = precioDe(rs->campo(MonedasServicio()[i].columna)); }
         const Campo& verificacion = rs->campo(QStringLiteral("FH_VERIFICACION"));
         if (!verificacion.nulo) { d.verificada = verificacion.aFechaHora().aQDateTime(); }
         conFila[d.fecha] = d;

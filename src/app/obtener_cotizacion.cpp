@@ -45,9 +45,11 @@ bool difiere(const Campo& campo, Moneda precio)
 
 std::optional<QString> PrimeraMonedaQueCambio(const Recordset& hoy, Moneda dolar, Moneda euro, Moneda real)
 {
-    if (difiere(hoy.campo(QStringLiteral("Moneda2")), dolar)) { return QStringLiteral("dólar"); }
-    if (difiere(hoy.campo(QStringLiteral("moneda3")), euro)) { return QStringLiteral("euro"); }
-    if (difiere(hoy.campo(QStringLiteral("moneda4")), real)) { return QStringLiteral("real"); }
+    const std::array<Moneda, 3> precios = {dolar, euro, real};
+    for (size_t i = 0; i < precios.size(); ++i) {
+        const MonedaServicio& m = MonedasServicio()[i];
+        if (difiere(hoy.campo(m.columna), precios[i])) { return m.nombre; }
+    }
     return std::nullopt;
 }
 
