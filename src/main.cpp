@@ -77,8 +77,7 @@ int ejecutarPrograma(int argc, char** argv)
         web = CargarAjustesAplicacion(ctx);
     } catch (const ErrorEjecucion& e) {
         // A setting that cannot be used ends the run before it starts.
-        escribirEnSalidaError(e.descripcion());
-        anotarEnRegistro(ctx, e.origen(), e.descripcion());
+        informarFallo(ctx, e.origen(), e.descripcion());
         return salida::FalloInicio;
     }
     // A mistyped setting would leave its default in use without a word.
@@ -96,8 +95,7 @@ int ejecutarPrograma(int argc, char** argv)
         if (argumentos.join(u' ').trimmed().isEmpty()) {
             const QString texto = OpcionAceptarCotizacion + QStringLiteral(" va seguida de la línea de lanzamiento de la "
                                                                             "grabación sin ventana.");
-            escribirEnSalidaError(texto);
-            anotarEnRegistro(ctx, QStringLiteral("CotizacionAuto"), texto);
+            informarFallo(ctx, QStringLiteral("CotizacionAuto"), texto);
             return salida::FalloInicio;
         }
     }

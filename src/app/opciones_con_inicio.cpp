@@ -6,7 +6,6 @@
 #include "app/programa.h"
 #include "data/registro_errores.h"
 #include "data/sesion.h"
-#include "platform/texto_visible.h"
 
 #include <QRegularExpression>
 #include <cstdio>
@@ -34,8 +33,7 @@ ArgumentosOpcion separar(const QStringList& argumentos)
 // and the run ends before the start-up.
 int rechazar(Contexto& ctx, const QString& rutina, const QString& mensaje)
 {
-    escribirEnSalidaError(mensaje);
-    anotarEnRegistro(ctx, rutina, mensaje);
+    informarFallo(ctx, rutina, mensaje);
     return salida::FalloInicio;
 }
 

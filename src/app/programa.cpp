@@ -65,8 +65,7 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool acept
             ObtenerCotizacion(ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });
         if (r.retenida) {
             const QString texto = TextoPreciosRetenidos(ctx, r.retenidos, web);
-            escribirEnSalidaError(texto);
-            anotarEnRegistro(ctx, QStringLiteral("ObtenerCotizacion"), texto);
+            informarFallo(ctx, QStringLiteral("ObtenerCotizacion"), texto);
             return salida::PrecioRetenido;
         }
         QString linea = (r.grabada ? QStringLiteral("Cotización grabada el %1")
@@ -115,16 +114,14 @@ int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const Q
         const QString texto = QStringLiteral("%1 es para la grabación sin ventana: vaya seguida de la línea de "
                                              "lanzamiento con @ParametroAdicional=<valor>;")
                                   .arg(OpcionAceptarCotizacion);
-        escribirEnSalidaError(texto);
-        anotarEnRegistro(ctx, QStringLiteral("CotizacionAuto"), texto);
+        informarFallo(ctx, QStringLiteral("CotizacionAuto"), texto);
         return salida::FalloInicio;
     }
 
     if (!ctx.operador().interactivo() || !interfaz) {
         const QString texto = QStringLiteral("No hay pantalla para mostrar la ventana de cotizaciones. Para grabar la cotización "
                                              "sin ventana, ejecute el programa con @ParametroAdicional=<valor>;");
-        escribirEnSalidaError(texto);
-        anotarEnRegistro(ctx, QStringLiteral("frmCotizacionAuto"), texto);
+        informarFallo(ctx, QStringLiteral("frmCotizacionAuto"), texto);
         return salida::SinPantalla;
     }
 

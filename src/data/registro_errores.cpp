@@ -124,3 +124,9 @@ void anotarEnRegistro(Contexto& ctx, const QString& rutina, const QString& mensa
         // The log is a last resort: nothing may fail because of it.
     }
 }
+
+void informarFallo(Contexto& ctx, const QString& rutina, const QString& mensaje)
+{
+    escribirEnSalidaError(mensaje);
+    anotarEnRegistro(ctx, rutina, mensaje);
+}

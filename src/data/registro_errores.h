@@ -30,3 +30,7 @@ bool escribirLineaRegistro(QFile& archivo, const QString& linea);
 // Appends one line, in the form above and at the path that ReportarError uses, for
 // a failure that nobody is asked about (an unattended run). Never raises.
 void anotarEnRegistro(Contexto& ctx, const QString& rutina, const QString& mensaje, int respuesta = 0);
+
+// A failure that ends the run without asking anybody: one line on standard error
+// and the same text in the log.
+void informarFallo(Contexto& ctx, const QString& rutina, const QString& mensaje);

@@ -13,6 +13,9 @@ bool curlIniciado()
     return iniciado;
 }
 
+// The proxy answered the tunnel request, and not with 2xx (0: no proxy answered).
+bool proxyRechazoElTunel(int estadoProxy) { return estadoProxy != 0 && (estadoProxy < 200 || estadoProxy > 299); }
+
 QString tamanoExcedido(qint64 limite) { return QStringLiteral("respuesta demasiado grande (más de %1 bytes)").arg(limite); }
 
 }  // namespace
@@ -108,7 +111,7 @@ FalloHttp PeticionCurl::fallo(CURLcode codigo, int estadoProxy) const
     using T = TipoFalloHttp;
     // A proxy that answered the tunnel request with anything but 2xx.
     if (estadoProxy == 407) { return {T::Proxy, QStringLiteral("el proxy pide autenticación (estado 407)")}; }
-    if (estadoProxy != 0 && (estadoProxy < 200 || estadoProxy > 299)) {
+    if (proxyRechazoElTunel(estadoProxy)) {
         return {T::Proxy, QStringLiteral("el proxy rechazó la conexión con el servidor (estado %1)").arg(estadoProxy)};
     }
     if (codigo == CURLE_FILESIZE_EXCEEDED || (codigo == CURLE_WRITE_ERROR && excedido_)) {
@@ -163,8 +166,7 @@ RespuestaHttp PeticionCurl::resultado(CURLcode codigo) const
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &estado);
     curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &estadoProxy);
     r.estadoProxy = static_cast<int>(estadoProxy);
-    const bool proxyRechaza = r.estadoProxy != 0 && (r.estadoProxy < 200 || r.estadoProxy > 299);
-    if (codigo != CURLE_OK || proxyRechaza) {
+    if (codigo != CURLE_OK || proxyRechazoElTunel(r.estadoProxy)) {
         const FalloHttp f = fallo(codigo, r.estadoProxy);
         r.error = f.causa;
         r.tipoFallo = f.tipo;

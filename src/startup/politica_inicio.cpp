@@ -2,7 +2,6 @@
 
 #include "data/registro_errores.h"
 #include "data/sesion.h"
-#include "platform/texto_visible.h"
 
 #include <cstdio>
 #include <exception>
@@ -50,6 +49,5 @@ void InformarFinDelInicio(Contexto& ctx, const TerminarProceso& fin)
         // The process ends anyway; the window goes with it.
     }
     const QString texto = textoFinDelInicio(fin);
-    anotarEnRegistro(ctx, QStringLiteral("IniciarSistema"), texto);
-    escribirEnSalidaError(texto);
+    informarFallo(ctx, QStringLiteral("IniciarSistema"), texto);
 }
