@@ -2,6 +2,7 @@
 
 #include "data/reportar_error.h"
 #include "data/sesion.h"
+#include "platform/archivo_regular.h"
 #include "platform/operador.h"
 #include "platform/texto_visible.h"
 #include "platform/windows1252.h"
@@ -67,37 +68,24 @@ bool abrirRegistroErrores(QFile& archivo, const QString& ruta)
     const bool carpetaCompartida =
         ::stat(QFile::encodeName(carpeta).constData(), &infoCarpeta) == 0 && (infoCarpeta.st_mode & S_IWOTH) != 0;
     const mode_t modo = carpetaCompartida ? 0600 : 0666;  // the umask still applies to the latter
-    const int fd = ::open(QFile::encodeName(ruta).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, modo);
-    if (fd < 0) {
-        // Whatever the reason, the line that cannot be written is not lost without a word.
-        const int causa = errno;
-        if (causa == ELOOP) {
-            avisarRegistroRechazado(ruta, QStringLiteral("es un enlace simbólico"));
-        } else if (causa == ENXIO || causa == EISDIR) {
-            avisarRegistroRechazado(ruta, QStringLiteral("no es un archivo común"));
-        } else if (causa == ENOENT) {
-            avisarRegistroRechazado(ruta, QStringLiteral("la carpeta %1 no existe").arg(carpeta));
-        } else if (causa == ENOTDIR) {
-            avisarRegistroRechazado(ruta, QStringLiteral("%1 no es una carpeta").arg(carpeta));
-        } else if (causa == EACCES || causa == EPERM || causa == EROFS) {
-            avisarRegistroRechazado(ruta, QStringLiteral("no hay permiso para escribirlo"));
-        } else {
-            avisarRegistroRechazado(ruta, QString::fromLocal8Bit(std::strerror(causa)));
-        }
-        return false;
+    int causa = 0;
+    QString descripcion;
+    if (AbrirArchivoRegular(archivo, ruta, QIODevice::WriteOnly | QIODevice::Append, &descripcion, modo, &causa)) {
+        return true;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    // Whatever the reason, the line that cannot be written is not lost without a word.
+    if (causa == ENXIO || causa == EISDIR) {
         avisarRegistroRechazado(ruta, QStringLiteral("no es un archivo común"));
-        return false;
+    } else if (causa == ENOENT) {
+        avisarRegistroRechazado(ruta, QStringLiteral("la carpeta %1 no existe").arg(carpeta));
+    } else if (causa == ENOTDIR) {
+        avisarRegistroRechazado(ruta, QStringLiteral("%1 no es una carpeta").arg(carpeta));
+    } else if (causa == EACCES || causa == EPERM || causa == EROFS) {
+        avisarRegistroRechazado(ruta, QStringLiteral("no hay permiso para escribirlo"));
+    } else {
+        avisarRegistroRechazado(ruta, descripcion);
     }
-    if (!archivo.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    return false;
 #else
     archivo.setFileName(ruta);
     if (archivo.open(QIODevice::WriteOnly | QIODevice::Append)) { return true; }
