@@ -3,6 +3,7 @@
 // local HTTPS server.
 #include "app/ajustes_aplicacion.h"
 #include "contexto_prueba.h"
+#include "support/corrida_programa.h"
 #include "support/proxy_prueba.h"
 #include "support/servidor_https.h"
 
@@ -21,11 +22,6 @@
 
 namespace {
 
-struct Corrida {
-    int estado;
-    QString salida, error;
-};
-
 class ProgramaTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -37,37 +33,13 @@ protected:
     Corrida correr(const QStringList& argumentos, const ServidorHttps* servidor,
                    const std::map<QString, QString>& variables = {})
     {
-        QProcess proceso;
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.remove(QStringLiteral("DISPLAY"));
-        entorno.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        entorno.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        entorno.insert(QStringLiteral("TEMP"), dir.path());
-        entorno.insert(QStringLiteral("TMP"), dir.path());
-        entorno.insert(QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("5"));
-        // The machine's own proxy, if any, is not the test's: a case sets its own.
-        for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
-            entorno.remove(QLatin1String(variable));
-        }
+        QProcessEnvironment entorno = EntornoCorrida(dir.path());
         if (servidor) {
             entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), servidor->urlBase());
             entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), servidor->archivoCA());
         }
         for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
-        proceso.setProcessEnvironment(entorno);
-        proceso.setWorkingDirectory(dir.path());
-        if (delante.isEmpty()) {
-            proceso.start(exe, argumentos);
-        } else {
-            proceso.start(delante.front(), delante.mid(1) + QStringList{exe} + argumentos);
-        }
-        if (!proceso.waitForFinished(limiteMs)) {
-            ADD_FAILURE() << "still running after " << limiteMs << " ms";
-            proceso.kill();
-            proceso.waitForFinished();
-        }
-        return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
-                QString::fromUtf8(proceso.readAllStandardOutput()), QString::fromUtf8(proceso.readAllStandardError())};
+        return CorrerPrograma(exe, argumentos, entorno, dir.path(), limiteMs, delante);
     }
 
     // The texts of a query's first column on an embedded database of the folder.

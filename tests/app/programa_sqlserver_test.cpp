@@ -2,6 +2,7 @@
 // the scripted TDS server, the service on the local HTTPS server, no display.
 // The server's log shows every statement the program sent, exactly as it
 // arrived.
+#include "support/corrida_programa.h"
 #include "support/guion_empresa.h"
 #include "support/servidor_https.h"
 #include "support/servidor_tds.h"
@@ -18,11 +19,6 @@
 #include <map>
 
 namespace {
-
-struct Corrida {
-    int estado;
-    QString salida, error;
-};
 
 std::map<QString, RutaPrueba> servicio()
 {
@@ -64,32 +60,17 @@ protected:
     Corrida correrEn(const QString& servidor, const ServidorHttps* web, const QString& usuario, const QString& clave,
         const std::map<QString, QString>& variables = {})
     {
-        QProcess proceso;
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-            entorno.remove(QLatin1String(v));
-        }
-        entorno.insert(QStringLiteral("TEMP"), dir.path());
-        entorno.insert(QStringLiteral("TMP"), dir.path());
-        entorno.insert(QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("5"));
+        QProcessEnvironment entorno = EntornoCorrida(dir.path());
         entorno.insert(
             QStringLiteral("COTIZACION_URLSERVICIO"), web ? web->urlBase() : QStringLiteral("https://127.0.0.1:9"));
         if (web) { entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), web->archivoCA()); }
         entorno.insert(QStringLiteral("COTIZACION_CIFRADOSQLSERVER"), QStringLiteral("no"));
         for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
-        proceso.setProcessEnvironment(entorno);
-        proceso.setWorkingDirectory(dir.path());
-        proceso.start(exe,
+        return CorrerPrograma(exe,
             {QStringLiteral("@Server=%1; @DbName=EMPRESA; @Usuario=%2; @Password=%3; "
                             "@ParametroAdicional=AUTO;")
-                    .arg(servidor, usuario, clave)});
-        EXPECT_TRUE(proceso.waitForFinished(90000)) << "the program did not end";
-        if (proceso.state() != QProcess::NotRunning) {
-            proceso.kill();
-            proceso.waitForFinished(5000);
-        }
-        return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
-            QString::fromUtf8(proceso.readAllStandardOutput()), QString::fromUtf8(proceso.readAllStandardError())};
+                    .arg(servidor, usuario, clave)},
+            entorno, dir.path(), 90000);
     }
 
     QByteArray registroErrores() const
