@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     const int veces = argc > 2 ? std::atoi(argv[2]) : 7;
 
     QTemporaryDir carpeta;
-    const QString exe = carpeta.filePath(QStringLiteral("CotizacionAuto"));
+    const QString exe = carpeta.filePath(QStringLiteral("cotizacion-auto"));
     QFile::copy(QStringLiteral(COTIZACION_EXE), exe);
 
     ServidorHttps rapido(servicio(), 0);

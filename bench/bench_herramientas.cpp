@@ -102,14 +102,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int veces = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    // The program as it is deployed: the executable and its user-interface library
-    // in one folder, the embedded database beside them.
+    // The program for schedulers as it is deployed: the executable in its folder,
+    // the embedded database beside it.
     QTemporaryDir carpeta;
-    const QString exe = carpeta.filePath(QStringLiteral("CotizacionAuto"));
-    const QString origen = QStringLiteral(COTIZACION_EXE);
-    QFile::copy(origen, exe);
-    QFile::copy(origen.section(u'/', 0, -2) + QStringLiteral("/libcotizacion_ui.so"),
-                carpeta.filePath(QStringLiteral("libcotizacion_ui.so")));
+    const QString exe = carpeta.filePath(QStringLiteral("cotizacion-auto"));
+    QFile::copy(QStringLiteral(COTIZACION_EXE), exe);
     const std::string salida = texto(carpeta.filePath(QStringLiteral("salida.txt")));
 
     ServidorHttps s(servicio(), 0);
@@ -159,7 +156,7 @@ int main(int argc, char** argv)
     for (const QByteArray& linea : registro.readAll().split('\n')) {
         if (!linea.contains("calling init:")) { continue; }
         ++bibliotecas;
-        if (linea.contains("libQt6Gui") || linea.contains("libQt6Widgets") || linea.contains("libcotizacion_ui")) {
+        if (linea.contains("libQt6Gui") || linea.contains("libQt6Widgets")) {
             gui = true;
         }
     }

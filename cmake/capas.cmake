@@ -1,7 +1,7 @@
 # Makes the build refuse an include that breaks the layers (cmake/comprobar_capas.cmake).
 # The rules come from the build itself: each folder of src/ may include the
-# folders its library links, directly or not; the widgets' files are those of
-# src/ui.cmake. Every library of the program waits for the check.
+# folders its library links, directly or not; only src/ui/ may use Qt Gui and
+# Qt Widgets. Every library of the program waits for the check.
 
 # The folders of src/ whose libraries `objetivo` links, directly or not.
 function(capas_enlazadas objetivo salida)
@@ -37,12 +37,7 @@ function(cotizacion_comprobar_capas)
   endforeach()
   string(APPEND _reglas "set(CAPAS ${_capas})\n")
 
-  set(_ui)
-  foreach(_fuente IN LISTS COTIZACION_UI_FUENTES)
-    file(RELATIVE_PATH _relativo ${_raiz} ${_fuente})
-    list(APPEND _ui ${_relativo})
-  endforeach()
-  string(APPEND _reglas "set(CAPAS_UI ${_ui})\n")
+  string(APPEND _reglas "set(CAPAS_VENTANAS ui)\n")
 
   set(_qt)
   foreach(_modulo Gui Widgets)
@@ -75,6 +70,6 @@ function(cotizacion_comprobar_capas)
   foreach(_capa IN LISTS _capas)
     add_dependencies(cot_${_capa} cotizacion_capas)
   endforeach()
-  add_dependencies(cot_ui_objetos cotizacion_capas)
   add_dependencies(CotizacionAuto cotizacion_capas)
+  add_dependencies(cotizacion-auto cotizacion_capas)
 endfunction()

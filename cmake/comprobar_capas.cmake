@@ -1,6 +1,6 @@
 # Refuses an include that a folder of src/ may not use, naming file:line:
 #  - ODBC, curl and OpenSSL headers outside the platform folder;
-#  - Qt Gui and Qt Widgets headers outside the user-interface library's files;
+#  - Qt Gui and Qt Widgets headers outside the user-interface library's folder;
 #  - a header of a folder whose library the including folder does not link.
 # The headers all live in system folders, so such an include would compile; this
 # check makes the build fail instead.
@@ -11,9 +11,9 @@
 #   CAPAS_PERMITIDAS_<folder> the folders whose headers it may include (itself
 #                             and the libraries it links, directly or not)
 #   CAPAS_PLATAFORMA          the only folder that may include system libraries
-#   CAPAS_UI                  the user-interface library's files, relative to CAPAS_RAIZ
+#   CAPAS_VENTANAS            the folders that may include Qt Gui and Qt Widgets
 #   CAPAS_QT_VENTANAS         include folders of Qt Gui and Qt Widgets
-# Files directly in CAPAS_RAIZ (the program's main) may include every folder.
+# Files directly in CAPAS_RAIZ, outside every folder, may include every folder.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT CAPAS_RAIZ OR NOT CAPAS_REGLAS)
@@ -35,7 +35,7 @@ function(motivo_rechazo carpeta relativo cabecera salida)
     set(${salida} "<${cabecera}> is a system library's header: only ${CAPAS_PLATAFORMA}/ may use it" PARENT_SCOPE)
     return()
   endif()
-  if(NOT relativo IN_LIST CAPAS_UI)
+  if(NOT carpeta IN_LIST CAPAS_VENTANAS)
     string(REGEX MATCH "^[^/]+" _primero "${cabecera}")
     set(_ventanas FALSE)
     if(_primero IN_LIST _modulos_qt_ventanas)
@@ -48,7 +48,7 @@ function(motivo_rechazo carpeta relativo cabecera salida)
       endforeach()
     endif()
     if(_ventanas)
-      set(${salida} "<${cabecera}> is Qt Gui or Qt Widgets: only the user-interface library (src/ui.cmake) may use it" PARENT_SCOPE)
+      set(${salida} "<${cabecera}> is Qt Gui or Qt Widgets: only the user-interface library (src/ui/) may use it" PARENT_SCOPE)
       return()
     endif()
   endif()

@@ -14,7 +14,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # The error log RIZUD.LOG goes to the folder of TMP when TEMP is set.
 export TEMP="$registros" TMP="$registros"
 cd /opt/cotizacion
-./CotizacionAuto || {
+./cotizacion-auto || {
     estado=$?
     logger -p user.err -t cotizacion-auto "Falló la grabación de la cotización (estado $estado): ver $registros"
     exit "$estado"

@@ -4,4 +4,4 @@ rem readable by SYSTEM and the administrators only (tarea-windows.cmd sets that)
 rem The program reads the launch line from COTIZACION_LINEALANZAMIENTO when it gets
 rem no argument.
 set "COTIZACION_LINEALANZAMIENTO=@Server=sqlhost; @DbName=EMPRESA; @Usuario=EMPRESA; @Password=EMPRESA; @ParametroAdicional=AUTO;"
-"C:\Korvane\CotizacionAuto.exe"
+"C:\Korvane\cotizacion-auto.exe"

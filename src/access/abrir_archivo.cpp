@@ -1,6 +1,6 @@
 #include "access/abrir_archivo.h"
 
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 void AbrirArchivo(Contexto& ctx, const QString& texto, bool ventana)
 {

@@ -1,7 +1,7 @@
 #include "access/acceso_directo.h"
 
 #include "data/estilos_fallo.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "access/registro_bases.h"
 
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/archivo_regular.h"
 #include "platform/error_ejecucion.h"
 #include "platform/windows1252.h"

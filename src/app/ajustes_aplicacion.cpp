@@ -1,7 +1,7 @@
 #include "app/ajustes_aplicacion.h"
 
 #include "app/consulta_web.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/error_ejecucion.h"
 #include "platform/proxy_http.h"
 

@@ -6,7 +6,7 @@
 #include "app/obtener_cotizacion.h"
 #include "app/precios_retenidos.h"
 #include "app/programa.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/operador.h"
 #include "platform/texto_visible.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/ajustes_aplicacion.h"
 #include "app/fecha_servidor.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 namespace {
 

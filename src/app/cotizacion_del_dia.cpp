@@ -2,7 +2,7 @@
 
 #include "app/fecha_servidor.h"
 #include "app/fmt_moneda.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 QString SentenciaCotizacionDelDia(const QString& fecha)
 {

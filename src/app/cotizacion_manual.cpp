@@ -3,7 +3,7 @@
 #include "app/fecha_servidor.h"
 #include "data/auditoria.h"
 #include "data/bloqueo_grabacion.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <QRegularExpression>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "config/configuracion.h"
 #include "data/estilos_fallo.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 FechaHora FechaServidor(Contexto& ctx)
 {

@@ -1,7 +1,7 @@
 #include "app/fmt_moneda.h"
 
 #include "data/estilos_fallo.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <QRegularExpression>
 #include <cmath>

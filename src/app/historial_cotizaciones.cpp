@@ -2,7 +2,7 @@
 
 #include "app/consulta_web.h"
 #include "app/fecha_servidor.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include "platform/regional.h"
 

@@ -1,9 +1,7 @@
 #pragma once
-// The user-interface library holds every widget of the program. It is loaded at
-// run time, and only when a display can be reached, so that an unattended run
-// without one never loads Qt Gui or Qt Widgets. It hands the program these
-// factories.
-#include <QString>
+// The user-interface library (src/ui/) holds every widget of the program and
+// hands the program these factories. Only CotizacionAuto links it; the program
+// uses it only when a display can be reached.
 #include <memory>
 
 class Contexto;
@@ -25,11 +23,6 @@ public:
     virtual int ejecutarVentana(Contexto& ctx, const AjustesServicioWeb& web) = 0;
 };
 
-// The library's file, beside the executable, and the factory it exports
-// (extern "C" InterfazUsuario* cotizacion_interfaz_usuario()).
-inline const QString ArchivoInterfazUsuario = QStringLiteral("libcotizacion_ui.so");
-inline constexpr const char* FabricaInterfazUsuario = "cotizacion_interfaz_usuario";
-
-// Loads the library from `carpeta` (the executable's folder when empty). nullptr,
-// with the cause in `motivo`, when it cannot be loaded. Loaded once, never unloaded.
-InterfazUsuario* CargarInterfazUsuario(QString& motivo, const QString& carpeta = QString());
+// The user-interface library's factories: defined in src/ui/, linked only into
+// CotizacionAuto (cotizacion-auto has no windows).
+InterfazUsuario& interfazConVentanas();

@@ -5,7 +5,7 @@
 #include "app/precios_retenidos.h"
 #include "data/bloqueo_grabacion.h"
 #include "data/registro_errores.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 QString SentenciaCotizacionesDeHoy(const QString& fecha)
 {

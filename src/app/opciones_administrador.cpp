@@ -5,7 +5,7 @@
 #include "app/crear_base.h"
 #include "app/opciones_con_inicio.h"
 #include "startup/politica_inicio.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/texto_visible.h"
 
 #include <QString>
@@ -83,7 +83,8 @@ QString TextoUso()
         "  CotizacionAuto --grabar-cotizacion \"dolar=1060,50; euro=1234,5; real=190,25\" \"@DbName=...;\"\n"
         "      graba a mano una cotización (las tres, positivas) y la anota en la auditoría\n"
         "  CotizacionAuto --consultar \"@DbName=...;\"\n"
-        "      consulta el servicio y dice qué haría una grabación ahora, sin escribir nada\n");
+        "      consulta el servicio y dice qué haría una grabación ahora, sin escribir nada\n"
+        "cotizacion-auto acepta lo mismo sin mostrar nunca una ventana (programadores de tareas, servidores).\n");
 }
 
 QString TextoAyuda()

@@ -5,7 +5,7 @@
 #include "app/historial_cotizaciones.h"
 #include "app/programa.h"
 #include "data/registro_errores.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <QRegularExpression>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "app/fmt_moneda.h"
 #include "app/programa.h"
 #include "data/auditoria.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <QSet>
 

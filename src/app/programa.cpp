@@ -8,7 +8,7 @@
 #include "app/opciones_administrador.h"
 #include "app/precios_retenidos.h"
 #include "data/registro_errores.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/texto_visible.h"
 #include "startup/iniciar_sistema.h"
 

@@ -2,7 +2,7 @@
 
 #include "config/reglas_ajustes.h"
 #include "data/estilos_fallo.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <QCoreApplication>
 

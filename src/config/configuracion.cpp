@@ -1,7 +1,7 @@
 #include "config/configuracion.h"
 
 #include "data/estilos_fallo.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <optional>
 

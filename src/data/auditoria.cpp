@@ -3,7 +3,7 @@
 #include "data/estilos_fallo.h"
 #include "data/formatos_fecha.h"
 #include "data/nombre_ejecutable.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 void GrabaAccion(Contexto& ctx, const RelojServidor& FechaServidor, const QString& TC, const QString& IdComprobante,
                  QString& IdComplemento, bool EsAlta, bool EsModificacion, bool /*sexto*/, const QString& Detalle,

@@ -3,7 +3,7 @@
 #include "data/estilos_fallo.h"
 #include "data/formatos_fecha.h"
 #include "data/nombre_ejecutable.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/operador.h"
 #include "platform/transaccion.h"
 

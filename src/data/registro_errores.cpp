@@ -1,7 +1,7 @@
 #include "data/registro_errores.h"
 
 #include "data/reportar_error.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/archivo_regular.h"
 #include "platform/operador.h"
 #include "platform/texto_visible.h"

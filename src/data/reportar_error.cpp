@@ -1,7 +1,7 @@
 #include "data/reportar_error.h"
 
 #include "data/registro_errores.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -65,19 +65,24 @@ bool xResponde()
 }  // namespace
 #endif
 
-bool HayPantalla()
+PantallaAlcanzable pantallaAlcanzable()
 {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return true;
+    return PantallaAlcanzable::WaylandYX;
 #else
     const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
-    if (plataforma.startsWith("offscreen") || plataforma.startsWith("minimal")) { return false; }
+    if (plataforma.startsWith("offscreen") || plataforma.startsWith("minimal")) { return PantallaAlcanzable::Ninguna; }
     const bool wayland = waylandResponde();
     const bool x = xResponde();
-    // When only one of them answers, Qt is sent to it rather than trying the dead one first.
-    if (plataforma.isEmpty() && wayland != x) { qputenv("QT_QPA_PLATFORM", wayland ? "wayland" : "xcb"); }
-    return wayland || x;
+    if (wayland && x) { return PantallaAlcanzable::WaylandYX; }
+    if (wayland) { return PantallaAlcanzable::Wayland; }
+    return x ? PantallaAlcanzable::X : PantallaAlcanzable::Ninguna;
 #endif
 }
 
-void UsarPlataformaSinPantalla() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+void elegirPlataformaQt(PantallaAlcanzable pantalla)
+{
+    if (!qgetenv("QT_QPA_PLATFORM").isEmpty()) { return; }
+    if (pantalla == PantallaAlcanzable::Wayland) { qputenv("QT_QPA_PLATFORM", "wayland"); }
+    if (pantalla == PantallaAlcanzable::X) { qputenv("QT_QPA_PLATFORM", "xcb"); }
+}

@@ -5,7 +5,7 @@
 
 #include "config/configuracion.h"
 #include "data/estilos_fallo.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/texto_visible.h"
 #include "startup/valor_numerico.h"
 

@@ -1,7 +1,7 @@
 #include "startup/conexion_inicio.h"
 
 #include "data/cadenas_conexion.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "startup/politica_inicio.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "startup/dialogo_acceso.h"
 
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 DialogoAcceso& DialogoAccesoDe(Contexto& ctx)
 {

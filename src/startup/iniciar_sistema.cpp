@@ -1,7 +1,7 @@
 #include "startup/iniciar_sistema.h"
 
 #include "data/nombre_ejecutable.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "startup/conexion_inicio.h"
 #include "startup/dialogo_acceso.h"
 #include "startup/parametros_lanzamiento.h"

@@ -1,6 +1,6 @@
 #include "startup/parametros_lanzamiento.h"
 
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/error_ejecucion.h"
 #include "startup/politica_inicio.h"
 #include "startup/valor_numerico.h"

@@ -3,7 +3,7 @@
 #include "startup/conexion_inicio.h"
 
 #include "config/cargar_configuracion.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "startup/catalogo_busquedas.h"
 #include "startup/politica_inicio.h"
 

@@ -5,7 +5,7 @@
 #include "data/formatos_fecha.h"
 #include "data/nombre_ejecutable.h"
 #include "data/sentencias_sql.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 namespace {
 

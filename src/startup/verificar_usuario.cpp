@@ -1,7 +1,7 @@
 #include "startup/verificar_usuario.h"
 
 #include "data/registro_errores.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/operador.h"
 #include "startup/politica_inicio.h"
 

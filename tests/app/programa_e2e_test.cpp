@@ -1,6 +1,6 @@
-// The real program, run as a scheduler runs it: a copy of the executable in its
-// own folder (its embedded database beside it), no display, the service on a
-// local HTTPS server.
+// The real programs, run as a scheduler runs them: a copy of the executable alone
+// in its own folder (its embedded database beside it), no display, the service on
+// a local HTTPS server. CotizacionAuto unless a test says otherwise.
 #include "app/ajustes_aplicacion.h"
 #include "contexto_prueba.h"
 #include "support/corrida_programa.h"
@@ -233,22 +233,48 @@ TEST_F(ProgramaTest, UnaPantallaMuertaCuentaComoNinguna)
     EXPECT_EQ(filas(), 1);
 }
 
-// Without a display nothing can be shown, so a successful unattended run never
-// loads the window toolkit, even with the user-interface library beside it.
-TEST_F(ProgramaTest, ElModoDesatendidoSinPantallaNoCargaQtGuiNiWidgets)
+// The program for schedulers never loads the window toolkit.
+TEST_F(ProgramaTest, ElProgramaSinVentanasNoCargaQtGuiNiWidgets)
 {
-    const QString biblioteca = QStringLiteral(COTIZACION_EXE).section(u'/', 0, -2) + QStringLiteral("/libcotizacion_ui.so");
-    ASSERT_TRUE(QFile::copy(biblioteca, dir.path() + QStringLiteral("/libcotizacion_ui.so")));
+    ASSERT_TRUE(QFile::remove(exe));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE_SIN_VENTANAS), exe));
     ServidorHttps s(servicio(200));
     const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, {{QStringLiteral("LD_DEBUG"), QStringLiteral("libs")}});
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error.right(2000));
     // The dynamic loader names every library it opens.
     EXPECT_TRUE(c.error.contains(QStringLiteral("libQt6Core"))) << "LD_DEBUG gave no list";
-    for (const char* nombre : {"libQt6Gui", "libQt6Widgets", "libcotizacion_ui"}) {
+    for (const char* nombre : {"libQt6Gui", "libQt6Widgets"}) {
         EXPECT_FALSE(c.error.contains(QLatin1String(nombre))) << nombre;
     }
 }
 
+
+// Each program works copied alone into an empty folder: both record unattended,
+// and CotizacionAuto shows its window on a display (still up when the run is
+// stopped after a few seconds, where a missing piece would end it at once).
+TEST_F(ProgramaTest, CadaProgramaFuncionaCopiadoSoloEnUnaCarpetaVacia)
+{
+    ServidorHttps s(servicio(200));
+    for (const QString& origen : {QStringLiteral(COTIZACION_EXE), QStringLiteral(COTIZACION_EXE_SIN_VENTANAS)}) {
+        QTemporaryDir carpeta;
+        const QString copia = carpeta.filePath(QFileInfo(origen).fileName());
+        ASSERT_TRUE(QFile::copy(origen, copia));
+        QProcessEnvironment entorno = EntornoCorrida(carpeta.path());
+        entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), s.urlBase());
+        entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), s.archivoCA());
+        const Corrida c = CorrerPrograma(copia, {QStringLiteral("@ParametroAdicional=AUTO;")}, entorno, carpeta.path(), limiteMs);
+        EXPECT_EQ(c.estado, 0) << qPrintable(origen) << ' ' << qPrintable(c.error);
+        EXPECT_TRUE(c.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(c.salida);
+    }
+
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) { GTEST_SKIP() << "xvfb-run missing"; }
+    delante = {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-nolisten tcp"),
+               QStringLiteral("timeout"), QStringLiteral("5")};
+    const Corrida ventana = correr({}, &s);
+    // timeout's status for a program it had to stop.
+    EXPECT_EQ(ventana.estado, 124) << qPrintable(ventana.error);
+    EXPECT_FALSE(ventana.error.contains(QStringLiteral("pantalla"))) << qPrintable(ventana.error);
+}
 
 TEST_F(ProgramaTest, UnaRespuestaDaniadaNoGrabaNingunPrecio)
 {
@@ -664,8 +690,6 @@ TEST_F(ProgramaTest, UnUsuarioQueNoPasaSinPantallaTerminaEnSeguida)
 TEST_F(ProgramaTest, ConPantallaElModoDesatendidoNoEsperaANadie)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) { GTEST_SKIP() << "xvfb-run missing"; }
-    const QString biblioteca = QStringLiteral(COTIZACION_EXE).section(u'/', 0, -2) + QStringLiteral("/libcotizacion_ui.so");
-    ASSERT_TRUE(QFile::copy(biblioteca, dir.path() + QStringLiteral("/libcotizacion_ui.so")));
     delante = {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-nolisten tcp")};
     limiteMs = 30000;
     ServidorHttps s(servicio(200));

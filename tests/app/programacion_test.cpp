@@ -54,7 +54,7 @@ TEST(Programacion, TodosLosEjemplosPasanLaMismaLineaPorElEntorno)
     const QString unidad = leer(QStringLiteral("cotizacion-auto.service"));
     EXPECT_TRUE(unidad.contains(QStringLiteral("EnvironmentFile=/etc/cotizacion-auto.env")));
     EXPECT_TRUE(unidad.contains(QStringLiteral("UnsetEnvironment=DISPLAY WAYLAND_DISPLAY")));
-    EXPECT_TRUE(unidad.contains(QStringLiteral("\nExecStart=/opt/cotizacion/CotizacionAuto\n")));
+    EXPECT_TRUE(unidad.contains(QStringLiteral("\nExecStart=/opt/cotizacion/cotizacion-auto\n")));
     EXPECT_TRUE(leer(QStringLiteral("cotizacion-auto-cron.sh")).contains(QStringLiteral("set -a\n. /etc/cotizacion-auto.env\nset +a")));
     for (const char* archivo : {"cotizacion-auto.service", "cotizacion-auto.cron", "cotizacion-auto-cron.sh", "tarea-windows.cmd"}) {
         EXPECT_FALSE(leer(QLatin1String(archivo)).contains(QStringLiteral("@Password"))) << archivo;
@@ -69,7 +69,7 @@ TEST(Programacion, LasUnidadesDeSystemdSonValidas)
     // The program's path must exist for the check: point the unit at this build's.
     for (const char* nombre : {"cotizacion-auto.service", "cotizacion-auto.timer", "cotizacion-auto-fallo@.service"}) {
         QString texto = leer(QLatin1String(nombre));
-        texto.replace(QStringLiteral("/opt/cotizacion/CotizacionAuto"), QStringLiteral(COTIZACION_EXE));
+        texto.replace(QStringLiteral("/opt/cotizacion/cotizacion-auto"), QStringLiteral(COTIZACION_EXE_SIN_VENTANAS));
         escribir(dir.path() + u'/' + QLatin1String(nombre), texto);
     }
     QProcess p;
@@ -112,7 +112,7 @@ TEST(Programacion, LaLineaDeCronGrabaComoEstaEscrita)
     const QString registros = dir.path() + QStringLiteral("/log/cotizacion-auto");
     const QString entorno = dir.path() + QStringLiteral("/cotizacion-auto.env");
     ASSERT_TRUE(QDir().mkpath(programa));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE), programa + QStringLiteral("/CotizacionAuto")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE_SIN_VENTANAS), programa + QStringLiteral("/cotizacion-auto")));
     // The wrapper with this machine's folders in place of /opt, /etc and /var/log.
     QString envoltorio = leer(QStringLiteral("cotizacion-auto-cron.sh"));
     envoltorio.replace(QStringLiteral("/opt/cotizacion"), programa)
@@ -129,7 +129,7 @@ TEST(Programacion, LaLineaDeCronGrabaComoEstaEscrita)
     linea.remove(QRegularExpression(QStringLiteral("@Server=[^;]*;\\s*")));
     const QString base = QRegularExpression(QStringLiteral("@DbName=([^;]*);")).match(linea).captured(1).trimmed();
     QProcess crear;
-    crear.start(programa + QStringLiteral("/CotizacionAuto"), {QStringLiteral("--crear-base"), base});
+    crear.start(programa + QStringLiteral("/cotizacion-auto"), {QStringLiteral("--crear-base"), base});
     ASSERT_TRUE(crear.waitForFinished(60000));
     ASSERT_EQ(crear.exitCode(), 0) << crear.readAllStandardError().constData();
     // With the example's proxy line, pointed at a local proxy: the cron line must

@@ -3,7 +3,7 @@
 // "RI_RERIROZAZORI") with a scripted operator, and small helpers to put rows into
 // the configuration table and read them back.
 #include "support/contexto_prueba.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <gtest/gtest.h>
 

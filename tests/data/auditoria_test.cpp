@@ -2,7 +2,7 @@
 // statement's eleven literals and what the row holds.
 #include "data/auditoria.h"
 #include "data/nombre_ejecutable.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "contexto_prueba.h"
 #include "data/traduccion_sqlite.h"
 

@@ -1,6 +1,9 @@
 // The suite's small components: text and number helpers, the password cipher as
 // the program uses it, the INI reader and the wait window's forwarding.
-#include "data/componentes.h"
+#include "data/cUtilidades.h"
+#include "data/cArchivoIni.h"
+#include "data/cEquipo.h"
+#include "data/cVentanaEspera.h"
 #include "support/contexto_prueba.h"
 #include "support/operador_guionado.h"
 #include "platform/windows1252.h"

@@ -4,7 +4,7 @@
 #include "data/ejecucion_guardada.h"
 #include "data/formatos_fecha.h"
 #include "data/nombre_ejecutable.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "contexto_prueba.h"
 
 #include <gtest/gtest.h>

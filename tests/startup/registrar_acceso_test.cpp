@@ -1,7 +1,7 @@
 // The access log's row and the task lookup on the embedded database.
 #include "startup/registrar_acceso.h"
 #include "data/nombre_ejecutable.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "contexto_prueba.h"
 #include "data/traduccion_sqlite.h"
 

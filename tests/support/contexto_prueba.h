@@ -1,7 +1,7 @@
 #pragma once
 // A program context on a throw-away folder with the embedded database, the
 // Spanish–Argentina regional settings and a scripted operator.
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "operador_guionado.h"
 
 #include <QTemporaryDir>

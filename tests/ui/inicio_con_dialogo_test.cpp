@@ -1,7 +1,7 @@
 // The whole start-up with the real access dialog (offscreen) and the real
 // registration: an operator types into the dialog while it is shown modally.
-#include "access/dialogo_acceso_qt.h"
-#include "access/frmAcceso.h"
+#include "ui/dialogo_acceso_qt.h"
+#include "ui/frmAcceso.h"
 #include "access/registro_bases.h"
 #include "contexto_prueba.h"
 #include "startup/iniciar_sistema.h"

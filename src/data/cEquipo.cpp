@@ -1,5 +1,5 @@
 // cEquipo: facts about the workstation and opening a document or web address.
-#include "data/componentes.h"
+#include "data/cEquipo.h"
 
 #include "platform/operador.h"
 

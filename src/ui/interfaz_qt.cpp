@@ -1,11 +1,11 @@
 // The user-interface library's factories (see app/interfaz_usuario.h).
 #include "app/interfaz_usuario.h"
 
-#include "access/dialogo_acceso_qt.h"
-#include "app/frmCotizacionAuto.h"
+#include "ui/dialogo_acceso_qt.h"
+#include "ui/frmCotizacionAuto.h"
 #include "app/programa.h"
-#include "data/sesion.h"
-#include "platform/operador_qt.h"
+#include "data/contexto.h"
+#include "ui/operador_qt.h"
 #include "startup/dialogo_acceso.h"
 
 #include <QApplication>
@@ -60,8 +60,8 @@ public:
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT InterfazUsuario* cotizacion_interfaz_usuario()
+InterfazUsuario& interfazConVentanas()
 {
     static InterfazQt interfaz;
-    return &interfaz;
+    return interfaz;
 }

@@ -1,5 +1,5 @@
 // cUtilidades: text, number and path helpers and the password cipher.
-#include "data/componentes.h"
+#include "data/cUtilidades.h"
 
 #include "platform/error_ejecucion.h"
 

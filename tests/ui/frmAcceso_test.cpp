@@ -1,5 +1,5 @@
-#include "access/dialogo_acceso_qt.h"
-#include "access/frmAcceso.h"
+#include "ui/dialogo_acceso_qt.h"
+#include "ui/frmAcceso.h"
 
 #include "contexto_prueba.h"
 

@@ -1,7 +1,7 @@
-#include "access/dialogo_acceso_qt.h"
+#include "ui/dialogo_acceso_qt.h"
 
-#include "access/frmAcceso.h"
-#include "data/sesion.h"
+#include "ui/frmAcceso.h"
+#include "data/contexto.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,7 +3,14 @@
 // component instances, created on first use and kept for the whole run.
 #include "data/ajustes_sesion.h"
 #include "data/cSesionDatos.h"
-#include "data/componentes.h"
+#include "data/ajustes_aplicacion.h"
+#include "data/cArchivoIni.h"
+#include "data/cConsultas.h"
+#include "data/cEquipo.h"
+#include "data/cRutaAplicacion.h"
+#include "data/cUtilidades.h"
+#include "data/cVentanaEspera.h"
+#include "data/globales_sesion.h"
 #include "data/sentencias_sql.h"
 #include "platform/operador.h"
 #include "platform/regional.h"
@@ -14,43 +21,6 @@
 #include <memory>
 
 class DialogoAcceso;
-
-struct GlobalesSesion {
-    QString UsuarioActual;
-    QString ClaveActual;
-    QString ParametroAdicional;
-    QString MenuInicial;
-    QString CajaActual;  // the start-up sets "1" when the launch line has no "@Caja"
-    QString SeccionEquipo;
-    double BarrasPlanas = 1;
-    QString CadenaDSN;
-    int16_t TiempoEspera = 90;
-    uint32_t ColorFondo = 0xFFFFFF;
-    uint32_t ColorLetra = 0;
-    QString ProcesoLoteActual;  // nothing in this utility sets it
-};
-
-// Settings of this utility, from RK204MX.INI [CotizacionAuto] and the environment,
-// that the layers below the utility's own code read (app/ajustes_aplicacion.h
-// holds the rest).
-struct AjustesAplicacion {
-    QString DriverSqlServer = QStringLiteral("FreeTDS");
-    QString DriverOracle = QStringLiteral("Oracle");
-    CifradoSql CifradoSqlServer = CifradoSql::Obligatorio;
-    QString ArchivoCASqlServer;  // empty: the system's store
-    QString ClaveCifrado;
-    QString ClaveBaseDatos;     // password of the database login; empty: the database's name
-    QString ClaveEstadisticas;  // password of the statistics database's login; empty: its name
-    QString UsuarioIni = QStringLiteral("Korvane");  // the INI's composed line, when its key is missing
-    QString ClaveIni = QStringLiteral("pardelo");
-    // The access dialog's product name (empty: the application's name) and the
-    // suite's web address behind its link (empty: no link).
-    QString NombreProducto;
-    QString DireccionWeb;
-    // Every key the settings' load asked for: a key or variable that is none of
-    // them is a slip that the load warns about.
-    QStringList ClavesConocidas;
-};
 
 class Contexto {
 public:

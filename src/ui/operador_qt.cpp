@@ -1,4 +1,4 @@
-#include "platform/operador_qt.h"
+#include "ui/operador_qt.h"
 
 #include "platform/texto_visible.h"
 

@@ -1,6 +1,6 @@
 // The operator on screen, driven like a user would: the box is found while it is
 // modal and one of its buttons is clicked.
-#include "platform/operador_qt.h"
+#include "ui/operador_qt.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 // cVentanaEspera: the start-up's wait window, shown by the operator.
-#include "data/componentes.h"
+#include "data/cVentanaEspera.h"
 
 #include "platform/operador.h"
 

@@ -1,4 +1,4 @@
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 Contexto::Contexto(QString carpetaAplicacion, std::unique_ptr<Operador> operador, ConfiguracionRegional reg)
     : regional(std::move(reg)), carpeta_(std::move(carpetaAplicacion)), operador_(std::move(operador))

@@ -1,17 +1,19 @@
-// The exchange-rate utility: records today's rates of the dollar, the euro and the
-// real in TA_COTIZACION, in a window or, with "@ParametroAdicional", unattended.
+// What both programs run: the options, the settings, then the window or the
+// unattended recording.
 //
 // Without a reachable display nothing can ever be shown, so the run uses a plain
-// QCoreApplication and never loads the user-interface library (Qt Gui and
-// Widgets). With a display the library is loaded first and makes the application
-// with widgets, the operator on screen and the access dialog.
+// QCoreApplication and never touches the user-interface library (Qt Gui and
+// Widgets). With a display, CotizacionAuto's library makes the application with
+// widgets, the operator on screen and the access dialog.
+#include "app/programa_principal.h"
+
 #include "app/ajustes_aplicacion.h"
 #include "app/interfaz_usuario.h"
 #include "app/opciones_administrador.h"
 #include "app/opciones_con_inicio.h"
 #include "app/programa.h"
 #include "data/registro_errores.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 #include "platform/pantalla.h"
 #include "platform/texto_visible.h"
 #include "platform/traducciones_qt.h"
@@ -45,7 +47,9 @@ void filtrarAvisosQt(QtMsgType tipo, const QMessageLogContext& contexto, const Q
     std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(tipo, contexto, texto)));
 }
 
-int ejecutarPrograma(int argc, char** argv)
+}  // namespace
+
+int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
 {
     // A mistyped option must not run the start-up as a launch line.
     QStringList argumentosLinea;
@@ -56,11 +60,12 @@ int ejecutarPrograma(int argc, char** argv)
     // compiling them to machine code costs more than it saves.
     if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT")) { qputenv("QT_ENABLE_REGEXP_JIT", "0"); }
     InterfazUsuario* interfaz = nullptr;
-    if (HayPantalla()) {
-        QString motivo;
-        interfaz = CargarInterfazUsuario(motivo);
-        // Without its library nothing can be shown: the run goes on as without a display.
-        if (!interfaz) { escribirEnSalidaError(motivo); }
+    if (conVentanas) {
+        const PantallaAlcanzable pantalla = pantallaAlcanzable();
+        if (hayPantalla(pantalla)) {
+            elegirPlataformaQt(pantalla);
+            interfaz = conVentanas;
+        }
     }
     const std::unique_ptr<QCoreApplication> app =
         interfaz ? interfaz->crearAplicacion(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
@@ -108,11 +113,8 @@ int ejecutarPrograma(int argc, char** argv)
                                   aceptarRetenidos);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+[[noreturn]] void terminarPrograma(int codigo)
 {
-    const int codigo = ejecutarPrograma(argc, argv);
     // Everything of the program's own is closed by now: the databases, the log,
     // the windows. What the libraries would still do at
     // exit only frees memory, which the system takes back faster.

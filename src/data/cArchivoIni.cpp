@@ -1,7 +1,7 @@
 // cArchivoIni: reads a key of an INI file the way Windows does (sections and keys
 // compared without letter case, blanks around "=" dropped, ";" comment lines,
 // enclosing quotes removed).
-#include "data/componentes.h"
+#include "data/cArchivoIni.h"
 
 #include "platform/windows1252.h"
 

@@ -1,8 +1,8 @@
-#include "access/frmAcceso.h"
+#include "ui/frmAcceso.h"
 
 #include "access/abrir_archivo.h"
 #include "access/acceso_directo.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

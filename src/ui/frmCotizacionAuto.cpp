@@ -1,9 +1,9 @@
-#include "app/frmCotizacionAuto.h"
+#include "ui/frmCotizacionAuto.h"
 
 #include "app/cotizacion_del_dia.h"
 #include "app/obtener_cotizacion.h"
 #include "app/precios_retenidos.h"
-#include "data/sesion.h"
+#include "data/contexto.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

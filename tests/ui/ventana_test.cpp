@@ -1,7 +1,7 @@
 #include "app/ajustes_aplicacion.h"
 #include "app/cotizacion_del_dia.h"
 #include "app/fecha_servidor.h"
-#include "app/frmCotizacionAuto.h"
+#include "ui/frmCotizacionAuto.h"
 #include "app/programa.h"
 #include "data/traduccion_sqlite.h"
 

@@ -1,0 +1,5 @@
+// cotizacion-auto: CotizacionAuto without windows, for schedulers and the
+// administrator's options. It links Qt Core only.
+#include "app/programa_principal.h"
+
+int main(int argc, char** argv) { terminarPrograma(ejecutarPrograma(argc, argv, nullptr)); }

@@ -1,0 +1,27 @@
+#pragma once
+#include "data/cSesionDatos.h"
+
+#include <QString>
+#include <QStringList>
+
+// Settings of this utility, from RK204MX.INI [CotizacionAuto] and the environment,
+// that the layers below the utility's own code read (app/ajustes_aplicacion.h
+// holds the rest).
+struct AjustesAplicacion {
+    QString DriverSqlServer = QStringLiteral("FreeTDS");
+    QString DriverOracle = QStringLiteral("Oracle");
+    CifradoSql CifradoSqlServer = CifradoSql::Obligatorio;
+    QString ArchivoCASqlServer;  // empty: the system's store
+    QString ClaveCifrado;
+    QString ClaveBaseDatos;     // password of the database login; empty: the database's name
+    QString ClaveEstadisticas;  // password of the statistics database's login; empty: its name
+    QString UsuarioIni = QStringLiteral("Korvane");  // the INI's composed line, when its key is missing
+    QString ClaveIni = QStringLiteral("pardelo");
+    // The access dialog's product name (empty: the application's name) and the
+    // suite's web address behind its link (empty: no link).
+    QString NombreProducto;
+    QString DireccionWeb;
+    // Every key the settings' load asked for: a key or variable that is none of
+    // them is a slip that the load warns about.
+    QStringList ClavesConocidas;
+};

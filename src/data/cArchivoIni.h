@@ -1,0 +1,38 @@
+#pragma once
+// The suite's reader of INI files, as Windows reads them.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+class cArchivoIni {
+public:
+    explicit cArchivoIni(QString carpeta = QString());  // where RK204MX.INI lives
+    QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
+                      const QString& predeterminado) const;
+    // The sections of the file, each with its keys, in the file's order; none when
+    // the file is missing or cannot be read.
+    struct SeccionIni {
+        QString nombre;
+        QStringList claves;
+    };
+    std::vector<SeccionIni> Secciones(const QString& archivo) const;
+
+private:
+    // The names last listed in a folder, kept while the folder is unchanged (same
+    // modification and change times), so that a missing file's lookups do not
+    // list the folder again for every key.
+    struct Listado {
+        QString carpeta;
+        qint64 modificada = -1;
+        qint64 cambiada = -1;
+        QStringList nombres;
+    };
+    QString buscarArchivo(const QString& ruta) const;
+    // The file's text, null when it is missing or cannot be read.
+    QString leerTexto(const QString& archivo) const;
+
+    QString carpeta_;
+    mutable Listado listado_;
+};
