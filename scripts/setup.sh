@@ -4,7 +4,7 @@
 # needs neither root nor the network.
 set -euo pipefail
 PAQUETES=(
-  build-essential clang cmake ninja-build pkg-config
+  build-essential clang clang-format cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n unixodbc-dev odbcinst libsqliteodbc tdsodbc
   libcurl4-openssl-dev libssl-dev ca-certificates curl

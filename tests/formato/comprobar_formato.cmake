@@ -1,0 +1,27 @@
+# Fails, naming each file, when a C++ file of the project is not laid out as
+# .clang-format says. To lay them out: the command this prints.
+# Run as: cmake -DRAIZ=<project> -DCLANG_FORMAT=<clang-format> -P comprobar_formato.cmake
+if(NOT CLANG_FORMAT)
+  message(FATAL_ERROR "clang-format was not found (scripts/setup.sh installs it)")
+endif()
+set(_archivos)
+foreach(_carpeta src tests bench fuzz)
+  file(GLOB_RECURSE _encontrados ${RAIZ}/${_carpeta}/*.cpp ${RAIZ}/${_carpeta}/*.h)
+  list(APPEND _archivos ${_encontrados})
+endforeach()
+# The layer check's test tree holds stray includes on purpose, each on a known line.
+list(FILTER _archivos EXCLUDE REGEX "/tests/capas/")
+set(_desordenados)
+foreach(_archivo IN LISTS _archivos)
+  execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${_archivo}
+                  RESULT_VARIABLE _estado OUTPUT_QUIET ERROR_QUIET)
+  if(NOT _estado EQUAL 0)
+    file(RELATIVE_PATH _relativo ${RAIZ} ${_archivo})
+    list(APPEND _desordenados ${_relativo})
+  endif()
+endforeach()
+if(_desordenados)
+  list(JOIN _desordenados "\n  " _lista)
+  message(FATAL_ERROR "Not laid out as .clang-format says:\n  ${_lista}\n"
+                      "Lay them out with: ${CLANG_FORMAT} -i <file>...")
+endif()
