@@ -76,7 +76,10 @@ double medirCliente(bool ingenuo, const ServidorHttps& s, int veces)
         const auto r = ingenuo ? ObtenerSecuencialSinReuso(urls(s), o) : ObtenerVarios(urls(s), o);
         tiempos.push_back(t.nsecsElapsed() / 1e6);
         for (const auto& x : r) {
-            if (!x.ok) { std::fprintf(stderr, "request failed: %s\n", qPrintable(x.error)); std::exit(1); }
+            if (!x.ok) {
+                std::fprintf(stderr, "request failed: %s\n", qPrintable(x.error));
+                std::exit(1);
+            }
         }
     }
     return mediana(tiempos);

@@ -110,17 +110,22 @@ int main(int argc, char** argv)
     const std::string salida = texto(carpeta.filePath(QStringLiteral("salida.txt")));
 
     ServidorHttps s(servicio(), 0);
-    const std::vector<std::string> entornoPrograma = {
-        "TEMP=" + texto(carpeta.path()), "TMP=" + texto(carpeta.path()), "COTIZACION_URLSERVICIO=" + texto(s.urlBase()),
-        "COTIZACION_ARCHIVOCA=" + texto(s.archivoCA())};
+    const std::vector<std::string> entornoPrograma = {"TEMP=" + texto(carpeta.path()), "TMP=" + texto(carpeta.path()),
+                                                      "COTIZACION_URLSERVICIO=" + texto(s.urlBase()),
+                                                      "COTIZACION_ARCHIVOCA=" + texto(s.archivoCA())};
     const std::vector<std::string> programa = {texto(exe), "@ParametroAdicional=AUTO;"};
 
     const std::string baseHerramientas = texto(carpeta.filePath(QStringLiteral("herramientas.sqlite")));
-    const std::vector<std::string> curl = {
-        "/usr/bin/curl", "--parallel", "--silent", "--show-error", "--fail", "--cacert", texto(s.archivoCA()),
-        texto(s.urlBase() + QStringLiteral("/v1/dolares/oficial")),
-        texto(s.urlBase() + QStringLiteral("/v1/cotizaciones/eur")),
-        texto(s.urlBase() + QStringLiteral("/v1/cotizaciones/brl"))};
+    const std::vector<std::string> curl = {"/usr/bin/curl",
+                                           "--parallel",
+                                           "--silent",
+                                           "--show-error",
+                                           "--fail",
+                                           "--cacert",
+                                           texto(s.archivoCA()),
+                                           texto(s.urlBase() + QStringLiteral("/v1/dolares/oficial")),
+                                           texto(s.urlBase() + QStringLiteral("/v1/cotizaciones/eur")),
+                                           texto(s.urlBase() + QStringLiteral("/v1/cotizaciones/brl"))};
     const std::vector<std::string> sqlite = {
         "/usr/bin/sqlite3", baseHerramientas,
         "CREATE TABLE IF NOT EXISTS TA_COTIZACION (ID INTEGER PRIMARY KEY, FECHA_HORA TEXT, MONEDA2 TEXT, "
@@ -156,9 +161,7 @@ int main(int argc, char** argv)
     for (const QByteArray& linea : registro.readAll().split('\n')) {
         if (!linea.contains("calling init:")) { continue; }
         ++bibliotecas;
-        if (linea.contains("libQt6Gui") || linea.contains("libQt6Widgets")) {
-            gui = true;
-        }
+        if (linea.contains("libQt6Gui") || linea.contains("libQt6Widgets")) { gui = true; }
     }
 
     const double mp = mediana(tPrograma), mh = mediana(tPar);

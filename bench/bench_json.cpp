@@ -43,8 +43,8 @@ std::string documentoDeRespuestas(int64_t tamano)
         if (k > 0) { doc += ",\n"; }
         doc += "{\"moneda\":\"USD\",\"casa\":\"oficial\",\"nombre\":\"Oficial\",\"compra\":" +
                std::to_string(1000 + k % 997) + "." + std::to_string(k % 100) +
-               ",\"venta\":" + std::to_string(1050 + k % 991) + ".5,\"fechaActualizacion\":\"2026-12-11T14:57:" +
-               std::to_string(10 + k % 50) + ".000Z\"}";
+               ",\"venta\":" + std::to_string(1050 + k % 991) +
+               ".5,\"fechaActualizacion\":\"2026-12-11T14:57:" + std::to_string(10 + k % 50) + ".000Z\"}";
     }
     doc += "]";
     return doc;
@@ -109,9 +109,9 @@ void medirNlohmann(benchmark::State& state, Generador generar)
 // One answer of the service, as the web query reads it three times per recording.
 void medirRespuestaUnica(benchmark::State& state)
 {
-    const QString texto = QStringLiteral(
-        R"({"moneda":"USD","casa":"oficial","nombre":"Oficial","compra":1010.5,"venta":1060.5,)"
-        R"("fechaActualizacion":"2026-12-11T14:57:00.000Z"})");
+    const QString texto =
+        QStringLiteral(R"({"moneda":"USD","casa":"oficial","nombre":"Oficial","compra":1010.5,"venta":1060.5,)"
+                       R"("fechaActualizacion":"2026-12-11T14:57:00.000Z"})");
     for (auto _ : state) {
         Moneda venta = JsonLeer(texto)["venta"].aMoneda();
         benchmark::DoNotOptimize(venta);
@@ -122,13 +122,29 @@ void medirRespuestaUnica(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(medirRespuestaUnica);
-BENCHMARK_CAPTURE(medirJsonLeer, Respuestas, documentoDeRespuestas)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(medirJsonLeerDesdeUtf8, Respuestas, documentoDeRespuestas)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(medirJsonLeer, Respuestas, documentoDeRespuestas)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(medirJsonLeerDesdeUtf8, Respuestas, documentoDeRespuestas)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond);
 #ifdef COTIZACION_CON_NLOHMANN
-BENCHMARK_CAPTURE(medirNlohmann, Respuestas, documentoDeRespuestas)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(medirNlohmann, Respuestas, documentoDeRespuestas)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK_CAPTURE(medirJsonLeer, Textos, documentoDeTextos)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(medirJsonLeerDesdeUtf8, Textos, documentoDeTextos)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(medirJsonLeerDesdeUtf8, Textos, documentoDeTextos)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond);
 #ifdef COTIZACION_CON_NLOHMANN
 BENCHMARK_CAPTURE(medirNlohmann, Textos, documentoDeTextos)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 #endif

@@ -22,7 +22,10 @@ QString convertAnidados(int n)
     return "SELECT " + QString("CONVERT(VARCHAR(10), ").repeated(n) + "f" + QString(", 103)").repeated(n) + " FROM t";
 }
 
-QString comparaciones(int n) { return "SELECT * FROM t WHERE " + QString("(a = 'x' OR b.c <> d) AND ").repeated(n) + "1=1"; }
+QString comparaciones(int n)
+{
+    return "SELECT * FROM t WHERE " + QString("(a = 'x' OR b.c <> d) AND ").repeated(n) + "1=1";
+}
 
 template <QString (*sentencia)(int)>
 void traducir(benchmark::State& estado)
@@ -40,7 +43,11 @@ void traducir(benchmark::State& estado)
     estado.counters["KB"] = double(sql.size()) / 1024;
 }
 
-BENCHMARK(traducir<convertSinCerrar>)->RangeMultiplier(4)->Range(128, 8192)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(traducir<convertSinCerrar>)
+    ->RangeMultiplier(4)
+    ->Range(128, 8192)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 // 1000 nested parentheses at most, as SQLite takes.
 BENCHMARK(traducir<convertAnidados>)->RangeMultiplier(2)->Range(62, 496)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(traducir<comparaciones>)->RangeMultiplier(4)->Range(128, 8192)->Complexity()->Unit(benchmark::kMillisecond);

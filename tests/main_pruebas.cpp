@@ -1,7 +1,7 @@
 // Entry point of the test programs of every layer but the windows: a plain Qt
 // core application, as an unattended run has. They never link Qt Widgets.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {

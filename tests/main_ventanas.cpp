@@ -1,7 +1,7 @@
 // Entry point of the windows' tests: a Qt application with widgets on the
 // offscreen platform (windows and message boxes are real, no display needed).
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {

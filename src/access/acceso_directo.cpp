@@ -1,7 +1,7 @@
 #include "access/acceso_directo.h"
 
-#include "data/estilos_fallo.h"
 #include "data/contexto.h"
+#include "data/estilos_fallo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,11 +20,20 @@ QString valorCadena(const QString& texto)
     QString v;
     for (QChar c : texto) {
         switch (c.unicode()) {
-        case u'\\': v += QStringLiteral("\\\\"); break;
-        case u'\n': v += QStringLiteral("\\n"); break;
-        case u'\r': v += QStringLiteral("\\r"); break;
-        case u'\t': v += QStringLiteral("\\t"); break;
-        default: v += c;
+            case u'\\':
+                v += QStringLiteral("\\\\");
+                break;
+            case u'\n':
+                v += QStringLiteral("\\n");
+                break;
+            case u'\r':
+                v += QStringLiteral("\\r");
+                break;
+            case u'\t':
+                v += QStringLiteral("\\t");
+                break;
+            default:
+                v += c;
         }
     }
     return v;
@@ -55,10 +64,7 @@ QString iconoPrograma(const QString& ejecutable)
     return QString();
 }
 
-[[noreturn]] void fallo(int numero, const QString& texto)
-{
-    throw ErrorEjecucion(numero, texto, OrigenAccesoDirecto);
-}
+[[noreturn]] void fallo(int numero, const QString& texto) { throw ErrorEjecucion(numero, texto, OrigenAccesoDirecto); }
 
 }  // namespace
 
@@ -95,7 +101,8 @@ void CrearAccesoDirecto(Contexto& ctx, const QString& carpetaEscritorio, const Q
     if (!pasoReportado(ctx, rutina, [&] {
             // Written whole and then put in place: a second press replaces the entry.
             QSaveFile salida(archivo);
-            const QByteArray contenido = EntradaEscritorio(nombre.trimmed(), ejecutable, iconoPrograma(ejecutable)).toUtf8();
+            const QByteArray contenido =
+                EntradaEscritorio(nombre.trimmed(), ejecutable, iconoPrograma(ejecutable)).toUtf8();
             if (!salida.open(QIODevice::WriteOnly) || salida.write(contenido) != contenido.size() || !salida.commit()) {
                 fallo(75, QStringLiteral("No se pudo escribir el acceso directo ") + archivo + QStringLiteral(": ") +
                               salida.errorString());

@@ -108,14 +108,14 @@ namespace {
 bool esErrorIgnorado(int numero)
 {
     switch (numero) {
-    case err::ObjetoCerrado:
-    case err::ErrorRpc:
-    case err::Error1056:
-    case err::Error440:
-    case err::Error20480:
-        return true;
-    default:
-        return false;
+        case err::ObjetoCerrado:
+        case err::ErrorRpc:
+        case err::Error1056:
+        case err::Error440:
+        case err::Error20480:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -123,7 +123,8 @@ bool esErrorIgnorado(int numero)
 QString claveConexion(const QString& baseDatos, const QString& servidor)
 {
     const QString s = servidor.toUpper().trimmed();
-    return baseDatos.toUpper().trimmed() + QStringLiteral(" / ") + s.left(s.indexOf(u':') < 0 ? s.size() : s.indexOf(u':'));
+    return baseDatos.toUpper().trimmed() + QStringLiteral(" / ") +
+           s.left(s.indexOf(u':') < 0 ? s.size() : s.indexOf(u':'));
 }
 
 // The suite's ODBC program in the application folder: "ODBC.exe", or "ODBC" on
@@ -155,8 +156,8 @@ bool ControlAcceso::pasoRegistro(const std::function<void()>& paso)
     } catch (const ErrorEjecucion& e) {
         if (esErrorIgnorado(e.numero())) { return true; }
         const QString numero = (e.numero() >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.numero());
-        ctx_.operador().mensaje(QStringLiteral("SQL Server start failed.  ") + u'\r' + QStringLiteral("SQL-DMO error:  ") +
-                                    numero + u' ' + e.descripcion(),
+        ctx_.operador().mensaje(QStringLiteral("SQL Server start failed.  ") + u'\r' +
+                                    QStringLiteral("SQL-DMO error:  ") + numero + u' ' + e.descripcion(),
                                 estilo::SoloOk, QCoreApplication::applicationName());
         return false;
     }
@@ -172,7 +173,8 @@ bool ControlAcceso::registrarHastaGrabar()
     // An error that is not passed over is shown and the registration goes on with
     // the steps after the record (true).
     QString clave;
-    if (!pasoRegistro([&] { clave = claveConexion(vista_.texto(CajaAcceso::BaseDatos), vista_.texto(CajaAcceso::Servidor)); })) {
+    if (!pasoRegistro(
+            [&] { clave = claveConexion(vista_.texto(CajaAcceso::BaseDatos), vista_.texto(CajaAcceso::Servidor)); })) {
         return true;
     }
 
@@ -186,8 +188,8 @@ bool ControlAcceso::registrarHastaGrabar()
         return true;
     }
     if (yaExiste) {
-        ctx_.operador().mensaje(QStringLiteral("La conexion que intenta registrar ya existe "), estilo::IconoInformacion,
-                                QStringLiteral("Atencion"));
+        ctx_.operador().mensaje(QStringLiteral("La conexion que intenta registrar ya existe "),
+                                estilo::IconoInformacion, QStringLiteral("Atencion"));
         return false;
     }
 
@@ -199,7 +201,8 @@ bool ControlAcceso::registrarHastaGrabar()
     }
 
     if (!pasoRegistro([&] {
-            for (CajaAcceso caja : {CajaAcceso::Servidor, CajaAcceso::Usuario, CajaAcceso::Clave, CajaAcceso::BaseDatos}) {
+            for (CajaAcceso caja :
+                 {CajaAcceso::Servidor, CajaAcceso::Usuario, CajaAcceso::Clave, CajaAcceso::BaseDatos}) {
                 vista_.escribir(caja, vista_.texto(caja).trimmed());
             }
         })) {

@@ -44,7 +44,8 @@ QByteArray LeerRegistroBases(const QString& ruta)
     QFile archivo;
     QString causa;
     if (!AbrirArchivoRegular(archivo, ruta, QIODevice::ReadOnly, &causa)) {
-        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa, OrigenRegistro);
+        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa,
+                             OrigenRegistro);
     }
     QByteArray contenido = archivo.readAll();
     if (archivo.error() != QFileDevice::NoError) {
@@ -72,19 +73,22 @@ void GrabarConexion(Contexto& ctx, const QString& clave, const QString& baseDato
     QFile archivo;
     QString causa;
     if (!AbrirArchivoRegular(archivo, ruta, QIODevice::ReadWrite, &causa)) {
-        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa, OrigenRegistro);
+        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa,
+                             OrigenRegistro);
     }
     // A last line without its line end would join the new record.
     if (archivo.size() > 0) {
         char ultimo = 0;
         if (!archivo.seek(archivo.size() - 1) || !archivo.getChar(&ultimo)) {
-            throw ErrorEjecucion(57, QStringLiteral("No se pudo leer el registro de conexiones: ") + archivo.errorString(),
+            throw ErrorEjecucion(57,
+                                 QStringLiteral("No se pudo leer el registro de conexiones: ") + archivo.errorString(),
                                  OrigenRegistro);
         }
         if (ultimo != '\n') { linea.prepend("\r\n"); }
     }
     if (!archivo.seek(archivo.size()) || archivo.write(linea) != linea.size() || !archivo.flush()) {
-        throw ErrorEjecucion(57, QStringLiteral("No se pudo escribir el registro de conexiones: ") + archivo.errorString(),
+        throw ErrorEjecucion(57,
+                             QStringLiteral("No se pudo escribir el registro de conexiones: ") + archivo.errorString(),
                              OrigenRegistro);
     }
 }
@@ -110,10 +114,11 @@ void LectorRegistro::leer(CamposRegistro& campos)
         if (pos_ > 0 && !esFinDeLinea(texto_[pos_ - 1])) {
             while (pos_ < texto_.size() && !esFinDeLinea(texto_[pos_])) { ++pos_; }
         }
-        throw ErrorEjecucion(ErrorLargoRegistro,
-                             QStringLiteral("Registro demasiado largo en el registro de conexiones (más de %1 caracteres)")
-                                 .arg(LargoMaximoRegistro),
-                             OrigenRegistro);
+        throw ErrorEjecucion(
+            ErrorLargoRegistro,
+            QStringLiteral("Registro demasiado largo en el registro de conexiones (más de %1 caracteres)")
+                .arg(LargoMaximoRegistro),
+            OrigenRegistro);
     }
 }
 

@@ -36,7 +36,9 @@ void GrabarConexion(Contexto& ctx, const QString& clave, const QString& baseDato
 
 // One record of the file.
 using CamposRegistro = std::array<QString, 5>;
-namespace campo { constexpr int Nombre = 0, Dbname = 1, Usuario = 2, Password = 3, Servidor = 4; }
+namespace campo {
+constexpr int Nombre = 0, Dbname = 1, Usuario = 2, Password = 3, Servidor = 4;
+}
 
 // Reads records by the file's comma-separated rules: leading blanks of a field are
 // skipped; a field ends at a "," or a line end; a field that starts with a double

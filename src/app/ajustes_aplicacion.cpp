@@ -32,7 +32,8 @@ QString leerAjuste(Contexto& ctx, const QString& clave, const QString& predeterm
         return qEnvironmentVariable(variable.constData()).trimmed();
     }
     // A key that is missing comes back null; one written empty, empty.
-    const QString valor = ctx.ini().LeerValor(QStringLiteral("RK204MX.INI"), QStringLiteral("CotizacionAuto"), clave, QString());
+    const QString valor =
+        ctx.ini().LeerValor(QStringLiteral("RK204MX.INI"), QStringLiteral("CotizacionAuto"), clave, QString());
     if (valor.isNull()) {
         if (origen) { *origen = QStringLiteral("valor predeterminado"); }
         return predeterminado.trimmed();
@@ -41,7 +42,8 @@ QString leerAjuste(Contexto& ctx, const QString& clave, const QString& predeterm
     return valor.trimmed();
 }
 
-[[noreturn]] void ajusteInvalido(const QString& clave, const QString& valor, const QString& origen, const QString& causa)
+[[noreturn]] void ajusteInvalido(const QString& clave, const QString& valor, const QString& origen,
+                                 const QString& causa)
 {
     throw ErrorEjecucion(err::ArgumentoInvalido,
                          QStringLiteral("El ajuste %1 (\"%2\", %3) no es válido: %4.").arg(clave, valor, origen, causa),
@@ -92,8 +94,9 @@ int enteroEnRango(const QString& clave, const QString& texto, int predeterminado
     static const QRegularExpression entero(QStringLiteral(R"(^[0-9]{1,4}$)"));
     const int numero = entero.match(valor).hasMatch() ? valor.toInt() : minimo - 1;
     if (numero < minimo || numero > maximo) {
-        ajusteInvalido(clave, valor, origen,
-                       QStringLiteral("debe ser un número entero de %1 entre %2 y %3").arg(unidad).arg(minimo).arg(maximo));
+        ajusteInvalido(
+            clave, valor, origen,
+            QStringLiteral("debe ser un número entero de %1 entre %2 y %3").arg(unidad).arg(minimo).arg(maximo));
     }
     return numero;
 }
@@ -123,7 +126,10 @@ QString masParecida(const QString& nombre, const QStringList& conocidas)
     qsizetype menor = std::numeric_limits<qsizetype>::max();
     for (const QString& c : conocidas) {
         const qsizetype d = distancia(nombre, c);
-        if (d < menor) { menor = d; mejor = c; }
+        if (d < menor) {
+            menor = d;
+            mejor = c;
+        }
     }
     return mejor;
 }
@@ -142,7 +148,8 @@ QStringList AvisosAjustesDesconocidos(Contexto& ctx, const QStringList& variable
         if (s.nombre.compare(SeccionAjustes, Qt::CaseInsensitive) == 0) {
             for (const QString& clave : s.claves) {
                 if (conocidas.contains(clave, Qt::CaseInsensitive)) { continue; }
-                avisos << QStringLiteral("Aviso: la clave %1 de %2 no es un ajuste conocido y no se usa; ¿quiso decir %3?")
+                avisos << QStringLiteral(
+                              "Aviso: la clave %1 de %2 no es un ajuste conocido y no se usa; ¿quiso decir %3?")
                               .arg(clave, enIni, masParecida(clave, conocidas));
             }
         } else if (distancia(s.nombre, SeccionAjustes) <= 2) {
@@ -152,7 +159,9 @@ QStringList AvisosAjustesDesconocidos(Contexto& ctx, const QStringList& variable
         }
     }
     QStringList variablesConocidas;
-    for (const QString& c : conocidas + OtrasVariablesConocidas) { variablesConocidas << PrefijoVariable + c.toUpper(); }
+    for (const QString& c : conocidas + OtrasVariablesConocidas) {
+        variablesConocidas << PrefijoVariable + c.toUpper();
+    }
     for (const QString& variable : variables) {
         if (!variable.startsWith(PrefijoVariable) || variablesConocidas.contains(variable)) { continue; }
         avisos << QStringLiteral("Aviso: la variable %1 no es un ajuste conocido y no se usa; ¿quiso decir %2?")
@@ -228,17 +237,17 @@ AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
     ValidarUrlServicio(web.UrlServicio, web.OrigenUrlServicio);
     web.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), web.ArchivoCA, &web.OrigenArchivoCA);
     comprobarArchivoCA(web.ArchivoCA, web.OrigenArchivoCA);
-    web.TiempoEsperaWeb = SegundosEsperaWeb(
-        leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString(), &web.OrigenTiempoEsperaWeb), web.TiempoEsperaWeb,
-        web.OrigenTiempoEsperaWeb);
+    web.TiempoEsperaWeb =
+        SegundosEsperaWeb(leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString(), &web.OrigenTiempoEsperaWeb),
+                          web.TiempoEsperaWeb, web.OrigenTiempoEsperaWeb);
     web.ProxyServicio = leerAjuste(ctx, QStringLiteral("ProxyServicio"), web.ProxyServicio, &web.OrigenProxyServicio);
     comprobarProxy(web.ProxyServicio, web.OrigenProxyServicio);
     web.DiasAntiguedadMaxima = DiasAntiguedad(
         leerAjuste(ctx, QStringLiteral("DiasAntiguedadMaxima"), QString(), &web.OrigenDiasAntiguedadMaxima),
         web.DiasAntiguedadMaxima, web.OrigenDiasAntiguedadMaxima);
-    web.VariacionMaxima = PorcentajeVariacion(
-        leerAjuste(ctx, QStringLiteral("VariacionMaxima"), QString(), &web.OrigenVariacionMaxima), web.VariacionMaxima,
-        web.OrigenVariacionMaxima);
+    web.VariacionMaxima =
+        PorcentajeVariacion(leerAjuste(ctx, QStringLiteral("VariacionMaxima"), QString(), &web.OrigenVariacionMaxima),
+                            web.VariacionMaxima, web.OrigenVariacionMaxima);
     web.UrlServicioAlternativo = leerAjuste(ctx, QStringLiteral("UrlServicioAlternativo"), web.UrlServicioAlternativo,
                                             &web.OrigenUrlServicioAlternativo);
     // Checked now: a mistake here would show only on the day the first service fails.

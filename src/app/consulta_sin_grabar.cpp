@@ -43,7 +43,9 @@ QString textoFilaDeHoy(Contexto& ctx, const Recordset& hoy)
 // and, as that run would, one line on standard error.
 int terminaria(int estado, const QString& motivo, const QString& lineaError)
 {
-    imprimir(QStringLiteral("Una grabación ahora no grabaría nada y terminaría con el estado %1: %2").arg(estado).arg(motivo));
+    imprimir(QStringLiteral("Una grabación ahora no grabaría nada y terminaría con el estado %1: %2")
+                 .arg(estado)
+                 .arg(motivo));
     escribirEnSalidaError(lineaError);
     return estado;
 }
@@ -100,7 +102,8 @@ int ConsultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
         } else if (const std::optional<QString> moneda = PrimeraMonedaQueCambio(*hoy, dolar, euro, real)) {
             imprimir(QStringLiteral("Una grabación ahora grabaría una fila nueva: cambió el %1.").arg(*moneda));
         } else {
-            imprimir(QStringLiteral("Una grabación ahora solo verificaría la fila de hoy (id %1): los tres precios son iguales.")
+            imprimir(QStringLiteral(
+                         "Una grabación ahora solo verificaría la fila de hoy (id %1): los tres precios son iguales.")
                          .arg(hoy->campo(QStringLiteral("id")).texto));
         }
         return salida::Correcta;

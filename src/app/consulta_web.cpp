@@ -40,7 +40,8 @@ QString proxyNombrado(const AjustesServicioWeb& web)
 {
     if (EsProxyDirecto(web.ProxyServicio)) { return QString(); }
     if (!web.ProxyServicio.isEmpty()) {
-        return AjusteNombrado(QStringLiteral("ProxyServicio"), ProxySinCredenciales(web.ProxyServicio), web.OrigenProxyServicio);
+        return AjusteNombrado(QStringLiteral("ProxyServicio"), ProxySinCredenciales(web.ProxyServicio),
+                              web.OrigenProxyServicio);
     }
     const ProxyNombrado entorno = ProxyDelEntorno();
     if (entorno.direccion.isEmpty()) { return QString(); }
@@ -64,53 +65,60 @@ OpcionesHttp opcionesPeticion(const AjustesServicioWeb& web)
 // What the administrator should look at for a failure of this kind.
 QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
 {
-    const QString url = AjusteNombrado(QStringLiteral("UrlServicio"), DireccionParaMensajes(web.UrlServicio), web.OrigenUrlServicio);
+    const QString url =
+        AjusteNombrado(QStringLiteral("UrlServicio"), DireccionParaMensajes(web.UrlServicio), web.OrigenUrlServicio);
     const QString proxy = proxyNombrado(web);
     // The network, and the proxy when the requests go through one.
     const QString red = proxy.isEmpty() ? QStringLiteral("Revise la red del equipo y ")
                                         : QStringLiteral("Revise la red del equipo, ") + proxy + QStringLiteral(" y ");
     const QString elProxy = proxy.isEmpty() ? QStringLiteral("el proxy del equipo") : proxy;
     switch (fallo.tipoFallo) {
-    case TipoFalloHttp::Certificado:
-        if (web.ArchivoCA.isEmpty()) {
-            return QStringLiteral("Revise los certificados de confianza del equipo (paquete ca-certificates) o indique "
-                                  "en el ajuste ArchivoCA el archivo de certificados en que confiar.");
-        }
-        return QStringLiteral("Revise ") + AjusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) +
-               u'.';
-    case TipoFalloHttp::TiempoAgotado:
-        return red + url + QStringLiteral("; el servicio no respondió en ") +
-               AjusteNombrado(QStringLiteral("TiempoEsperaWeb"), QString::number(web.TiempoEsperaWeb),
-                              web.OrigenTiempoEsperaWeb) +
-               QStringLiteral(" segundos.");
-    case TipoFalloHttp::Red:
-        return red + url + u'.';
-    case TipoFalloHttp::Rechazada:
-        // Through a proxy, the refusal may be the proxy's own.
-        if (!proxy.isEmpty()) { return red + url + u'.'; }
-        return QStringLiteral("Revise ") + url +
-               QStringLiteral(": su servidor y su puerto; si son los correctos, el servicio está detenido y el próximo "
-                              "intento puede lograrlo.");
-    case TipoFalloHttp::Proxy:
-        if (fallo.estadoProxy == 407) {
-            return QStringLiteral("El proxy pide usuario y clave: indíquelos en el ajuste ProxyServicio "
-                                  "(http://usuario:clave@servidor:puerto). Revise ") +
-                   elProxy + u'.';
-        }
-        return QStringLiteral("Revise ") + elProxy +
-               QStringLiteral(" y la red del equipo, o indique directo en el ajuste ProxyServicio si el servicio se "
-                              "alcanza sin proxy.");
-    case TipoFalloHttp::EstadoHttp:
-        if (fallo.estadoHttp == 429 || fallo.estadoHttp >= 500) {
-            return QStringLiteral("El servicio no está atendiendo bien: el próximo intento puede lograrlo. Si sigue, revise ") +
-                   url + u'.';
-        }
-        return QStringLiteral("El servicio no conoce esa dirección o la rechaza: revise ") + url + u'.';
-    case TipoFalloHttp::Respuesta:
-        return QStringLiteral("Lo que respondió no es el servicio de cotizaciones esperado: revise ") + url + u'.';
-    case TipoFalloHttp::Peticion:
-    case TipoFalloHttp::Ninguno:
-        break;
+        case TipoFalloHttp::Certificado:
+            if (web.ArchivoCA.isEmpty()) {
+                return QStringLiteral(
+                    "Revise los certificados de confianza del equipo (paquete ca-certificates) o indique "
+                    "en el ajuste ArchivoCA el archivo de certificados en que confiar.");
+            }
+            return QStringLiteral("Revise ") +
+                   AjusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) + u'.';
+        case TipoFalloHttp::TiempoAgotado:
+            return red + url + QStringLiteral("; el servicio no respondió en ") +
+                   AjusteNombrado(QStringLiteral("TiempoEsperaWeb"), QString::number(web.TiempoEsperaWeb),
+                                  web.OrigenTiempoEsperaWeb) +
+                   QStringLiteral(" segundos.");
+        case TipoFalloHttp::Red:
+            return red + url + u'.';
+        case TipoFalloHttp::Rechazada:
+            // Through a proxy, the refusal may be the proxy's own.
+            if (!proxy.isEmpty()) { return red + url + u'.'; }
+            return QStringLiteral("Revise ") + url +
+                   QStringLiteral(
+                       ": su servidor y su puerto; si son los correctos, el servicio está detenido y el próximo "
+                       "intento puede lograrlo.");
+        case TipoFalloHttp::Proxy:
+            if (fallo.estadoProxy == 407) {
+                return QStringLiteral(
+                           "El proxy pide usuario y clave: indíquelos en el ajuste ProxyServicio "
+                           "(http://usuario:clave@servidor:puerto). Revise ") +
+                       elProxy + u'.';
+            }
+            return QStringLiteral("Revise ") + elProxy +
+                   QStringLiteral(
+                       " y la red del equipo, o indique directo en el ajuste ProxyServicio si el servicio se "
+                       "alcanza sin proxy.");
+        case TipoFalloHttp::EstadoHttp:
+            if (fallo.estadoHttp == 429 || fallo.estadoHttp >= 500) {
+                return QStringLiteral(
+                           "El servicio no está atendiendo bien: el próximo intento puede lograrlo. Si sigue, "
+                           "revise ") +
+                       url + u'.';
+            }
+            return QStringLiteral("El servicio no conoce esa dirección o la rechaza: revise ") + url + u'.';
+        case TipoFalloHttp::Respuesta:
+            return QStringLiteral("Lo que respondió no es el servicio de cotizaciones esperado: revise ") + url + u'.';
+        case TipoFalloHttp::Peticion:
+        case TipoFalloHttp::Ninguno:
+            break;
     }
     return QStringLiteral("Revise ") + url + u'.';
 }
@@ -148,7 +156,8 @@ std::optional<QDateTime> fechaIso8601(const ValorJson& valor)
 
 }  // namespace
 
-Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda, std::optional<QDateTime>* fechaActualizacion)
+Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda,
+                              std::optional<QDateTime>* fechaActualizacion)
 {
     if (cuerpo.trimmed().isEmpty()) { sinPrecio(moneda, QStringLiteral("respuesta vacía")); }
     const ValorJson arbol = JsonLeer(cuerpo);
@@ -159,7 +168,9 @@ Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda, std:
         // The reader's message quotes the answer: a damaged body must not make a
         // log line of a megabyte.
         QString primero = errores.section(u'\n', 0, 0).trimmed();
-        if (primero.size() > LargoMaximoMensajeLector) { primero = primero.left(LargoMaximoMensajeLector) + QStringLiteral("..."); }
+        if (primero.size() > LargoMaximoMensajeLector) {
+            primero = primero.left(LargoMaximoMensajeLector) + QStringLiteral("...");
+        }
         sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido (%1)").arg(primero));
     }
     const QString sintaxis = faltaDeSintaxis(cuerpo);
@@ -178,7 +189,9 @@ Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda, std:
         sinPrecio(moneda, QStringLiteral("\"venta\" está fuera de rango"));
     }
     if (precio <= Moneda()) { sinPrecio(moneda, QStringLiteral("\"venta\" no es un precio positivo")); }
-    if (fechaActualizacion) { *fechaActualizacion = fechaIso8601(objeto.miembro(QStringLiteral("fechaActualizacion"))); }
+    if (fechaActualizacion) {
+        *fechaActualizacion = fechaIso8601(objeto.miembro(QStringLiteral("fechaActualizacion")));
+    }
     return precio;
 }
 
@@ -193,9 +206,7 @@ QString DireccionParaMensajes(const QString& direccion)
 {
     // A password in the address, or a key in its query, must not reach a log.
     const QUrl url(direccion, QUrl::StrictMode);
-    if (url.isValid()) {
-        return url.toString(QUrl::RemovePassword | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    }
+    if (url.isValid()) { return url.toString(QUrl::RemovePassword | QUrl::RemoveQuery | QUrl::RemoveFragment); }
     static const QRegularExpression credenciales(QStringLiteral(R"(^([A-Za-z][A-Za-z0-9+.-]*://)[^/@]*@)"));
     QString texto = direccion;
     texto.replace(credenciales, QStringLiteral("\\1"));
@@ -219,9 +230,9 @@ namespace {
 // One currency as one service answered it.
 struct PrecioConsultado {
     std::optional<Moneda> precio;
-    QString direccion;        // the address asked, as messages show it
-    QString causa;            // why there is no price
-    RespuestaHttp respuesta;  // its failure kind: Respuesta when the answer is not a price
+    QString direccion;                            // the address asked, as messages show it
+    QString causa;                                // why there is no price
+    RespuestaHttp respuesta;                      // its failure kind: Respuesta when the answer is not a price
     std::optional<QDateTime> fechaActualizacion;  // as the answer says
 };
 
@@ -260,15 +271,15 @@ std::vector<PrecioConsultado> consultarServicio(const QString& base, const std::
 bool otroServidorPodriaResponder(const RespuestaHttp& r)
 {
     switch (r.tipoFallo) {
-    case TipoFalloHttp::Red:
-    case TipoFalloHttp::Rechazada:
-    case TipoFalloHttp::TiempoAgotado:
-    case TipoFalloHttp::Respuesta:
-        return true;
-    case TipoFalloHttp::EstadoHttp:
-        return r.estadoHttp >= 500;
-    default:
-        return false;
+        case TipoFalloHttp::Red:
+        case TipoFalloHttp::Rechazada:
+        case TipoFalloHttp::TiempoAgotado:
+        case TipoFalloHttp::Respuesta:
+            return true;
+        case TipoFalloHttp::EstadoHttp:
+            return r.estadoHttp >= 500;
+        default:
+            return false;
     }
 }
 
@@ -293,7 +304,9 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
     const std::optional<QString> alternativo = BaseServicio(web.UrlServicioAlternativo);
     std::vector<size_t> reintentar;
     for (size_t i = 0; i < consultados.size(); ++i) {
-        if (!consultados[i].precio && otroServidorPodriaResponder(consultados[i].respuesta)) { reintentar.push_back(i); }
+        if (!consultados[i].precio && otroServidorPodriaResponder(consultados[i].respuesta)) {
+            reintentar.push_back(i);
+        }
     }
     if (alternativo && !reintentar.empty()) {
         const std::vector<PrecioConsultado> otros = consultarServicio(*alternativo, reintentar, opciones);
@@ -320,8 +333,9 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
         const PrecioConsultado& c = consultados[i];
         if (c.precio) { continue; }
         if (primerFallo.isEmpty()) {
-            primerFallo = textoSinPrecio(MonedasServicio()[i].nombre + QStringLiteral(" (") + c.direccion + u')', c.causa) +
-                          fallosAlternativo[i];
+            primerFallo =
+                textoSinPrecio(MonedasServicio()[i].nombre + QStringLiteral(" (") + c.direccion + u')', c.causa) +
+                fallosAlternativo[i];
             causa = c.respuesta;
             alternativoFallo = !fallosAlternativo[i].isEmpty();
         } else {
@@ -333,14 +347,15 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
         if (!primerFallo.endsWith(u'.')) { primerFallo += u'.'; }
         QString revisar = queRevisar(causa, web);
         if (alternativoFallo) {
-            revisar += QStringLiteral(" Revise también ") +
-                       AjusteNombrado(QStringLiteral("UrlServicioAlternativo"),
-                                      DireccionParaMensajes(web.UrlServicioAlternativo), web.OrigenUrlServicioAlternativo) +
-                       u'.';
+            revisar +=
+                QStringLiteral(" Revise también ") +
+                AjusteNombrado(QStringLiteral("UrlServicioAlternativo"),
+                               DireccionParaMensajes(web.UrlServicioAlternativo), web.OrigenUrlServicioAlternativo) +
+                u'.';
         }
         throw ErrorEjecucion(err::ErrorWeb,
-                             primerFallo + tambienFallaron(otrasFallidas) + QStringLiteral(" No se grabó ninguna cotización. ") +
-                                 revisar,
+                             primerFallo + tambienFallaron(otrasFallidas) +
+                                 QStringLiteral(" No se grabó ninguna cotización. ") + revisar,
                              QStringLiteral("ConsultarCotizacionesWeb"));
     }
     dolar = *consultados[0].precio;

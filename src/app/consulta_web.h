@@ -12,9 +12,9 @@
 struct AjustesServicioWeb;
 
 struct MonedaServicio {
-    QString nombre;  // as messages name it: "dólar", "euro", "real"
-    QString ruta;    // path on the service
-    QString columna; // its price's column in TA_COTIZACION
+    QString nombre;   // as messages name it: "dólar", "euro", "real"
+    QString ruta;     // path on the service
+    QString columna;  // its price's column in TA_COTIZACION
 };
 
 // The three currencies in the order their prices are assigned: dollar, euro, real.

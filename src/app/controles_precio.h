@@ -27,8 +27,8 @@ struct UltimaCotizacion {
 struct PrecioRetenido {
     enum class Motivo { Antigua, Salto };
     Motivo motivo = Motivo::Antigua;
-    size_t indice = 0;      // in MonedasServicio()
-    Moneda precio;          // the service's
+    size_t indice = 0;  // in MonedasServicio()
+    Moneda precio;      // the service's
     // Antigua: the answer's date and how many days before the server's date it is.
     QDateTime fechaActualizacion;
     qint64 dias = 0;

@@ -50,7 +50,8 @@ CotizacionManual LeerCotizacionManual(const QString& texto)
         clave.replace(u'ó', u'o');
         const auto cual = std::find(claves.begin(), claves.end(), clave);
         if (cual == claves.end()) {
-            rechazar(QStringLiteral("moneda desconocida \"%1\" (use dolar, euro y real)").arg(parte.left(igual).trimmed()));
+            rechazar(
+                QStringLiteral("moneda desconocida \"%1\" (use dolar, euro y real)").arg(parte.left(igual).trimmed()));
         }
         std::optional<Moneda>& precio = precios[static_cast<size_t>(cual - claves.begin())];
         if (precio) { rechazar(QStringLiteral("%1 está más de una vez").arg(clave)); }
@@ -90,8 +91,9 @@ ResultadoCotizacion GrabarCotizacionManual(Contexto& ctx, const CotizacionManual
     // GrabaAccion reports nothing and leaves a failed row's errors in the list: a
     // rate typed by hand without its audit row is not kept.
     QString complemento = QStringLiteral("0");
-    GrabaAccion(ctx, [&ctx] { return FechaServidor(ctx); }, QString(), QString(), complemento, true, false, false,
-                DetalleCotizacionManual(ctx.globales.UsuarioActual.trimmed(), c), QString(), false);
+    GrabaAccion(
+        ctx, [&ctx] { return FechaServidor(ctx); }, QString(), QString(), complemento, true, false, false,
+        DetalleCotizacionManual(ctx.globales.UsuarioActual.trimmed(), c), QString(), false);
     ListaErrores& errores = sesion.conexion().errores();
     if (errores.cantidad() > 0) {
         throw ErrorEjecucion(err::ErrorProveedor,

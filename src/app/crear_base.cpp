@@ -23,6 +23,8 @@ int CrearBaseDesdeLineaComando(const QStringList& argumentos, const QString& car
         escribirEnSalidaError(e.descripcion());
         return FalloCreacion;
     }
-    std::printf("%s\n", enUnaLinea(QStringLiteral("Base de datos creada: ") + sesion.archivoBaseEmbebida()).toUtf8().constData());
+    std::printf(
+        "%s\n",
+        enUnaLinea(QStringLiteral("Base de datos creada: ") + sesion.archivoBaseEmbebida()).toUtf8().constData());
     return 0;
 }

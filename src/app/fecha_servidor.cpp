@@ -1,8 +1,8 @@
 #include "app/fecha_servidor.h"
 
 #include "config/configuracion.h"
-#include "data/estilos_fallo.h"
 #include "data/contexto.h"
+#include "data/estilos_fallo.h"
 
 FechaHora FechaServidor(Contexto& ctx)
 {

@@ -1,7 +1,7 @@
 #include "app/fmt_moneda.h"
 
-#include "data/estilos_fallo.h"
 #include "data/contexto.h"
+#include "data/estilos_fallo.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -16,9 +16,15 @@ double ValorNumericoInicial(const QString& texto)
     bool digitos = false, punto = false;
     while (fin < n) {
         const QChar c = texto[fin];
-        if (c >= u'0' && c <= u'9') { digitos = true; ++fin; }
-        else if (c == u'.' && !punto) { punto = true; ++fin; }
-        else { break; }
+        if (c >= u'0' && c <= u'9') {
+            digitos = true;
+            ++fin;
+        } else if (c == u'.' && !punto) {
+            punto = true;
+            ++fin;
+        } else {
+            break;
+        }
     }
     if (!digitos) { return 0.0; }
     return texto.mid(i, fin - i).toDouble();
@@ -90,7 +96,9 @@ QString FmtMoneda(Contexto& ctx, const QString& importe, int decimales, bool agr
                 throw ErrorEjecucion(err::ArgumentoInvalido,
                                      QStringLiteral("Cantidad de decimales no válida: %1").arg(d), rutina);
             }
-        })) { return QString(); }
+        })) {
+        return QString();
+    }
     if (!pasoReportado(ctx, rutina, [&] { monto = ctx.utilidades().ValorMoneda(importe); })) { return QString(); }
     if (!pasoReportado(ctx, rutina, [&] {
             const int dd = std::max(d, 0);
@@ -99,7 +107,9 @@ QString FmtMoneda(Contexto& ctx, const QString& importe, int decimales, bool agr
             __int128 escalado = redondeado;
             for (int k = 4; k < dd; ++k) { escalado *= 10; }
             texto = escribir(escalado, dd, agrupar, ctx.regional);
-        })) { return QString(); }
+        })) {
+        return QString();
+    }
     if (d == 0 && (texto.endsWith(u'.') || texto.endsWith(u','))) { texto.chop(1); }
     return texto;
 }

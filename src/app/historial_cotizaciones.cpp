@@ -37,7 +37,9 @@ QString precioEnColumna(Moneda m, QChar separadorDecimal)
 QString variacionEnTexto(int64_t centesimas, QChar separadorDecimal, bool masMarcado = true)
 {
     const int64_t absoluto = std::abs(centesimas);
-    const QString signo = centesimas < 0 ? QStringLiteral("-") : centesimas > 0 && masMarcado ? QStringLiteral("+") : QString();
+    const QString signo = centesimas < 0                 ? QStringLiteral("-")
+                          : centesimas > 0 && masMarcado ? QStringLiteral("+")
+                                                         : QString();
     return signo + QString::number(absoluto / 100) + separadorDecimal +
            QString::number(absoluto % 100).rightJustified(2, u'0');
 }
@@ -54,14 +56,16 @@ std::optional<int64_t> VariacionCentesimas(Moneda anterior, Moneda actual)
 
 QString SentenciaHistorial(const QString& desdeLiteral, const QString& hastaLiteral)
 {
-    return QStringLiteral("SELECT ") + Campos + QStringLiteral(" FROM TA_COTIZACION with(nolock) WHERE FECHA_HORA >= ") +
-           desdeLiteral + QStringLiteral(" AND FECHA_HORA < ") + hastaLiteral + QStringLiteral(" ORDER BY id");
+    return QStringLiteral("SELECT ") + Campos +
+           QStringLiteral(" FROM TA_COTIZACION with(nolock) WHERE FECHA_HORA >= ") + desdeLiteral +
+           QStringLiteral(" AND FECHA_HORA < ") + hastaLiteral + QStringLiteral(" ORDER BY id");
 }
 
 QString SentenciaAnteriorAlHistorial(const QString& desdeLiteral)
 {
-    return QStringLiteral("SELECT TOP 1 ") + Campos + QStringLiteral(" FROM TA_COTIZACION with(nolock) WHERE FECHA_HORA < ") +
-           desdeLiteral + QStringLiteral(" ORDER BY FECHA_HORA DESC, id DESC");
+    return QStringLiteral("SELECT TOP 1 ") + Campos +
+           QStringLiteral(" FROM TA_COTIZACION with(nolock) WHERE FECHA_HORA < ") + desdeLiteral +
+           QStringLiteral(" ORDER BY FECHA_HORA DESC, id DESC");
 }
 
 std::vector<DiaHistorial> LeerHistorial(Contexto& ctx, int dias)
@@ -79,7 +83,9 @@ std::vector<DiaHistorial> LeerHistorial(Contexto& ctx, int dias)
     {
         const std::unique_ptr<Recordset> rs = abrir(SentenciaAnteriorAlHistorial(literal(primero)));
         if (!rs->bof()) {
-            for (size_t i = 0; i < anteriores.size(); ++i) { anteriores[i] = precioDe(rs->campo(MonedasServicio()[i].columna)); }
+            for (size_t i = 0; i < anteriores.size(); ++i) {
+                anteriores[i] = precioDe(rs->campo(MonedasServicio()[i].columna));
+            }
         }
     }
 
@@ -90,7 +96,9 @@ std::vector<DiaHistorial> LeerHistorial(Contexto& ctx, int dias)
         DiaHistorial d;
         d.grabada = rs->campo(QStringLiteral("FECHA_HORA")).aFechaHora().aQDateTime();
         d.fecha = d.grabada.date();
-        for (size_t i = 0; i < d.precios.size(); ++i) { d.precios[i].precio = precioDe(rs->campo(MonedasServicio()[i].columna)); }
+        for (size_t i = 0; i < d.precios.size(); ++i) {
+            d.precios[i].precio = precioDe(rs->campo(MonedasServicio()[i].columna));
+        }
         const Campo& verificacion = rs->campo(QStringLiteral("FH_VERIFICACION"));
         if (!verificacion.nulo) { d.verificada = verificacion.aFechaHora().aQDateTime(); }
         conFila[d.fecha] = d;
@@ -123,9 +131,9 @@ QString HistorialEnColumnas(const std::vector<DiaHistorial>& dias, const Configu
     const QChar coma = regional.separadorDecimal;
     const QString formatoHora = QStringLiteral("HH:mm:ss");
     std::vector<QStringList> filas;
-    filas.push_back({QStringLiteral("Fecha"), QStringLiteral("Grabada"), QStringLiteral("Dólar"), QStringLiteral("Var. %"),
-                     QStringLiteral("Euro"), QStringLiteral("Var. %"), QStringLiteral("Real"), QStringLiteral("Var. %"),
-                     QStringLiteral("Verificada")});
+    filas.push_back({QStringLiteral("Fecha"), QStringLiteral("Grabada"), QStringLiteral("Dólar"),
+                     QStringLiteral("Var. %"), QStringLiteral("Euro"), QStringLiteral("Var. %"), QStringLiteral("Real"),
+                     QStringLiteral("Var. %"), QStringLiteral("Verificada")});
     for (const DiaHistorial& d : dias) {
         const QString fecha = d.fecha.toString(regional.formatoFechaCorta);
         if (!d.conCotizacion()) {
@@ -160,7 +168,9 @@ QString HistorialEnColumnas(const std::vector<DiaHistorial>& dias, const Configu
         for (qsizetype i = 0; i < fila.size(); ++i) {
             const bool numero = i >= 2 && i <= 7;
             const bool ultima = i == fila.size() - 1;
-            celdas << (numero ? fila[i].rightJustified(anchos[i]) : ultima ? fila[i] : fila[i].leftJustified(anchos[i]));
+            celdas << (numero   ? fila[i].rightJustified(anchos[i])
+                       : ultima ? fila[i]
+                                : fila[i].leftJustified(anchos[i]));
         }
         QString linea = celdas.join(QStringLiteral("  "));
         while (linea.endsWith(u' ')) { linea.chop(1); }

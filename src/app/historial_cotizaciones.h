@@ -25,7 +25,7 @@ struct PrecioDelDia {
 // One calendar day; `grabada` is invalid for a day without a row.
 struct DiaHistorial {
     QDate fecha;
-    QDateTime grabada;                   // FECHA_HORA of the day's latest row (highest id)
+    QDateTime grabada;                    // FECHA_HORA of the day's latest row (highest id)
     std::array<PrecioDelDia, 3> precios;  // dollar, euro, real
     std::optional<QDateTime> verificada;  // FH_VERIFICACION, when stamped
     bool conCotizacion() const { return grabada.isValid(); }

@@ -4,8 +4,8 @@
 #include "app/fecha_servidor.h"
 #include "app/precios_retenidos.h"
 #include "data/bloqueo_grabacion.h"
-#include "data/registro_errores.h"
 #include "data/contexto.h"
+#include "data/registro_errores.h"
 
 QString SentenciaCotizacionesDeHoy(const QString& fecha)
 {
@@ -67,7 +67,7 @@ FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda 
 }
 
 ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
-                                       const std::function<void()>& procesarEventos, const DecidirRetenidos& decidir)
+                                      const std::function<void()>& procesarEventos, const DecidirRetenidos& decidir)
 {
     ResultadoCotizacion r;
     FechasActualizacion fechas;
@@ -96,9 +96,9 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
 
     if (!grabar) {
         r.fecha = FechaServidor(ctx);
-        const QString sql = SentenciaVerificacion(sesion.FormatoSQL(r.fecha.aQDateTime(), QStringLiteral("'")),
-                                                  sesion.FormatoSQL(rs->campo(QStringLiteral("id")).texto,
-                                                                    QStringLiteral("@")));
+        const QString sql =
+            SentenciaVerificacion(sesion.FormatoSQL(r.fecha.aQDateTime(), QStringLiteral("'")),
+                                  sesion.FormatoSQL(rs->campo(QStringLiteral("id")).texto, QStringLiteral("@")));
         long filas = 0;
         sesion.Ejecutar(sql, filas);
         bloqueoGrabacion.confirmar();

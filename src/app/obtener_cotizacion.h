@@ -15,10 +15,10 @@ class Contexto;
 struct AjustesServicioWeb;
 
 struct ResultadoCotizacion {
-    bool grabada = false;  // true: a new row; false: today's latest row stamped
-    bool retenida = false; // true: prices held back by the checks, nothing written
+    bool grabada = false;   // true: a new row; false: today's latest row stamped
+    bool retenida = false;  // true: prices held back by the checks, nothing written
     Moneda dolar, euro, real;
-    FechaHora fecha;       // "@Fecha" of the new row, or the stamp
+    FechaHora fecha;  // "@Fecha" of the new row, or the stamp
     // The prices the checks held back: refused when retenida, otherwise accepted.
     std::vector<PrecioRetenido> retenidos;
     OrigenesPrecios origenes;  // which service gave each price
@@ -53,5 +53,5 @@ FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda 
 // repaints); empty: nothing. Prices that the checks hold back are written only
 // when `decidir` says so (empty: never), and then with an audit row.
 ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
-                                       const std::function<void()>& procesarEventos = {},
-                                       const DecidirRetenidos& decidir = {});
+                                      const std::function<void()>& procesarEventos = {},
+                                      const DecidirRetenidos& decidir = {});

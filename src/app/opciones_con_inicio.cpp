@@ -4,8 +4,8 @@
 #include "app/cotizacion_manual.h"
 #include "app/historial_cotizaciones.h"
 #include "app/programa.h"
-#include "data/registro_errores.h"
 #include "data/contexto.h"
+#include "data/registro_errores.h"
 
 #include <QRegularExpression>
 #include <cstdio>
@@ -58,7 +58,8 @@ void imprimir(const QString& texto)
 
 int historial(Contexto& ctx, const ArgumentosOpcion& a)
 {
-    const QString uso = QStringLiteral("Uso: CotizacionAuto --historial [DIAS] [--formato csv] [\"<línea de lanzamiento>\"]");
+    const QString uso =
+        QStringLiteral("Uso: CotizacionAuto --historial [DIAS] [--formato csv] [\"<línea de lanzamiento>\"]");
     int dias = DiasHistorialPredeterminado;
     bool csv = false;
     bool hayDias = false;
@@ -68,11 +69,13 @@ int historial(Contexto& ctx, const ArgumentosOpcion& a)
         if (valor == QStringLiteral("--formato")) {
             const QString formato = i + 1 < a.valores.size() ? a.valores[++i] : QString();
             if (formato != QStringLiteral("csv") && formato != QStringLiteral("columnas")) {
-                return rechazar(ctx, OpcionHistorial,
-                                QStringLiteral("--historial: formato desconocido \"%1\" (csv o columnas). ").arg(formato) + uso);
+                return rechazar(
+                    ctx, OpcionHistorial,
+                    QStringLiteral("--historial: formato desconocido \"%1\" (csv o columnas). ").arg(formato) + uso);
             }
             csv = formato == QStringLiteral("csv");
-        } else if (!hayDias && entero.match(valor).hasMatch() && valor.toInt() >= 1 && valor.toInt() <= DiasHistorialMaximo) {
+        } else if (!hayDias && entero.match(valor).hasMatch() && valor.toInt() >= 1 &&
+                   valor.toInt() <= DiasHistorialMaximo) {
             dias = valor.toInt();
             hayDias = true;
         } else {

@@ -41,19 +41,21 @@ QString TextoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& 
                           .arg(nombre(r), importe(ctx, r.precio), porcentaje(ctx, r.variacionDecimas),
                                importe(ctx, r.anterior), fecha(ctx, r.fechaAnterior.aQDateTime()),
                                AjusteNombrado(QStringLiteral("VariacionMaxima"), ajustes.VariacionMaxima.aTexto(),
-                                      ajustes.OrigenVariacionMaxima));
+                                              ajustes.OrigenVariacionMaxima));
         } else {
             partes << QStringLiteral("%1 %2: el servicio la da con fecha %3, hace %4 días, más que %5")
                           .arg(nombre(r), importe(ctx, r.precio), fecha(ctx, r.fechaActualizacion))
                           .arg(r.dias)
-                          .arg(AjusteNombrado(QStringLiteral("DiasAntiguedadMaxima"), QString::number(ajustes.DiasAntiguedadMaxima),
-                                      ajustes.OrigenDiasAntiguedadMaxima));
+                          .arg(AjusteNombrado(QStringLiteral("DiasAntiguedadMaxima"),
+                                              QString::number(ajustes.DiasAntiguedadMaxima),
+                                              ajustes.OrigenDiasAntiguedadMaxima));
         }
     }
     return QStringLiteral("Cotización retenida para revisión; no se grabó ni se verificó ninguna cotización: ") +
            partes.join(QStringLiteral("; ")) +
-           QStringLiteral(". Si los precios son correctos, grábelos ejecutando una vez el programa con "
-                          "--aceptar-cotizacion antes de la misma línea de lanzamiento.");
+           QStringLiteral(
+               ". Si los precios son correctos, grábelos ejecutando una vez el programa con "
+               "--aceptar-cotizacion antes de la misma línea de lanzamiento.");
 }
 
 QString ResumenPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
@@ -78,13 +80,14 @@ bool PreguntarGrabarRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& 
                           .arg(nombre(r), porcentaje(ctx, r.variacionDecimas), importe(ctx, r.anterior),
                                importe(ctx, r.precio));
         } else {
-            lineas << QStringLiteral("La cotización del %1 (%2) tiene fecha %3: el servicio no la actualiza hace %4 días.")
+            lineas << QStringLiteral(
+                          "La cotización del %1 (%2) tiene fecha %3: el servicio no la actualiza hace %4 días.")
                           .arg(nombre(r), importe(ctx, r.precio), fecha(ctx, r.fechaActualizacion))
                           .arg(r.dias);
         }
     }
-    const QString pregunta = monedas.size() == 1 ? QStringLiteral("¿Grabarla igualmente?")
-                                                 : QStringLiteral("¿Grabarlas igualmente?");
+    const QString pregunta =
+        monedas.size() == 1 ? QStringLiteral("¿Grabarla igualmente?") : QStringLiteral("¿Grabarlas igualmente?");
     const QString texto = lineas.join(u'\n') + QChar(lineas.size() == 1 ? u' ' : u'\n') + pregunta;
     return ctx.operador().mensaje(texto, estilo::SiNo + estilo::IconoPregunta + SegundoBotonPredeterminado,
                                   QStringLiteral("Cotización retenida")) == respuesta::Si;
@@ -93,8 +96,9 @@ bool PreguntarGrabarRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& 
 void AuditarPreciosAceptados(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
 {
     QString complemento = QStringLiteral("0");
-    GrabaAccion(ctx, [&ctx] { return FechaServidor(ctx); }, QString(), QString(), complemento, true, false, false,
-                QStringLiteral("Cotización retenida aceptada por %1: %2")
-                    .arg(UsuarioParaMensajes(ctx), ResumenPreciosRetenidos(ctx, retenidos)),
-                QString(), false);
+    GrabaAccion(
+        ctx, [&ctx] { return FechaServidor(ctx); }, QString(), QString(), complemento, true, false, false,
+        QStringLiteral("Cotización retenida aceptada por %1: %2")
+            .arg(UsuarioParaMensajes(ctx), ResumenPreciosRetenidos(ctx, retenidos)),
+        QString(), false);
 }

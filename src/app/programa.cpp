@@ -7,8 +7,8 @@
 #include "app/obtener_cotizacion.h"
 #include "app/opciones_administrador.h"
 #include "app/precios_retenidos.h"
-#include "data/registro_errores.h"
 #include "data/contexto.h"
+#include "data/registro_errores.h"
 #include "platform/texto_visible.h"
 #include "startup/iniciar_sistema.h"
 
@@ -18,13 +18,15 @@
 
 QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes)
 {
-    const bool conAlternativo = std::any_of(origenes.begin(), origenes.end(), [](const OrigenPrecio& o) { return o.alternativo; });
+    const bool conAlternativo =
+        std::any_of(origenes.begin(), origenes.end(), [](const OrigenPrecio& o) { return o.alternativo; });
     const std::array<Moneda, 3> precios = {dolar, euro, real};
     QStringList partes;
     for (size_t i = 0; i < precios.size(); ++i) {
         QString parte = MonedasServicio()[i].nombre + u' ' + precios[i].aTexto();
         if (conAlternativo) {
-            parte += origenes[i].alternativo ? QStringLiteral(" (UrlServicioAlternativo)") : QStringLiteral(" (UrlServicio)");
+            parte += origenes[i].alternativo ? QStringLiteral(" (UrlServicioAlternativo)")
+                                             : QStringLiteral(" (UrlServicio)");
         }
         partes << parte;
     }
@@ -36,7 +38,8 @@ QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPreci
 QString NombreBaseParaMensajes(Contexto& ctx)
 {
     const cSesionDatos& s = ctx.sesion();
-    const QString base = s.BaseDatos.trimmed().isEmpty() ? cSesionDatos::BaseEmbebidaPredeterminada : s.BaseDatos.trimmed();
+    const QString base =
+        s.BaseDatos.trimmed().isEmpty() ? cSesionDatos::BaseEmbebidaPredeterminada : s.BaseDatos.trimmed();
     return s.Servidor.trimmed().isEmpty() ? QStringLiteral("la base %1").arg(base)
                                           : QStringLiteral("la base %1 de %2").arg(base, s.Servidor.trimmed());
 }
@@ -51,7 +54,9 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
 {
     // Logged first: a box nobody answers must not keep the failure out of the log.
     anotarEnRegistro(ctx, error.origen(),
-                     QStringLiteral("Ha ocurrido el Siguiente Error (%1) %2").arg(error.numero()).arg(error.descripcion().trimmed()));
+                     QStringLiteral("Ha ocurrido el Siguiente Error (%1) %2")
+                         .arg(error.numero())
+                         .arg(error.descripcion().trimmed()));
     // Without a display the operator writes the text to standard error itself.
     if (ctx.operador().interactivo()) { escribirEnSalidaError(lineaErrorNoManejado(error)); }
     ctx.operador().errorNoManejado(error);
@@ -61,8 +66,8 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool acept
 {
     if (ctx.aplicacion.ClaveCifrado.isEmpty()) { escribirEnSalidaError(AvisoClaveCifradoIncorporada()); }
     try {
-        const ResultadoCotizacion r =
-            ObtenerCotizacion(ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });
+        const ResultadoCotizacion r = ObtenerCotizacion(
+            ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });
         if (r.retenida) {
             const QString texto = TextoPreciosRetenidos(ctx, r.retenidos, web);
             informarFallo(ctx, QStringLiteral("ObtenerCotizacion"), texto);
@@ -72,12 +77,14 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool acept
                                    : QStringLiteral("Cotización sin cambios, verificada el %1"))
                             .arg(r.fecha.aIso8601()) +
                         QStringLiteral(" en %1, usuario %2: %3")
-                            .arg(NombreBaseParaMensajes(ctx), UsuarioParaMensajes(ctx), TextoPrecios(r.dolar, r.euro, r.real, r.origenes));
+                            .arg(NombreBaseParaMensajes(ctx), UsuarioParaMensajes(ctx),
+                                 TextoPrecios(r.dolar, r.euro, r.real, r.origenes));
         if (aceptarRetenidos) {
             linea += QStringLiteral(" (%1: sin controles de precio%2)")
                          .arg(OpcionAceptarCotizacion,
-                              r.retenidos.empty() ? QString()
-                                                  : QStringLiteral("; aceptada: ") + ResumenPreciosRetenidos(ctx, r.retenidos));
+                              r.retenidos.empty()
+                                  ? QString()
+                                  : QStringLiteral("; aceptada: ") + ResumenPreciosRetenidos(ctx, r.retenidos));
         }
         std::printf("%s\n", enUnaLinea(linea).toUtf8().constData());
         std::fflush(stdout);
@@ -92,8 +99,8 @@ std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando, bo
 {
     try {
         QString cadenaConexion;
-        IniciarSistema(ctx, false, lineaComando, cadenaConexion, 3, [&ctx] { return FechaServidor(ctx); },
-                       registrarAcceso);
+        IniciarSistema(
+            ctx, false, lineaComando, cadenaConexion, 3, [&ctx] { return FechaServidor(ctx); }, registrarAcceso);
     } catch (const TerminarProceso& fin) {
         InformarFinDelInicio(ctx, fin);
         return fin.codigo;
@@ -111,16 +118,18 @@ int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const Q
     }
     if (aceptarRetenidos) {
         // The window asks about each held price itself; the option is for a scheduler's line.
-        const QString texto = QStringLiteral("%1 es para la grabación sin ventana: vaya seguida de la línea de "
-                                             "lanzamiento con @ParametroAdicional=<valor>;")
+        const QString texto = QStringLiteral(
+                                  "%1 es para la grabación sin ventana: vaya seguida de la línea de "
+                                  "lanzamiento con @ParametroAdicional=<valor>;")
                                   .arg(OpcionAceptarCotizacion);
         informarFallo(ctx, QStringLiteral("CotizacionAuto"), texto);
         return salida::FalloInicio;
     }
 
     if (!ctx.operador().interactivo() || !interfaz) {
-        const QString texto = QStringLiteral("No hay pantalla para mostrar la ventana de cotizaciones. Para grabar la cotización "
-                                             "sin ventana, ejecute el programa con @ParametroAdicional=<valor>;");
+        const QString texto = QStringLiteral(
+            "No hay pantalla para mostrar la ventana de cotizaciones. Para grabar la cotización "
+            "sin ventana, ejecute el programa con @ParametroAdicional=<valor>;");
         informarFallo(ctx, QStringLiteral("frmCotizacionAuto"), texto);
         return salida::SinPantalla;
     }

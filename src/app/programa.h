@@ -49,4 +49,4 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error);
 namespace salida {
 constexpr int Correcta = 0, ErrorNoManejado = 1, SinPantalla = 2;
 constexpr int PrecioRetenido = 6;  // a price was held back for review: nothing written
-}
+}  // namespace salida

@@ -12,8 +12,8 @@
 #include "app/opciones_administrador.h"
 #include "app/opciones_con_inicio.h"
 #include "app/programa.h"
-#include "data/registro_errores.h"
 #include "data/contexto.h"
+#include "data/registro_errores.h"
 #include "platform/pantalla.h"
 #include "platform/texto_visible.h"
 #include "platform/traducciones_qt.h"
@@ -73,8 +73,7 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     // The boxes' standard buttons in the workstation's language.
     if (interfaz) { InstalarTraduccionesQt(); }
 
-    std::unique_ptr<Operador> operador =
-        interfaz ? interfaz->crearOperador() : std::make_unique<OperadorSinPantalla>();
+    std::unique_ptr<Operador> operador = interfaz ? interfaz->crearOperador() : std::make_unique<OperadorSinPantalla>();
     Contexto ctx(QCoreApplication::applicationDirPath() + u'/', std::move(operador));
     if (interfaz) { ctx.usarDialogoAcceso(interfaz->crearDialogoAcceso(ctx)); }
     AjustesServicioWeb web;
@@ -98,8 +97,9 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     if (aceptarRetenidos) {
         argumentos.removeFirst();
         if (argumentos.join(u' ').trimmed().isEmpty()) {
-            const QString texto = OpcionAceptarCotizacion + QStringLiteral(" va seguida de la línea de lanzamiento de la "
-                                                                            "grabación sin ventana.");
+            const QString texto = OpcionAceptarCotizacion + QStringLiteral(
+                                                                " va seguida de la línea de lanzamiento de la "
+                                                                "grabación sin ventana.");
             informarFallo(ctx, QStringLiteral("CotizacionAuto"), texto);
             return salida::FalloInicio;
         }

@@ -1,8 +1,8 @@
 #include "config/cargar_configuracion.h"
 
 #include "config/reglas_ajustes.h"
-#include "data/estilos_fallo.h"
 #include "data/contexto.h"
+#include "data/estilos_fallo.h"
 
 #include <QCoreApplication>
 
@@ -22,7 +22,10 @@ QString valor(Contexto& ctx, const QString& clave)
 // "True"/"False". A null or any other text is not a Boolean.
 bool aBooleano(const Campo& campo)
 {
-    if (campo.nulo) { throw ErrorEjecucion(err::UsoNulo, QStringLiteral("Invalid use of Null"), QStringLiteral("CargarConfiguracion")); }
+    if (campo.nulo) {
+        throw ErrorEjecucion(err::UsoNulo, QStringLiteral("Invalid use of Null"),
+                             QStringLiteral("CargarConfiguracion"));
+    }
     const QString t = campo.texto.trimmed();
     bool ok = false;
     const double n = t.toDouble(&ok);
@@ -82,21 +85,27 @@ void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QSt
     pasoSaltado([&] { a.UsaFacturaProforma = reglaSi(v("UsaFacturaProforma")); });
     pasoSaltado([&] { a.USACCOSTO = reglaSi(v("USACCOSTO")); });
     pasoSaltado([&] { a.USA_STK_STOCK_UDKG = reglaSi(v("USA_STK_STOCK_UDKG")); });
-    const bool hayUsuario = pasoSaltado([&] {
-        usuario = sesion.AbrirRecordset(SentenciaUsuario(g.UsuarioActual, literalesDe(sesion)), nullptr,
-                                        cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
-    }) && usuario && !usuario->bof();
+    const bool hayUsuario =
+        pasoSaltado([&] {
+            usuario = sesion.AbrirRecordset(SentenciaUsuario(g.UsuarioActual, literalesDe(sesion)), nullptr,
+                                            cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
+        }) &&
+        usuario && !usuario->bof();
     if (hayUsuario) {
         pasoSaltado([&] { a.UnidadNegocio = u.ValorCampo(usuario->campo(QStringLiteral("UNegocio"))); });
         pasoSaltado([&] {
-            if (a.UsaFacturaProforma) { a.UsaFacturaProforma = aBooleano(usuario->campo(QStringLiteral("verproforma"))); }
+            if (a.UsaFacturaProforma) {
+                a.UsaFacturaProforma = aBooleano(usuario->campo(QStringLiteral("verproforma")));
+            }
         });
         pasoSaltado([&] {
             a.ClasesUsuario = u.QuitarCaracter(u.ValorCampo(usuario->campo(QStringLiteral("clasepusa"))).trimmed(),
                                                QStringLiteral(","));
         });
     }
-    pasoSaltado([&] { if (a.UnidadNegocio.isEmpty()) { a.UnidadNegocio = UnidadPredeterminada; } });
+    pasoSaltado([&] {
+        if (a.UnidadNegocio.isEmpty()) { a.UnidadNegocio = UnidadPredeterminada; }
+    });
     pasoSaltado([&] { a.UNIDADDEMEDIDA_M3 = v("UNIDADDEMEDIDA_M3").trimmed(); });
     pasoSaltado([&] { a.UNIDADDEMEDIDA_BL = v("UNIDADDEMEDIDA_BL").trimmed(); });
     pasoSaltado([&] { a.UNIDADDEMEDIDA_KG = v("UNIDADDEMEDIDA_KG").trimmed(); });
@@ -106,7 +115,9 @@ void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QSt
     pasoSaltado([&] { g.ColorFondo = static_cast<uint32_t>(colorDeMoneda(u.ValorMoneda(v("CFondo")))); });
     pasoSaltado([&] { g.ColorLetra = static_cast<uint32_t>(colorDeMoneda(u.ValorMoneda(v("CLetra")))); });
     // The defaults apply after reading even when the reading failed.
-    pasoSaltado([&] { if (g.ColorFondo == 0) { g.ColorFondo = ColorFondoPredeterminado; } });
+    pasoSaltado([&] {
+        if (g.ColorFondo == 0) { g.ColorFondo = ColorFondoPredeterminado; }
+    });
     pasoSaltado([&] { a.ModuloOrdenDeTrabajo = reglaDistintoDeNo(v("ModuloOrdenDeTrabajo")); });
     pasoSaltado([&] { a.V_ModificaCPrecio = reglaActivoSalvoNo(v("V_ModificaCPrecio")); });
     pasoSaltado([&] { a.C_ModificaCPrecio = reglaActivoSalvoNo(v("C_ModificaCPrecio")); });
@@ -137,9 +148,13 @@ void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QSt
         DatosUnidadNegocio(ctx, a.UnidadNegocio, razonSocial, cuit, inicio, ingresosBrutos, condicionIva, puntoVenta);
     });
     pasoSaltado([&] { a.CondicionIva = convertirEntero16(a.CondicionIvaTexto); });
-    pasoSaltado([&] { if (a.CondicionIva == 0) { a.CondicionIva = 1; } });
+    pasoSaltado([&] {
+        if (a.CondicionIva == 0) { a.CondicionIva = 1; }
+    });
     pasoSaltado([&] { a.Top_Default = v("Top_Default"); });
-    pasoSaltado([&] { if (a.Top_Default.trimmed().isEmpty()) { a.Top_Default = QStringLiteral("1000"); } });
+    pasoSaltado([&] {
+        if (a.Top_Default.trimmed().isEmpty()) { a.Top_Default = QStringLiteral("1000"); }
+    });
 }
 
 void DatosUnidadNegocio(Contexto& ctx, const QString& unidadNegocio, QString& razonSocial, QString& cuitEmpresa,

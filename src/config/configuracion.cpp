@@ -1,7 +1,7 @@
 #include "config/configuracion.h"
 
-#include "data/estilos_fallo.h"
 #include "data/contexto.h"
+#include "data/estilos_fallo.h"
 
 #include <optional>
 
@@ -14,8 +14,8 @@ const QString TablaPredeterminada = QStringLiteral("TA_CONFIGURACION");
 Recordset& exigir(const std::unique_ptr<Recordset>& rs)
 {
     if (!rs) {
-        throw ErrorEjecucion(err::ObjetoNoEstablecido,
-                             QStringLiteral("Object variable or With block variable not set"), QStringLiteral("Cfg"));
+        throw ErrorEjecucion(err::ObjetoNoEstablecido, QStringLiteral("Object variable or With block variable not set"),
+                             QStringLiteral("Cfg"));
     }
     return *rs;
 }
@@ -23,8 +23,8 @@ Recordset& exigir(const std::unique_ptr<Recordset>& rs)
 bool esClaveFecha(const QString& clave)
 {
     const QString c = clave.trimmed();
-    return c.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0
-        || c.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0;
+    return c.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0 ||
+           c.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0;
 }
 
 // Steps shared by Cfg and CfgKV: build, open, read, close, and the THEME default.
@@ -32,14 +32,16 @@ bool esClaveFecha(const QString& clave)
 // with the next one, any other answer closes the recordset and gives nullopt
 // (Cfg and CfgKV answer "" then).
 std::optional<QString> consultarClave(Contexto& ctx, cSesionDatos& sesion, const QString& rutina, const QString& tabla,
-                       const QString& clave, QString& valorAux)
+                                      const QString& clave, QString& valorAux)
 {
     QString sentencia;
     QString resultado;
     std::unique_ptr<Recordset> rs;
     const auto paso = [&](const std::function<void()>& accion) { return pasoReportado(ctx, rutina, accion); };
     const auto abandonar = [&]() -> std::optional<QString> {
-        pasoSaltado([&] { if (rs) { sesion.CerrarRecordset(rs); } });
+        pasoSaltado([&] {
+            if (rs) { sesion.CerrarRecordset(rs); }
+        });
         return std::nullopt;
     };
 
@@ -56,14 +58,16 @@ std::optional<QString> consultarClave(Contexto& ctx, cSesionDatos& sesion, const
         valorAux.clear();
     } else if (fila == Fila::Presente) {
         const cUtilidades& u = ctx.utilidades();
-        if (!paso([&] { resultado = u.ValorCampo(exigir(rs).campo(QStringLiteral("Valor"))); })) {
-            return abandonar();
-        }
+        if (!paso([&] { resultado = u.ValorCampo(exigir(rs).campo(QStringLiteral("Valor"))); })) { return abandonar(); }
         if (!paso([&] { valorAux = u.ValorCampo(exigir(rs).campo(QStringLiteral("ValorAux"))); })) {
             return abandonar();
         }
     }
-    if (!paso([&] { if (rs) { sesion.CerrarRecordset(rs); } })) { return abandonar(); }
+    if (!paso([&] {
+            if (rs) { sesion.CerrarRecordset(rs); }
+        })) {
+        return abandonar();
+    }
 
     // The default theme applies to the key exactly as written, not to a padded one.
     if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && resultado.trimmed().isEmpty()) {
@@ -94,16 +98,16 @@ FormatoLiteral literalesDe(const cSesionDatos& sesion)
 
 QString SentenciaCfg(const QString& tabla, const QString& clave, const FormatoLiteral& formatoSql)
 {
-    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla
-                + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + formatoSql(clave.trimmed());
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla +
+                  QStringLiteral(" with(nolock)  WHERE CLAVE = ") + formatoSql(clave.trimmed());
     if (esClaveFecha(clave)) { sql = sql.toUpper(); }
     return sql;
 }
 
 QString SentenciaGrabaCfgKV(const QString& clave, const FormatoLiteral& formatoSql)
 {
-    return QStringLiteral("SELECT * FROM ") + TablaPredeterminada + QStringLiteral(" with(nolock)  WHERE CLAVE = ")
-         + formatoSql(clave);
+    return QStringLiteral("SELECT * FROM ") + TablaPredeterminada + QStringLiteral(" with(nolock)  WHERE CLAVE = ") +
+           formatoSql(clave);
 }
 
 QString Cfg(Contexto& ctx, const QString& clave, QString& valorAux)
@@ -122,8 +126,7 @@ QString CfgKV(Contexto& ctx, const QString& clave, QString& valorAux)
 
 std::optional<QString> LeerCfgKV(Contexto& ctx, const QString& clave, QString& valorAux)
 {
-    return consultarClave(ctx, ctx.sesionEstadisticas(), QStringLiteral("CfgKV"), TablaPredeterminada, clave,
-                          valorAux);
+    return consultarClave(ctx, ctx.sesionEstadisticas(), QStringLiteral("CfgKV"), TablaPredeterminada, clave, valorAux);
 }
 
 void GrabaCfgKV(Contexto& ctx, const QString& clave, const QVariant& valor, const QString& valorAux,
@@ -143,7 +146,11 @@ void GrabaCfgKV(Contexto& ctx, const QString& clave, const QVariant& valor, cons
     pasoSaltado([&] {
         Recordset& r = exigir(rs);
         nueva = r.bof();
-        if (nueva) { r.agregarNuevo(); } else { r.moverPrimero(); }
+        if (nueva) {
+            r.agregarNuevo();
+        } else {
+            r.moverPrimero();
+        }
     });
     // A number is written as its text (0 as "0").
     const QString valorTexto = u.ValorCampo(valor);
@@ -178,5 +185,7 @@ void GrabaCfgKV(Contexto& ctx, const QString& clave, const QVariant& valor, cons
         });
     }
     pasoSaltado([&] { exigir(rs).actualizar(); });
-    pasoSaltado([&] { if (rs) { sesion.CerrarRecordset(rs); } });
+    pasoSaltado([&] {
+        if (rs) { sesion.CerrarRecordset(rs); }
+    });
 }

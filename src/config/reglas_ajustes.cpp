@@ -20,10 +20,7 @@ bool reglaSi(const QString& s) { return s.compare(QLatin1String("SI"), Qt::CaseI
 
 bool reglaSiSinBlancos(const QString& s) { return reglaSi(s.trimmed()); }
 
-bool reglaDistintoDeNo(const QString& s)
-{
-    return s.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
-}
+bool reglaDistintoDeNo(const QString& s) { return s.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0; }
 
 bool reglaActivoSalvoNo(const QString& s)
 {

@@ -13,8 +13,8 @@ struct AjustesAplicacion {
     CifradoSql CifradoSqlServer = CifradoSql::Obligatorio;
     QString ArchivoCASqlServer;  // empty: the system's store
     QString ClaveCifrado;
-    QString ClaveBaseDatos;     // password of the database login; empty: the database's name
-    QString ClaveEstadisticas;  // password of the statistics database's login; empty: its name
+    QString ClaveBaseDatos;                          // password of the database login; empty: the database's name
+    QString ClaveEstadisticas;                       // password of the statistics database's login; empty: its name
     QString UsuarioIni = QStringLiteral("Korvane");  // the INI's composed line, when its key is missing
     QString ClaveIni = QStringLiteral("pardelo");
     // The access dialog's product name (empty: the application's name) and the

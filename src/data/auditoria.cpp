@@ -1,9 +1,9 @@
 #include "data/auditoria.h"
 
+#include "data/contexto.h"
 #include "data/estilos_fallo.h"
 #include "data/formatos_fecha.h"
 #include "data/nombre_ejecutable.h"
-#include "data/contexto.h"
 
 void GrabaAccion(Contexto& ctx, const RelojServidor& FechaServidor, const QString& TC, const QString& IdComprobante,
                  QString& IdComplemento, bool EsAlta, bool EsModificacion, bool /*sexto*/, const QString& Detalle,
@@ -32,8 +32,10 @@ void GrabaAccion(Contexto& ctx, const RelojServidor& FechaServidor, const QStrin
     par(1, "IdComprobante", [&] { return texto(IdComprobante); });
     par(2, "IdComplemento", [&] { return sesion.FormatoSQL(IdComplemento, QStringLiteral("@")); });
     par(3, "Tipo_accion", [&] {
-        return texto(EsError ? QStringLiteral("ER") : EsAlta ? QStringLiteral("A") : EsModificacion ? QStringLiteral("M")
-                                                                                                   : QStringLiteral("B"));
+        return texto(EsError          ? QStringLiteral("ER")
+                     : EsAlta         ? QStringLiteral("A")
+                     : EsModificacion ? QStringLiteral("M")
+                                      : QStringLiteral("B"));
     });
     par(4, "FECHAHORA", [&] { return texto(formatoGeneralFecha(FechaServidor().aQDateTime(), ctx.regional)); });
     par(5, "Usuario", [&] { return texto(ctx.globales.UsuarioActual); });
@@ -42,7 +44,8 @@ void GrabaAccion(Contexto& ctx, const RelojServidor& FechaServidor, const QStrin
     par(8, "Proceso", [&] {
         return texto(util.CortarTexto(nombreEjecutable().trimmed() + u' ' + ctx.globales.ParametroAdicional, 255));
     });
-    par(9, "ProcesoLote", [&] { return texto(util.CortarTexto(ctx.globales.ProcesoLoteActual.trimmed(), 25).trimmed()); });
+    par(9, "ProcesoLote",
+        [&] { return texto(util.CortarTexto(ctx.globales.ProcesoLoteActual.trimmed(), 25).trimmed()); });
     par(10, "Cuenta", [&] { return texto(util.CortarTexto(Cuenta.trimmed(), 15).trimmed()); });
 
     pasoSaltado([&] { ArmarInsert(sentencia, campos, true); });

@@ -5,25 +5,27 @@
 QString BloqueoGrabacion::sentenciaInicio(PlataformaDatos plataforma, int segundosEspera)
 {
     switch (plataforma) {
-    case PlataformaDatos::Sqlite:
-        // Takes the write lock at once, so a second run waits here, before it
-        // reads today's row, instead of failing later at its write.
-        return QStringLiteral("BEGIN IMMEDIATE");
-    case PlataformaDatos::SqlServer: {
-        const QString espera = segundosEspera <= 0 ? QStringLiteral("-1") : QString::number(qint64(segundosEspera) * 1000);
-        // One batch: the lock belongs to the transaction and ends with it; a
-        // refusal (time-out, deadlock) becomes an error of the batch.
-        return QStringLiteral("BEGIN TRANSACTION\n"
-                              "DECLARE @resultado INT\n"
-                              "EXEC @resultado = sp_getapplock @Resource = N'%1', @LockMode = N'Exclusive', "
-                              "@LockOwner = N'Transaction', @LockTimeout = %2\n"
-                              "IF @resultado < 0 RAISERROR(N'No se pudo obtener el bloqueo de la grabación de "
-                              "cotizaciones (%d).', 16, 1, @resultado)")
-            .arg(Recurso, espera);
-    }
-    case PlataformaDatos::Oracle:
-    case PlataformaDatos::Odbc:
-        break;
+        case PlataformaDatos::Sqlite:
+            // Takes the write lock at once, so a second run waits here, before it
+            // reads today's row, instead of failing later at its write.
+            return QStringLiteral("BEGIN IMMEDIATE");
+        case PlataformaDatos::SqlServer: {
+            const QString espera =
+                segundosEspera <= 0 ? QStringLiteral("-1") : QString::number(qint64(segundosEspera) * 1000);
+            // One batch: the lock belongs to the transaction and ends with it; a
+            // refusal (time-out, deadlock) becomes an error of the batch.
+            return QStringLiteral(
+                       "BEGIN TRANSACTION\n"
+                       "DECLARE @resultado INT\n"
+                       "EXEC @resultado = sp_getapplock @Resource = N'%1', @LockMode = N'Exclusive', "
+                       "@LockOwner = N'Transaction', @LockTimeout = %2\n"
+                       "IF @resultado < 0 RAISERROR(N'No se pudo obtener el bloqueo de la grabación de "
+                       "cotizaciones (%d).', 16, 1, @resultado)")
+                .arg(Recurso, espera);
+        }
+        case PlataformaDatos::Oracle:
+        case PlataformaDatos::Odbc:
+            break;
     }
     return QString();  // no lock of our own on other platforms
 }

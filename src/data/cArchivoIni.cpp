@@ -97,9 +97,7 @@ QString cArchivoIni::leerTexto(const QString& archivo) const
     const QString nombre = archivo.trimmed();
     if (nombre.isEmpty()) { return QString(); }
     // A bare name ("RK204MX.INI") lives in the application folder.
-    const QString ruta = QDir::isAbsolutePath(nombre) || carpeta_.isEmpty()
-                             ? nombre
-                             : QDir(carpeta_).filePath(nombre);
+    const QString ruta = QDir::isAbsolutePath(nombre) || carpeta_.isEmpty() ? nombre : QDir(carpeta_).filePath(nombre);
     const QString encontrado = buscarArchivo(ruta);
     if (encontrado.isEmpty()) { return QString(); }
     QFile f(encontrado);
@@ -137,6 +135,8 @@ std::vector<cArchivoIni::SeccionIni> cArchivoIni::Secciones(const QString& archi
             if (!secciones.empty()) { secciones.back().claves << c.toString(); }
             return true;
         },
-        [&](QStringView s) { secciones.push_back({s.toString(), {}}); });
+        [&](QStringView s) {
+            secciones.push_back({s.toString(), {}});
+        });
     return secciones;
 }

@@ -12,10 +12,7 @@
 #include <unistd.h>
 #endif
 
-QString cEquipo::NombrePC() const
-{
-    return QSysInfo::machineHostName();
-}
+QString cEquipo::NombrePC() const { return QSysInfo::machineHostName(); }
 
 QString cEquipo::UsuarioEquipo() const
 {
@@ -32,16 +29,13 @@ QString cEquipo::UsuarioEquipo() const
 // The system's temporary folder (TMPDIR or /tmp on Linux, the user's Temp folder
 // on Windows): always writable by the signed-on user, unlike the Windows system
 // folder. Returned without a final separator.
-QString cEquipo::CarpetaSistema() const
-{
-    return QDir::toNativeSeparators(QDir::tempPath());
-}
+QString cEquipo::CarpetaSistema() const { return QDir::toNativeSeparators(QDir::tempPath()); }
 
 // Opens the file or address with the workstation's associated program. The window
 // handle, operation, parameters, folder and show mode have no counterpart here and
 // are ignored. resultado follows the old shell convention: above 32 on success.
-void cEquipo::EjecutarArchivo(long, const QString&, const QString& archivo, const QString&, const QString&,
-                              long, long& resultado) const
+void cEquipo::EjecutarArchivo(long, const QString&, const QString& archivo, const QString&, const QString&, long,
+                              long& resultado) const
 {
     constexpr long kAbierto = 33, kSinAsociacion = 31;
     resultado = kSinAsociacion;

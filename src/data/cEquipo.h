@@ -10,8 +10,8 @@ public:
     QString NombrePC() const;
     QString UsuarioEquipo() const;
     QString CarpetaSistema() const;
-    void EjecutarArchivo(long ventana, const QString& operacion, const QString& archivo,
-                         const QString& parametros, const QString& carpeta, long modo, long& resultado) const;
+    void EjecutarArchivo(long ventana, const QString& operacion, const QString& archivo, const QString& parametros,
+                         const QString& carpeta, long modo, long& resultado) const;
 
 private:
     AccesoOperador operador_;

@@ -41,10 +41,14 @@ PlataformaDatos cSesionDatos::plataformaActual() const
 QString cSesionDatos::Proveedor() const
 {
     switch (plataformaActual()) {
-    case PlataformaDatos::SqlServer: return QStringLiteral("SQLOLEDB");
-    case PlataformaDatos::Oracle: return QStringLiteral("OraOLEDB.Oracle.1");
-    case PlataformaDatos::Sqlite: return QStringLiteral("SQLite");
-    case PlataformaDatos::Odbc: return QStringLiteral("MSDASQL");
+        case PlataformaDatos::SqlServer:
+            return QStringLiteral("SQLOLEDB");
+        case PlataformaDatos::Oracle:
+            return QStringLiteral("OraOLEDB.Oracle.1");
+        case PlataformaDatos::Sqlite:
+            return QStringLiteral("SQLite");
+        case PlataformaDatos::Odbc:
+            return QStringLiteral("MSDASQL");
     }
     return QString();
 }
@@ -64,8 +68,7 @@ void cSesionDatos::Conectar(bool /*flag*/, int /*opcion*/, const QString& cadena
     try {
         plataforma = plataformaPara(cadena);
         texto = cadenaOdbc(cadena);
-        if (plataforma == PlataformaDatos::SqlServer && CifradoSqlServer == CifradoSql::Obligatorio &&
-            usaFreeTds()) {
+        if (plataforma == PlataformaDatos::SqlServer && CifradoSqlServer == CifradoSql::Obligatorio && usaFreeTds()) {
             verificacion.emplace(texto, ArchivoCASqlServer);
             texto = verificacion->cadena();
         }
@@ -104,7 +107,7 @@ void cSesionDatos::CrearBaseEmbebida()
     conectarEmbebida(QStringLiteral("Driver=SQLite3;Database=") + valorOdbc(archivo), true);
     if (!Conectado()) {
         const QString causa = conexion_.errores().cantidad() > 0 ? conexion_.errores().item(0).descripcion
-                                                                  : QStringLiteral("causa desconocida");
+                                                                 : QStringLiteral("causa desconocida");
         throw ErrorEjecucion(err::ErrorProveedor,
                              QStringLiteral("No se pudo crear la base de datos %1: %2").arg(archivo, causa),
                              OrigenSesionDatos);
@@ -185,10 +188,7 @@ void cSesionDatos::CerrarRecordset(std::unique_ptr<Recordset>& rs)
     rs.reset();
 }
 
-void cSesionDatos::Ejecutar(const QString& sql, long& filasAfectadas)
-{
-    filasAfectadas = conexion_.ejecutar(sql);
-}
+void cSesionDatos::Ejecutar(const QString& sql, long& filasAfectadas) { filasAfectadas = conexion_.ejecutar(sql); }
 
 bool cSesionDatos::BuscarRegistro(const QString& tabla, const QString& valorClave, const QString& columnaClave,
                                   std::unique_ptr<Recordset>& rs, long /*opcion*/, const QString& /*texto*/,
@@ -200,8 +200,8 @@ bool cSesionDatos::BuscarRegistro(const QString& tabla, const QString& valorClav
                              QStringLiteral("Nombre de tabla o de columna no válido: ") + tabla + u'.' + columnaClave,
                              OrigenSesionDatos);
     }
-    const QString sql = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock) WHERE ") + columnaClave +
-                        QStringLiteral(" = ") + FormatoSQL(valorClave, QStringLiteral("'"));
+    const QString sql = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock) WHERE ") +
+                        columnaClave + QStringLiteral(" = ") + FormatoSQL(valorClave, QStringLiteral("'"));
     rs = AbrirRecordset(sql, nullptr, cursor::SoloAdelante, bloqueo::SoloLectura);
     return !rs->bof();
 }
@@ -210,9 +210,10 @@ namespace {
 
 [[noreturn]] void lanzarTipos(const QString& texto)
 {
-    throw ErrorEjecucion(err::TiposNoCoinciden,
-                         QStringLiteral("No coinciden los tipos: \"") + texto + QStringLiteral("\" no es un identificador numérico."),
-                         OrigenSesionDatos);
+    throw ErrorEjecucion(
+        err::TiposNoCoinciden,
+        QStringLiteral("No coinciden los tipos: \"") + texto + QStringLiteral("\" no es un identificador numérico."),
+        OrigenSesionDatos);
 }
 
 QString citado(QString texto) { return u'\'' + texto.replace(u'\'', QStringLiteral("''")) + u'\''; }
@@ -253,12 +254,15 @@ QString cSesionDatos::FormatoSQL(const QVariant& valor, const QString& marca) co
 
     auto literalFecha = [plataforma](const QDateTime& fh) {
         switch (plataforma) {
-        case PlataformaDatos::SqlServer: return u'\'' + fh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'\'';
-        case PlataformaDatos::Sqlite: return u'\'' + fh.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
-        case PlataformaDatos::Oracle:
-            return QStringLiteral("TIMESTAMP '") + fh.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
-        case PlataformaDatos::Odbc:
-            return QStringLiteral("{ts '") + fh.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("'}");
+            case PlataformaDatos::SqlServer:
+                return u'\'' + fh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'\'';
+            case PlataformaDatos::Sqlite:
+                return u'\'' + fh.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+            case PlataformaDatos::Oracle:
+                return QStringLiteral("TIMESTAMP '") + fh.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+            case PlataformaDatos::Odbc:
+                return QStringLiteral("{ts '") + fh.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                       QStringLiteral("'}");
         }
         return QString();
     };
@@ -271,19 +275,26 @@ QString cSesionDatos::FormatoSQL(const QVariant& valor, const QString& marca) co
         return citado(c.texto);
     }
     switch (tipo.id()) {
-    case QMetaType::Bool:
-        return valor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-        return valor.toString();
-    case QMetaType::Double: case QMetaType::Float:
-        return QString::number(valor.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::QDateTime:
-        return literalFecha(valor.toDateTime());
-    case QMetaType::QDate:
-        return literalFecha(QDateTime(valor.toDate(), QTime(0, 0)));
-    default:
-        break;
+        case QMetaType::Bool:
+            return valor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return valor.toString();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(valor.toDouble(), 'g', QLocale::FloatingPointShortest);
+        case QMetaType::QDateTime:
+            return literalFecha(valor.toDateTime());
+        case QMetaType::QDate:
+            return literalFecha(QDateTime(valor.toDate(), QTime(0, 0)));
+        default:
+            break;
     }
     if (tipo == QMetaType::fromType<FechaHora>()) { return literalFecha(valor.value<FechaHora>().aQDateTime()); }
     if (tipo == QMetaType::fromType<Moneda>()) { return valor.value<Moneda>().aTexto(); }

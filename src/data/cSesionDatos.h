@@ -41,8 +41,8 @@ public:
     // Oracle text is turned into an ODBC string). Failure leaves it closed.
     void Conectar(bool flag, int opcion, const QString& cadena, bool b1, bool principal);
 
-    std::unique_ptr<Recordset> AbrirRecordset(const QString& sql, Conexion* conexion, int tipoCursor,
-                                              int tipoBloqueo, int opciones = -1, bool flag = true);
+    std::unique_ptr<Recordset> AbrirRecordset(const QString& sql, Conexion* conexion, int tipoCursor, int tipoBloqueo,
+                                              int opciones = -1, bool flag = true);
     void CerrarRecordset(std::unique_ptr<Recordset>& rs);
     // Runs a statement on the session's connection; raises on failure, with the
     // errors left in the connection's list.

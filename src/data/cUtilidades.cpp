@@ -36,9 +36,9 @@ QString aFormaInvariante(const QString& texto)
     if (coma && punto) {
         const QChar decimal = texto.lastIndexOf(u',') > texto.lastIndexOf(u'.') ? u',' : u'.';
         const QChar miles = decimal == u',' ? u'.' : u',';
-        const QString patron = QStringLiteral("^[+-]?\\d{1,3}(%1\\d{3})+%2\\d*$")
-                                   .arg(QRegularExpression::escape(QString(miles)),
-                                        QRegularExpression::escape(QString(decimal)));
+        const QString patron =
+            QStringLiteral("^[+-]?\\d{1,3}(%1\\d{3})+%2\\d*$")
+                .arg(QRegularExpression::escape(QString(miles)), QRegularExpression::escape(QString(decimal)));
         if (!QRegularExpression(patron).match(texto).hasMatch()) { return texto; }
         QString limpio = texto;
         limpio.remove(miles);
@@ -48,17 +48,11 @@ QString aFormaInvariante(const QString& texto)
 }
 }  // namespace
 
-cUtilidades::cUtilidades(QString claveCifrado)
-    : clave_(claveEfectiva(claveCifrado)), cifrado_(clave_)
-{
-}
+cUtilidades::cUtilidades(QString claveCifrado) : clave_(claveEfectiva(claveCifrado)), cifrado_(clave_) {}
 
 // The empty text that comes back for a null is a real empty text (isNull() false),
 // so that nothing downstream can mistake it for a database null.
-QString cUtilidades::ValorCampo(const Campo& campo) const
-{
-    return campo.nulo ? QStringLiteral("") : campo.texto;
-}
+QString cUtilidades::ValorCampo(const Campo& campo) const { return campo.nulo ? QStringLiteral("") : campo.texto; }
 
 QString cUtilidades::ValorCampo(const QVariant& valor) const
 {
@@ -100,17 +94,12 @@ QString cUtilidades::QuitarCaracter(const QString& texto, const QString& caracte
 // keeps its first characters, so that nothing is ever wider than the column.
 QString cUtilidades::CompletarLargo(const QString& texto, int ancho) const
 {
-    if (ancho < 0) {
-        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Ancho negativo"), kOrigen);
-    }
+    if (ancho < 0) { throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Ancho negativo"), kOrigen); }
     if (texto.size() >= ancho) { return texto.left(ancho); }
     return texto.rightJustified(ancho, u' ');
 }
 
-QString cUtilidades::Encriptar(const QString& texto) const
-{
-    return cifrado_.cifrar(texto);
-}
+QString cUtilidades::Encriptar(const QString& texto) const { return cifrado_.cifrar(texto); }
 
 // An empty (or blank) text is the empty password: it comes back empty. Any other
 // text must have been made by Encriptar with the same key.

@@ -24,7 +24,8 @@ QString valorOdbc(const QString& valor)
 
 QString valorOleDb(const QString& valor)
 {
-    const bool especial = valor.contains(u';') || valor.contains(u'=') || valor.contains(u'"') || valor.contains(u'\'') ||
+    const bool especial = valor.contains(u';') || valor.contains(u'=') || valor.contains(u'"') ||
+                          valor.contains(u'\'') ||
                           (!valor.isEmpty() && (valor.front().isSpace() || valor.back().isSpace()));
     if (!especial) { return valor; }
     return u'"' + QString(valor).replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -32,8 +33,10 @@ QString valorOleDb(const QString& valor)
 
 namespace {
 
-bool contieneSinMayusculas(const QString& texto, QStringView parte) { return texto.contains(parte, Qt::CaseInsensitive); }
-
+bool contieneSinMayusculas(const QString& texto, QStringView parte)
+{
+    return texto.contains(parte, Qt::CaseInsensitive);
+}
 
 // The key=value pairs of an OLE DB connection text; keys in lower case. A value
 // may be quoted with " or ' (a doubled quote stands for itself).
@@ -53,7 +56,11 @@ std::vector<std::pair<QString, QString>> leerPares(const QString& cadena)
             const QChar comilla = cadena[j];
             for (++j; j < n; ++j) {
                 if (cadena[j] == comilla) {
-                    if (j + 1 < n && cadena[j + 1] == comilla) { valor += comilla; ++j; continue; }
+                    if (j + 1 < n && cadena[j + 1] == comilla) {
+                        valor += comilla;
+                        ++j;
+                        continue;
+                    }
                     ++j;
                     break;
                 }
@@ -100,7 +107,7 @@ PlataformaDatos cSesionDatos::plataformaPara(const QString& cadena) const
     if (proveedor.startsWith(QStringLiteral("oraoledb"), Qt::CaseInsensitive)) { return PlataformaDatos::Oracle; }
     if (esProveedorSqlServer(proveedor)) {
         return valorDe(pares, {"data source", "server"}).trimmed().isEmpty() ? PlataformaDatos::Sqlite
-                                                                               : PlataformaDatos::SqlServer;
+                                                                             : PlataformaDatos::SqlServer;
     }
     if (contieneSinMayusculas(valorDe(pares, {"driver"}), u"sqlite")) { return PlataformaDatos::Sqlite; }
     return PlataformaDatos::Odbc;
@@ -131,15 +138,19 @@ QString cSesionDatos::archivoBaseEmbebida(const QString& baseDatos) const
 QString DescribirCifradoSqlServer(const cSesionDatos& s)
 {
     switch (s.CifradoSqlServer) {
-    case CifradoSql::Obligatorio:
-        return QStringLiteral("cifrado: CifradoSqlServer=obligatorio, certificado del servidor verificado con ") +
-               (s.ArchivoCASqlServer.isEmpty() ? QStringLiteral("los certificados del sistema")
-                                               : QStringLiteral("ArchivoCASqlServer (") + s.ArchivoCASqlServer + u')') +
-               QStringLiteral(" (un servidor con el certificado que SQL Server crea para sí mismo necesita su CA en "
-                              "ArchivoCASqlServer o CifradoSqlServer=sin-verificar)");
-    case CifradoSql::SinVerificar:
-        return QStringLiteral("cifrado: CifradoSqlServer=sin-verificar (cifrado obligatorio, certificado sin verificar)");
-    case CifradoSql::No: return QStringLiteral("cifrado: CifradoSqlServer=no");
+        case CifradoSql::Obligatorio:
+            return QStringLiteral("cifrado: CifradoSqlServer=obligatorio, certificado del servidor verificado con ") +
+                   (s.ArchivoCASqlServer.isEmpty()
+                        ? QStringLiteral("los certificados del sistema")
+                        : QStringLiteral("ArchivoCASqlServer (") + s.ArchivoCASqlServer + u')') +
+                   QStringLiteral(
+                       " (un servidor con el certificado que SQL Server crea para sí mismo necesita su CA en "
+                       "ArchivoCASqlServer o CifradoSqlServer=sin-verificar)");
+        case CifradoSql::SinVerificar:
+            return QStringLiteral(
+                "cifrado: CifradoSqlServer=sin-verificar (cifrado obligatorio, certificado sin verificar)");
+        case CifradoSql::No:
+            return QStringLiteral("cifrado: CifradoSqlServer=no");
     }
     return QString();
 }
@@ -177,9 +188,15 @@ QString cSesionDatos::cadenaOdbc(const QString& cadena) const
             // Microsoft's drivers (ODBC Driver 17 and 18, Native Client) check the
             // certificate against the system's store.
             switch (CifradoSqlServer) {
-            case CifradoSql::Obligatorio: partes << QStringLiteral("Encrypt=yes;TrustServerCertificate=no"); break;
-            case CifradoSql::SinVerificar: partes << QStringLiteral("Encrypt=yes;TrustServerCertificate=yes"); break;
-            case CifradoSql::No: partes << QStringLiteral("Encrypt=no"); break;
+                case CifradoSql::Obligatorio:
+                    partes << QStringLiteral("Encrypt=yes;TrustServerCertificate=no");
+                    break;
+                case CifradoSql::SinVerificar:
+                    partes << QStringLiteral("Encrypt=yes;TrustServerCertificate=yes");
+                    break;
+                case CifradoSql::No:
+                    partes << QStringLiteral("Encrypt=no");
+                    break;
             }
         }
         return partes.join(u';');

@@ -1,13 +1,13 @@
 #pragma once
 // The program context: the session globals, the session settings and the shared
 // component instances, created on first use and kept for the whole run.
-#include "data/ajustes_sesion.h"
-#include "data/cSesionDatos.h"
 #include "data/ajustes_aplicacion.h"
+#include "data/ajustes_sesion.h"
 #include "data/cArchivoIni.h"
 #include "data/cConsultas.h"
 #include "data/cEquipo.h"
 #include "data/cRutaAplicacion.h"
+#include "data/cSesionDatos.h"
 #include "data/cUtilidades.h"
 #include "data/cVentanaEspera.h"
 #include "data/globales_sesion.h"

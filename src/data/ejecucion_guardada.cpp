@@ -1,9 +1,9 @@
 #include "data/ejecucion_guardada.h"
 
+#include "data/contexto.h"
 #include "data/estilos_fallo.h"
 #include "data/formatos_fecha.h"
 #include "data/nombre_ejecutable.h"
-#include "data/contexto.h"
 #include "platform/operador.h"
 #include "platform/transaccion.h"
 
@@ -39,7 +39,8 @@ ErroresDelLote leerErroresDelLote(const ListaErrores& lista, bool ControlarDupli
     const size_t tomados = errores.size() == 1 ? 1 : errores.size() - 1;
     for (size_t i = 0; i < tomados; ++i) { r.textoRegistro += lineaDeError(errores[i]); }
     r.textoError = r.textoRegistro;
-    if ((ControlarDuplicado && r.nativo == NativoClaveDuplicada) || (ControlarRelacion && r.nativo == NativoReferencia)) {
+    if ((ControlarDuplicado && r.nativo == NativoClaveDuplicada) ||
+        (ControlarRelacion && r.nativo == NativoReferencia)) {
         r.textoError = errores.front().descripcion;
         r.textoRegistro.clear();
     }
@@ -103,8 +104,8 @@ void GActualizarDatoScript(Contexto& ctx, const ListaSentenciasSQL& Sentencias, 
             } catch (const ErrorEjecucion& e) {
                 resultado = leerErroresDelLote(sesion.conexion().errores(), ControlarDuplicado, ControlarRelacion);
                 if (!resultado.huboError) {
-                    const QString linea = QString::number(e.numero()) + QStringLiteral(" : ") + e.descripcion() +
-                                          QStringLiteral("\r\n");
+                    const QString linea =
+                        QString::number(e.numero()) + QStringLiteral(" : ") + e.descripcion() + QStringLiteral("\r\n");
                     resultado = {true, e.numero(), linea, linea};
                 }
                 throw;
@@ -139,7 +140,8 @@ void GrabaAuxErr(Contexto& ctx, const QString& SQL, QString& Proceso, long Error
     std::unique_ptr<Recordset> rs;
     auto registro = [&]() -> Recordset& {
         if (!rs) {
-            throw ErrorEjecucion(err::ObjetoCerrado, QStringLiteral("No se permite la operación si el objeto está cerrado."),
+            throw ErrorEjecucion(err::ObjetoCerrado,
+                                 QStringLiteral("No se permite la operación si el objeto está cerrado."),
                                  QStringLiteral("GrabaAuxErr"));
         }
         return *rs;
@@ -155,9 +157,8 @@ void GrabaAuxErr(Contexto& ctx, const QString& SQL, QString& Proceso, long Error
                            formatearConPatron(ctx.reloj().ahora(), FormatoFechaHora(), ctx.regional));
     });
     pasoSaltado([&] { registro().asignar(QStringLiteral("Error"), QVariant::fromValue<qint64>(Error)); });
-    pasoSaltado([&] {
-        registro().asignar(QStringLiteral("Descripcion"), ctx.utilidades().CortarTexto(Descripcion, 250));
-    });
+    pasoSaltado(
+        [&] { registro().asignar(QStringLiteral("Descripcion"), ctx.utilidades().CortarTexto(Descripcion, 250)); });
     pasoSaltado([&] { registro().asignar(QStringLiteral("SQL"), SQL); });
     pasoSaltado([&] { registro().asignar(QStringLiteral("PC"), ctx.equipo().NombrePC()); });
     pasoSaltado([&] { registro().asignar(QStringLiteral("Usuario"), ctx.globales.UsuarioActual); });

@@ -42,7 +42,10 @@ std::vector<Pieza> leerPatron(const QString& patron, const ConfiguracionRegional
         if (p.letra == u'm') {
             QChar siguiente;
             for (size_t j = k + 1; j < piezas.size(); ++j) {
-                if (!piezas[j].letra.isNull()) { siguiente = piezas[j].letra; break; }
+                if (!piezas[j].letra.isNull()) {
+                    siguiente = piezas[j].letra;
+                    break;
+                }
             }
             if (anterior == u'h' || siguiente == u's') { p.letra = u'n'; }
         }
@@ -63,13 +66,27 @@ QString formatearConPatron(const QDateTime& fechaHora, const QString& patron, co
     for (const Pieza& p : leerPatron(patron, regional)) {
         const int dos = p.largo >= 2 ? 2 : 1;
         switch (p.letra.unicode()) {
-        case u'd': salida += numero(f.day(), dos); break;
-        case u'm': salida += numero(f.month(), dos); break;
-        case u'y': salida += p.largo >= 3 ? numero(f.year(), 4) : numero(f.year() % 100, 2); break;
-        case u'h': salida += numero(h.hour(), dos); break;
-        case u'n': salida += numero(h.minute(), dos); break;
-        case u's': salida += numero(h.second(), dos); break;
-        default: salida += p.literal; break;
+            case u'd':
+                salida += numero(f.day(), dos);
+                break;
+            case u'm':
+                salida += numero(f.month(), dos);
+                break;
+            case u'y':
+                salida += p.largo >= 3 ? numero(f.year(), 4) : numero(f.year() % 100, 2);
+                break;
+            case u'h':
+                salida += numero(h.hour(), dos);
+                break;
+            case u'n':
+                salida += numero(h.minute(), dos);
+                break;
+            case u's':
+                salida += numero(h.second(), dos);
+                break;
+            default:
+                salida += p.literal;
+                break;
         }
     }
     return salida;

@@ -1,7 +1,7 @@
 #include "data/registro_errores.h"
 
-#include "data/reportar_error.h"
 #include "data/contexto.h"
+#include "data/reportar_error.h"
 #include "platform/archivo_regular.h"
 #include "platform/operador.h"
 #include "platform/texto_visible.h"
@@ -12,10 +12,10 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 QString sinBlancosExtremos(const QString& texto)
@@ -29,22 +29,29 @@ QString sinBlancosExtremos(const QString& texto)
 QString palabraRespuesta(int codigo)
 {
     switch (codigo) {
-    case respuesta::Cancelar: return QStringLiteral("Cancelar");
-    case respuesta::Abortar: return QStringLiteral("Abortar");
-    case respuesta::Reintentar: return QStringLiteral("Reintentar");
-    case respuesta::Ignorar: return QStringLiteral("Ignorar");
-    case respuesta::Si: return QStringLiteral("Sí");
-    case respuesta::No: return QStringLiteral("No");
-    default: return QString();
+        case respuesta::Cancelar:
+            return QStringLiteral("Cancelar");
+        case respuesta::Abortar:
+            return QStringLiteral("Abortar");
+        case respuesta::Reintentar:
+            return QStringLiteral("Reintentar");
+        case respuesta::Ignorar:
+            return QStringLiteral("Ignorar");
+        case respuesta::Si:
+            return QStringLiteral("Sí");
+        case respuesta::No:
+            return QStringLiteral("No");
+        default:
+            return QString();
     }
 }
 
 QString lineaRegistroErrores(const QDateTime& momento, const QString& parteRutina, const QString& mensaje,
                              int respuesta)
 {
-    return momento.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ")
-           + sinBlancosExtremos(parteRutina) + QStringLiteral(" Mensaje ") + sinBlancosExtremos(enUnaLinea(mensaje))
-           + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
+    return momento.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ") +
+           sinBlancosExtremos(parteRutina) + QStringLiteral(" Mensaje ") + sinBlancosExtremos(enUnaLinea(mensaje)) +
+           QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
 }
 
 namespace {
@@ -106,8 +113,7 @@ void anotarEnRegistro(Contexto& ctx, const QString& rutina, const QString& mensa
         QFile archivo;
         if (!abrirRegistroErrores(archivo, rutaRegistroErrores(ctx))) { return; }
         const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
-        escribirLineaRegistro(archivo, lineaRegistroErrores(ctx.reloj().ahora(), parteRutina, mensaje,
-                                                            respuesta));
+        escribirLineaRegistro(archivo, lineaRegistroErrores(ctx.reloj().ahora(), parteRutina, mensaje, respuesta));
     } catch (...) {
         // The log is a last resort: nothing may fail because of it.
     }

@@ -1,7 +1,7 @@
 #include "data/reportar_error.h"
 
-#include "data/registro_errores.h"
 #include "data/contexto.h"
+#include "data/registro_errores.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -15,10 +15,7 @@ QString variableEntorno(const char* mayusculas, const char* minusculas)
     return qEnvironmentVariable(minusculas);
 }
 
-bool terminaEnSeparador(const QString& carpeta)
-{
-    return carpeta.endsWith(u'\\') || carpeta.endsWith(u'/');
-}
+bool terminaEnSeparador(const QString& carpeta) { return carpeta.endsWith(u'\\') || carpeta.endsWith(u'/'); }
 }  // namespace
 
 // When TEMP is set the folder is TMP (the suite has always looked at one and taken
@@ -47,8 +44,8 @@ int ReportarError(Contexto& ctx, const ErrorEjecucion& error, int estilo, const 
         QFile registro;
         abrirRegistroErrores(registro, rutaRegistroErrores(ctx));
 
-        const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.numero())
-                                + QStringLiteral(") ") + sinBlancosExtremos(error.descripcion());
+        const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.numero()) +
+                                QStringLiteral(") ") + sinBlancosExtremos(error.descripcion());
         const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
         const QString titulo = error.origen() + parteRutina + QStringLiteral(" Aviso al operador!!! - 2 ");
 
@@ -62,8 +59,7 @@ int ReportarError(Contexto& ctx, const ErrorEjecucion& error, int estilo, const 
             return 0;
         }
         if (registro.isOpen()) {
-            escribirLineaRegistro(registro,
-                                  lineaRegistroErrores(ctx.reloj().ahora(), parteRutina, mensaje, respuesta));
+            escribirLineaRegistro(registro, lineaRegistroErrores(ctx.reloj().ahora(), parteRutina, mensaje, respuesta));
         }
         return respuesta;
     } catch (...) {

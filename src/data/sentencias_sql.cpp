@@ -44,8 +44,8 @@ void AgregarCampoSQL(const cSesionDatos& sesion, ListaCamposSQL& campos, const Q
     Valor.remove(u'\'');
     CampoSQL& ultimo = campos.back();
     ultimo.Nombre = Campo;
-    ultimo.Valor = Valor.toUpper() == QStringLiteral("NULL") ? QStringLiteral("Null")
-                                                             : sesion.FormatoSQL(Valor, Delimitador);
+    ultimo.Valor =
+        Valor.toUpper() == QStringLiteral("NULL") ? QStringLiteral("Null") : sesion.FormatoSQL(Valor, Delimitador);
 }
 
 void AgregarSentencia(ListaCamposSQL& Campos, ListaSentenciasSQL& Sentencias, const QString& Tabla, bool EsUpdate,

@@ -46,11 +46,12 @@ bool esCaracterPalabra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c 
 // mean something else than what was written.
 [[noreturn]] void rechazar(const QString& motivo, qsizetype posicion)
 {
-    throw ErrorEjecucion(err::ErrorProveedor,
-                         QStringLiteral("No se puede leer la sentencia para la base embebida: %1 (desde el carácter %2).")
-                             .arg(motivo)
-                             .arg(posicion + 1),
-                         QStringLiteral("Traduccion SQLite"));
+    throw ErrorEjecucion(
+        err::ErrorProveedor,
+        QStringLiteral("No se puede leer la sentencia para la base embebida: %1 (desde el carácter %2).")
+            .arg(motivo)
+            .arg(posicion + 1),
+        QStringLiteral("Traduccion SQLite"));
 }
 
 // Reads up to the closing character; a doubled closing character is part of the text.
@@ -58,7 +59,10 @@ qsizetype finCitado(const QString& s, qsizetype i, QChar cierre)
 {
     for (qsizetype j = i + 1; j < s.size(); ++j) {
         if (s[j] == cierre) {
-            if (j + 1 < s.size() && s[j + 1] == cierre) { ++j; continue; }
+            if (j + 1 < s.size() && s[j + 1] == cierre) {
+                ++j;
+                continue;
+            }
             return j + 1;
         }
     }
@@ -142,7 +146,6 @@ bool esEntero(const Token& t)
     return true;
 }
 
-
 // ---------------------------------------------------------------------------
 // Comparisons as the suite's SQL Server collation makes them: letter case ignored
 // (SQLite's upper() and NOCASE fold ASCII only, so the Spanish letters are folded
@@ -161,10 +164,10 @@ bool esUnaDe(const Token& t, std::initializer_list<const char16_t*> palabras)
 
 bool esClave(const Token& t)
 {
-    return esUnaDe(t, {u"and", u"or", u"not", u"null", u"is", u"in", u"like", u"between", u"exists", u"case", u"when",
-                       u"then", u"else", u"end", u"escape", u"select", u"from", u"where", u"on", u"having", u"set",
-                       u"order", u"group", u"by", u"limit", u"union", u"values", u"join", u"inner", u"left", u"right",
-                       u"outer", u"as", u"collate", u"true", u"false"});
+    return esUnaDe(t, {u"and",  u"or",     u"not",  u"null",  u"is",    u"in",     u"like",    u"between", u"exists",
+                       u"case", u"when",   u"then", u"else",  u"end",   u"escape", u"select",  u"from",    u"where",
+                       u"on",   u"having", u"set",  u"order", u"group", u"by",     u"limit",   u"union",   u"values",
+                       u"join", u"inner",  u"left", u"right", u"outer", u"as",     u"collate", u"true",    u"false"});
 }
 
 // A column name or one part of a qualified one.
@@ -187,7 +190,10 @@ public:
 
     std::vector<Token> plegar() const
     {
-        struct Reemplazo { size_t desde, hasta; QString texto; };
+        struct Reemplazo {
+            size_t desde, hasta;
+            QString texto;
+        };
         std::vector<Reemplazo> reemplazos;
         bool enCondicion = false;
         // Whether each open parenthesis was opened inside a condition: a subquery
@@ -210,8 +216,9 @@ public:
             if (!enCondicion) { continue; }
             size_t finOperador = 0;
             bool recortar = true;
-            if (esSimbolo(t, u'=') && !(i > 0 && (esSimbolo(t_[i - 1], u'<') || esSimbolo(t_[i - 1], u'>') ||
-                                                  esSimbolo(t_[i - 1], u'!') || esSimbolo(t_[i - 1], u'='))) &&
+            if (esSimbolo(t, u'=') &&
+                !(i > 0 && (esSimbolo(t_[i - 1], u'<') || esSimbolo(t_[i - 1], u'>') || esSimbolo(t_[i - 1], u'!') ||
+                            esSimbolo(t_[i - 1], u'='))) &&
                 !(i + 1 < t_.size() && esSimbolo(t_[i + 1], u'='))) {
                 finOperador = i + 1;
             } else if ((esSimbolo(t, u'<') || esSimbolo(t, u'!')) && i + 1 < t_.size() &&
@@ -273,7 +280,7 @@ private:
     {
         return !i || esSimbolo(t_[*i], u')') || esSimbolo(t_[*i], u',') || esSimbolo(t_[*i], u';') ||
                esUnaDe(t_[*i], {u"and", u"or", u"order", u"group", u"limit", u"then", u"escape", u"union", u"having",
-                                  u"where", u"join", u"inner", u"left", u"right", u"cross", u"full"});
+                                u"where", u"join", u"inner", u"left", u"right", u"cross", u"full"});
     }
 
     std::optional<Operando> operandoAntes(size_t operador) const
@@ -361,15 +368,23 @@ public:
                 if (t.texto == u')') { --profundidad; }
             }
             if (t.tipo == Tipo::Palabra) {
-                if (auto fin = conNolock(i, hasta)) { i = *fin; continue; }
+                if (auto fin = conNolock(i, hasta)) {
+                    i = *fin;
+                    continue;
+                }
                 if (auto fin = llamadaGetDate(i, hasta)) {
                     salida += Ahora;
                     i = *fin;
                     escrito(t);
                     continue;
                 }
-                if (auto fin = convertir103(i, hasta, salida)) { i = *fin; escrito(t); continue; }
-                const bool trasSelect = anterior && (esPalabra(*anterior, u"select") || esPalabra(*anterior, u"distinct"));
+                if (auto fin = convertir103(i, hasta, salida)) {
+                    i = *fin;
+                    escrito(t);
+                    continue;
+                }
+                const bool trasSelect =
+                    anterior && (esPalabra(*anterior, u"select") || esPalabra(*anterior, u"distinct"));
                 if (sentenciaEntera && profundidad == 0 && trasSelect && esPalabra(t, u"top")) {
                     if (auto fin = clausulaTop(i, hasta, limite)) {
                         i = *fin;
@@ -506,7 +521,8 @@ QString transaccion(const std::vector<Token>& tokens)
         if (t.tipo != Tipo::Palabra) { return QString(); }
         palabras << t.texto.toUpper();
     }
-    if (palabras.size() != 2 || (palabras[1] != QStringLiteral("TRANSACTION") && palabras[1] != QStringLiteral("TRAN"))) {
+    if (palabras.size() != 2 ||
+        (palabras[1] != QStringLiteral("TRANSACTION") && palabras[1] != QStringLiteral("TRAN"))) {
         return QString();
     }
     if (palabras[0] == QStringLiteral("BEGIN")) { return QStringLiteral("BEGIN"); }
@@ -528,8 +544,8 @@ QString llamadaProcedimiento(const QString& sql)
         if (p.nombre.compare(m.captured(1), Qt::CaseInsensitive) != 0 || p.columnas.size() != cantidad) { continue; }
         QStringList marcas;
         for (qsizetype k = 0; k < cantidad; ++k) { marcas << QStringLiteral("?"); }
-        return QStringLiteral("INSERT INTO ") + p.nombre + QStringLiteral(" (") + p.columnas.join(QStringLiteral(", ")) +
-               QStringLiteral(") VALUES (") + marcas.join(u',') + u')';
+        return QStringLiteral("INSERT INTO ") + p.nombre + QStringLiteral(" (") +
+               p.columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marcas.join(u',') + u')';
     }
     return QString();
 }
@@ -542,8 +558,8 @@ QString plegarParaComparar(const QString& expresion, bool sinBlancosFinales)
         {u"á", u"Á"}, {u"é", u"É"}, {u"í", u"Í"}, {u"ó", u"Ó"}, {u"ú", u"Ú"}, {u"ü", u"Ü"}, {u"ñ", u"Ñ"}};
     QString e = QStringLiteral("upper(") + expresion + u')';
     for (const auto& [minuscula, mayuscula] : letras) {
-        e = QStringLiteral("replace(") + e + QStringLiteral(",'") + QString::fromUtf16(minuscula) + QStringLiteral("','") +
-            QString::fromUtf16(mayuscula) + QStringLiteral("')");
+        e = QStringLiteral("replace(") + e + QStringLiteral(",'") + QString::fromUtf16(minuscula) +
+            QStringLiteral("','") + QString::fromUtf16(mayuscula) + QStringLiteral("')");
     }
     return sinBlancosFinales ? QStringLiteral("rtrim(") + e + u')' : e;
 }

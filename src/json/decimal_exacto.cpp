@@ -34,9 +34,7 @@ bool esDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 // flag for any non-zero digit after it, halves to even.
 u128 redondearPar(u128 conservado, int siguiente, bool restoNoNulo)
 {
-    if (siguiente > 5 || (siguiente == 5 && (restoNoNulo || conservado % 2 != 0))) {
-        return conservado + 1;
-    }
+    if (siguiente > 5 || (siguiente == 5 && (restoNoNulo || conservado % 2 != 0))) { return conservado + 1; }
     return conservado;
 }
 
@@ -119,8 +117,8 @@ DecimalExacto DecimalExacto::desdeTexto(QStringView texto)
     // the power of ten of the last digit. Keep the digits down to the lowest place
     // allowed: 28 significant digits and 28 decimals at most.
     const int64_t ultimo = exponente - decimales;
-    const int64_t lugar = std::max({ultimo, ultimo + significativos - DigitosMaximos,
-                                    static_cast<int64_t>(-EscalaMaxima)});
+    const int64_t lugar =
+        std::max({ultimo, ultimo + significativos - DigitosMaximos, static_cast<int64_t>(-EscalaMaxima)});
     const int64_t conservados = significativos - (lugar - ultimo);
 
     u128 mantisa = 0;

@@ -44,8 +44,7 @@ private:
 constexpr qsizetype LargoMaximoRepetido = 32;
 
 struct Lectura {
-    explicit Lectura(QStringView t)
-        : texto(t), limiteErrores(2 * t.size() + 4096) {}
+    explicit Lectura(QStringView t) : texto(t), limiteErrores(2 * t.size() + 4096) {}
 
     QStringView texto;
     qsizetype i = 0;  // index of the current character (position - 1)
@@ -106,52 +105,61 @@ void JsonSaltarBlancos(Lectura& l)
     const qsizetype n = l.texto.size();
     for (; l.i < n; ++l.i) {
         switch (l.texto[l.i].unicode()) {
-        case u'\r':
-        case u'\n':
-            if (!comentarioBloque) {
-                barraVista = false;
-                enComentario = false;
-            }
-            break;
-        case u'\t':
-        case u' ':
-        case u'(':
-        case u')':
-            break;
-        case u'/':
-            if (!comentarioBloque && barraVista) {
-                barraVista = false;
-                enComentario = true;
-            } else if (!comentarioBloque) {
-                barraVista = true;
-                enComentario = false;
-            } else if (barraVista) {
-                barraVista = false;
-                enComentario = false;
-                comentarioBloque = false;
-            }
-            break;
-        case u'*':
-            if (barraVista) {
-                barraVista = false;
-                enComentario = true;
-                comentarioBloque = true;
-            } else {
-                barraVista = true;
-            }
-            break;
-        default:
-            if (!enComentario) { return; }
-            break;
+            case u'\r':
+            case u'\n':
+                if (!comentarioBloque) {
+                    barraVista = false;
+                    enComentario = false;
+                }
+                break;
+            case u'\t':
+            case u' ':
+            case u'(':
+            case u')':
+                break;
+            case u'/':
+                if (!comentarioBloque && barraVista) {
+                    barraVista = false;
+                    enComentario = true;
+                } else if (!comentarioBloque) {
+                    barraVista = true;
+                    enComentario = false;
+                } else if (barraVista) {
+                    barraVista = false;
+                    enComentario = false;
+                    comentarioBloque = false;
+                }
+                break;
+            case u'*':
+                if (barraVista) {
+                    barraVista = false;
+                    enComentario = true;
+                    comentarioBloque = true;
+                } else {
+                    barraVista = true;
+                }
+                break;
+            default:
+                if (!enComentario) { return; }
+                break;
         }
     }
 }
 
 bool esDigitoHexadecimal(char16_t c, int& valor)
 {
-    if (c >= u'0' && c <= u'9') { valor = c - u'0'; return true; }
-    if (c >= u'a' && c <= u'f') { valor = c - u'a' + 10; return true; }
-    if (c >= u'A' && c <= u'F') { valor = c - u'A' + 10; return true; }
+    if (c >= u'0' && c <= u'9') {
+        valor = c - u'0';
+        return true;
+    }
+    if (c >= u'a' && c <= u'f') {
+        valor = c - u'a' + 10;
+        return true;
+    }
+    if (c >= u'A' && c <= u'F') {
+        valor = c - u'A' + 10;
+        return true;
+    }
     return false;
 }
 
@@ -180,29 +188,49 @@ QString JsonTexto(Lectura& l)
         ++l.i;  // past the backslash
         if (l.i >= n) { break; }
         switch (l.texto[l.i].unicode()) {
-        case u'"': case u'\\': case u'/': case u'\'':
-            texto += l.texto[l.i]; ++l.i; break;
-        case u'b': texto += QChar(8); ++l.i; break;
-        case u'f': texto += QChar(12); ++l.i; break;
-        case u'n': texto += QChar(u'\n'); ++l.i; break;
-        case u'r': texto += QChar(u'\r'); ++l.i; break;
-        case u't': texto += QChar(u'\t'); ++l.i; break;
-        case u'u': {
-            ++l.i;
-            // As many of the four as are hexadecimal digits, from the left; the
-            // four are passed over whatever they are.
-            const qsizetype fin = qMin(l.i + 4, n);
-            char16_t codigo = 0;
-            int valor = 0;
-            for (qsizetype k = l.i; k < fin && esDigitoHexadecimal(l.texto[k].unicode(), valor); ++k) {
-                codigo = static_cast<char16_t>(codigo * 16 + valor);
+            case u'"':
+            case u'\\':
+            case u'/':
+            case u'\'':
+                texto += l.texto[l.i];
+                ++l.i;
+                break;
+            case u'b':
+                texto += QChar(8);
+                ++l.i;
+                break;
+            case u'f':
+                texto += QChar(12);
+                ++l.i;
+                break;
+            case u'n':
+                texto += QChar(u'\n');
+                ++l.i;
+                break;
+            case u'r':
+                texto += QChar(u'\r');
+                ++l.i;
+                break;
+            case u't':
+                texto += QChar(u'\t');
+                ++l.i;
+                break;
+            case u'u': {
+                ++l.i;
+                // As many of the four as are hexadecimal digits, from the left; the
+                // four are passed over whatever they are.
+                const qsizetype fin = qMin(l.i + 4, n);
+                char16_t codigo = 0;
+                int valor = 0;
+                for (qsizetype k = l.i; k < fin && esDigitoHexadecimal(l.texto[k].unicode(), valor); ++k) {
+                    codigo = static_cast<char16_t>(codigo * 16 + valor);
+                }
+                texto += QChar(codigo);
+                l.i = fin;
+                break;
             }
-            texto += QChar(codigo);
-            l.i = fin;
-            break;
-        }
-        default:
-            break;  // only the backslash is dropped; the character is read next as it is
+            default:
+                break;  // only the backslash is dropped; the character is read next as it is
         }
     }
     return texto;
@@ -226,17 +254,20 @@ ValorJson JsonNumero(Lectura& l)
     return ValorJson(DecimalExacto::desdeTexto(l.texto.sliced(inicio, l.i - inicio)));
 }
 
-bool empiezaCon(const Lectura& l, QStringView palabra)
-{
-    return l.resto().startsWith(palabra);
-}
+bool empiezaCon(const Lectura& l, QStringView palabra) { return l.resto().startsWith(palabra); }
 
 // "true" or "false"; nothing (and a message) when neither is there, without moving.
 std::optional<bool> JsonLogico(Lectura& l)
 {
     JsonSaltarBlancos(l);
-    if (empiezaCon(l, u"true")) { l.i += 4; return true; }
-    if (empiezaCon(l, u"false")) { l.i += 5; return false; }
+    if (empiezaCon(l, u"true")) {
+        l.i += 4;
+        return true;
+    }
+    if (empiezaCon(l, u"false")) {
+        l.i += 5;
+        return false;
+    }
     anotar(l, {u"Invalid Boolean at position ", l.posicion(), u" : ", l.resto(), FinDeLinea});
     return std::nullopt;
 }
@@ -245,15 +276,15 @@ std::optional<bool> JsonLogico(Lectura& l)
 bool JsonNulo(Lectura& l)
 {
     JsonSaltarBlancos(l);
-    if (empiezaCon(l, u"null")) { l.i += 4; return true; }
+    if (empiezaCon(l, u"null")) {
+        l.i += 4;
+        return true;
+    }
     anotar(l, {u"Invalid null value at position ", l.posicion(), u" : ", l.resto(), FinDeLinea});
     return false;
 }
 
-bool esBlancoDeClave(char16_t c)
-{
-    return c == u'\r' || c == u'\n' || c == u'\t' || c == u' ';
-}
+bool esBlancoDeClave(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t' || c == u' '; }
 
 // A key in double quotes, single quotes or none, up to the ":" outside quotes,
 // which is passed over. Blanks and line ends are never part of a key.
@@ -420,27 +451,27 @@ ValorJson JsonValor(Lectura& l, bool& palabraFallida)
     JsonSaltarBlancos(l);
     if (l.alFinal()) { return JsonNumero(l); }
     switch (l.actual()) {
-    case u'{':
-        if (!puedeAbrir(l)) { return ValorJson(); }
-        return ValorJson(JsonObjeto(l));
-    case u'[':
-        if (!puedeAbrir(l)) { return ValorJson(); }
-        return ValorJson(JsonLista(l));
-    case u'"':
-    case u'\'':
-        return ValorJson(JsonTexto(l));
-    case u't':
-    case u'f': {
-        const std::optional<bool> logico = JsonLogico(l);
-        palabraFallida = !logico;
-        return ValorJson(logico.value_or(false));
-    }
-    case u'n':
-        if (JsonNulo(l)) { return ValorJson::nulo(); }
-        palabraFallida = true;
-        return ValorJson();
-    default:
-        return JsonNumero(l);
+        case u'{':
+            if (!puedeAbrir(l)) { return ValorJson(); }
+            return ValorJson(JsonObjeto(l));
+        case u'[':
+            if (!puedeAbrir(l)) { return ValorJson(); }
+            return ValorJson(JsonLista(l));
+        case u'"':
+        case u'\'':
+            return ValorJson(JsonTexto(l));
+        case u't':
+        case u'f': {
+            const std::optional<bool> logico = JsonLogico(l);
+            palabraFallida = !logico;
+            return ValorJson(logico.value_or(false));
+        }
+        case u'n':
+            if (JsonNulo(l)) { return ValorJson::nulo(); }
+            palabraFallida = true;
+            return ValorJson();
+        default:
+            return JsonNumero(l);
     }
 }
 
@@ -451,17 +482,10 @@ ValorJson JsonLeer(const QString& texto)
     erroresJson.clear();
     Lectura l(texto);
     JsonSaltarBlancos(l);
-    if (!l.alFinal() && l.actual() == u'{') {
-        return ValorJson(JsonObjeto(l));
-    }
-    if (!l.alFinal() && l.actual() == u'[') {
-        return ValorJson(JsonLista(l));
-    }
+    if (!l.alFinal() && l.actual() == u'{') { return ValorJson(JsonObjeto(l)); }
+    if (!l.alFinal() && l.actual() == u'[') { return ValorJson(JsonLista(l)); }
     erroresJson = QStringLiteral("Invalid JSON");
     return ValorJson();
 }
 
-QString JsonErrores()
-{
-    return erroresJson;
-}
+QString JsonErrores() { return erroresJson; }

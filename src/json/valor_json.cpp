@@ -36,35 +36,45 @@ void volcarTexto(const QString& texto, QString& salida)
 void volcar(const ValorJson& valor, QString& salida)
 {
     switch (valor.tipo()) {
-    case ValorJson::Tipo::Vacio: salida += u"empty"; break;
-    case ValorJson::Tipo::Nulo: salida += u"null"; break;
-    case ValorJson::Tipo::Logico: salida += valor.logico() ? u"true" : u"false"; break;
-    case ValorJson::Tipo::Numero: salida += valor.numero().aTexto(); break;
-    case ValorJson::Tipo::Texto: volcarTexto(valor.texto(), salida); break;
-    case ValorJson::Tipo::Diccionario: {
-        salida += u'{';
-        bool primero = true;
-        for (const auto& [clave, miembro] : valor.diccionario()->miembros()) {
-            if (!primero) { salida += u','; }
-            primero = false;
-            volcarTexto(clave, salida);
-            salida += u':';
-            volcar(miembro, salida);
+        case ValorJson::Tipo::Vacio:
+            salida += u"empty";
+            break;
+        case ValorJson::Tipo::Nulo:
+            salida += u"null";
+            break;
+        case ValorJson::Tipo::Logico:
+            salida += valor.logico() ? u"true" : u"false";
+            break;
+        case ValorJson::Tipo::Numero:
+            salida += valor.numero().aTexto();
+            break;
+        case ValorJson::Tipo::Texto:
+            volcarTexto(valor.texto(), salida);
+            break;
+        case ValorJson::Tipo::Diccionario: {
+            salida += u'{';
+            bool primero = true;
+            for (const auto& [clave, miembro] : valor.diccionario()->miembros()) {
+                if (!primero) { salida += u','; }
+                primero = false;
+                volcarTexto(clave, salida);
+                salida += u':';
+                volcar(miembro, salida);
+            }
+            salida += u'}';
+            break;
         }
-        salida += u'}';
-        break;
-    }
-    case ValorJson::Tipo::Lista: {
-        salida += u'[';
-        bool primero = true;
-        for (const ValorJson& elemento : valor.lista()->elementos()) {
-            if (!primero) { salida += u','; }
-            primero = false;
-            volcar(elemento, salida);
+        case ValorJson::Tipo::Lista: {
+            salida += u'[';
+            bool primero = true;
+            for (const ValorJson& elemento : valor.lista()->elementos()) {
+                if (!primero) { salida += u','; }
+                primero = false;
+                volcar(elemento, salida);
+            }
+            salida += u']';
+            break;
         }
-        salida += u']';
-        break;
-    }
     }
 }
 
@@ -78,10 +88,11 @@ ValorJson ValorJson::nulo()
 }
 
 ValorJson::ValorJson(DiccionarioJson diccionario)
-    : dato_(std::make_shared<const DiccionarioJson>(std::move(diccionario))) {}
+    : dato_(std::make_shared<const DiccionarioJson>(std::move(diccionario)))
+{
+}
 
-ValorJson::ValorJson(ListaJson lista)
-    : dato_(std::make_shared<const ListaJson>(std::move(lista))) {}
+ValorJson::ValorJson(ListaJson lista) : dato_(std::make_shared<const ListaJson>(std::move(lista))) {}
 
 const DiccionarioJson* ValorJson::diccionario() const
 {
@@ -140,10 +151,14 @@ const QString& ValorJson::texto() const
 Moneda ValorJson::aMoneda() const
 {
     switch (tipo()) {
-    case Tipo::Vacio: return Moneda();
-    case Tipo::Numero: return numero().aMoneda();
-    case Tipo::Logico: return Moneda::desdeUnidades(logico() ? -Moneda::Escala : 0);
-    default: tipoEquivocado();
+        case Tipo::Vacio:
+            return Moneda();
+        case Tipo::Numero:
+            return numero().aMoneda();
+        case Tipo::Logico:
+            return Moneda::desdeUnidades(logico() ? -Moneda::Escala : 0);
+        default:
+            tipoEquivocado();
     }
 }
 

@@ -70,8 +70,8 @@ public:
 private:
     struct Nulo {};
     // The order follows Tipo.
-    std::variant<std::monostate, Nulo, bool, DecimalExacto, QString,
-                 std::shared_ptr<const DiccionarioJson>, std::shared_ptr<const ListaJson>>
+    std::variant<std::monostate, Nulo, bool, DecimalExacto, QString, std::shared_ptr<const DiccionarioJson>,
+                 std::shared_ptr<const ListaJson>>
         dato_;
 };
 

@@ -17,8 +17,12 @@
 enum class PlataformaDatos { SqlServer, Sqlite, Oracle, Odbc };
 
 // Cursor and lock types as the suite passes them.
-namespace cursor { constexpr int SoloAdelante = 0, Dinamico = 2; }
-namespace bloqueo { constexpr int SoloLectura = 1, Optimista = 3; }
+namespace cursor {
+constexpr int SoloAdelante = 0, Dinamico = 2;
+}
+namespace bloqueo {
+constexpr int SoloLectura = 1, Optimista = 3;
+}
 constexpr int NivelLecturaNoConfirmada = 256;  // isolation level "read uncommitted"
 
 // One diagnostic record of a failed call.
@@ -98,7 +102,7 @@ public:
 enum class TipoParametro { TextoVariable, Moneda };
 
 struct Parametro {
-    QString nombre;      // "@Fecha"
+    QString nombre;  // "@Fecha"
     TipoParametro tipo;
     int tamanio = 0;
     // Text: any value, as its text. Currency: a Moneda; a whole number counts as

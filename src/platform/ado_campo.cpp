@@ -15,10 +15,10 @@ namespace {
 
 [[noreturn]] void lanzarTipo(const QString& nombre, const QString& texto)
 {
-    throw ErrorEjecucion(err::TiposNoCoinciden,
-                         QStringLiteral("No coinciden los tipos: el campo ") + nombre + QStringLiteral(" contiene \"") +
-                             texto + u'"',
-                         QStringLiteral("Campo"));
+    throw ErrorEjecucion(
+        err::TiposNoCoinciden,
+        QStringLiteral("No coinciden los tipos: el campo ") + nombre + QStringLiteral(" contiene \"") + texto + u'"',
+        QStringLiteral("Campo"));
 }
 
 }  // namespace
@@ -26,9 +26,10 @@ namespace {
 const ErrorConexion& ListaErrores::item(int indice) const
 {
     if (indice < 0 || indice >= cantidad()) {
-        throw ErrorEjecucion(err::ArgumentoInvalido,
-                             QStringLiteral("Índice fuera del intervalo de la lista de errores: ") + QString::number(indice),
-                             QStringLiteral("Errores"));
+        throw ErrorEjecucion(
+            err::ArgumentoInvalido,
+            QStringLiteral("Índice fuera del intervalo de la lista de errores: ") + QString::number(indice),
+            QStringLiteral("Errores"));
     }
     return errores_[static_cast<size_t>(indice)];
 }
@@ -61,11 +62,19 @@ FechaHora Campo::aFechaHora() const
 bool Campo::esNumerico() const
 {
     switch (tipoSql) {
-    case SQL_INTEGER: case SQL_SMALLINT: case SQL_BIGINT: case SQL_TINYINT: case SQL_BIT:
-    case SQL_DECIMAL: case SQL_NUMERIC: case SQL_FLOAT: case SQL_REAL: case SQL_DOUBLE:
-        return true;
-    default:
-        return false;
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_BIGINT:
+        case SQL_TINYINT:
+        case SQL_BIT:
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+        case SQL_FLOAT:
+        case SQL_REAL:
+        case SQL_DOUBLE:
+            return true;
+        default:
+            return false;
     }
 }
 

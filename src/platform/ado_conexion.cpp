@@ -33,7 +33,8 @@ QString cadenaSqliteConTiempo(const QString& cadena)
 {
     static const QRegularExpression reTimeout(QStringLiteral(R"((^|;)\s*Timeout\s*=[^;]*)"),
                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression reFk(QStringLiteral(R"((^|;)\s*FKSupport\s*=)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reFk(QStringLiteral(R"((^|;)\s*FKSupport\s*=)"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QString c = cadena;
     c.replace(reTimeout, QString());
     if (!c.endsWith(u';')) { c += u';'; }
@@ -69,26 +70,35 @@ std::optional<Moneda> valorMoneda(const Parametro& p)
     const QMetaType t = v.metaType();
     if (t == QMetaType::fromType<Moneda>()) { return v.value<Moneda>(); }
     switch (t.id()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::Long:
-    case QMetaType::SChar: case QMetaType::UInt: case QMetaType::UShort: case QMetaType::UChar:
-    case QMetaType::ULong: case QMetaType::ULongLong: {
-        bool ok = false;
-        const qint64 n = v.toLongLong(&ok);
-        constexpr qint64 limite = std::numeric_limits<int64_t>::max() / Moneda::Escala;
-        if (!ok || n > limite || n < -limite || (t.id() == QMetaType::ULongLong && v.toULongLong() > quint64(limite))) {
-            throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), OrigenConexion);
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Long:
+        case QMetaType::SChar:
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: {
+            bool ok = false;
+            const qint64 n = v.toLongLong(&ok);
+            constexpr qint64 limite = std::numeric_limits<int64_t>::max() / Moneda::Escala;
+            if (!ok || n > limite || n < -limite ||
+                (t.id() == QMetaType::ULongLong && v.toULongLong() > quint64(limite))) {
+                throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), OrigenConexion);
+            }
+            return Moneda::desdeUnidades(n * Moneda::Escala);
         }
-        return Moneda::desdeUnidades(n * Moneda::Escala);
-    }
-    case QMetaType::Double: case QMetaType::Float:
-        return Moneda::desdeDouble(v.toDouble());
-    case QMetaType::QString: {
-        const std::optional<Moneda> m = Moneda::desdeTextoInvariante(v.toString());
-        if (!m) { lanzarTipoMoneda(p); }
-        return m;
-    }
-    default:
-        break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Moneda::desdeDouble(v.toDouble());
+        case QMetaType::QString: {
+            const std::optional<Moneda> m = Moneda::desdeTextoInvariante(v.toString());
+            if (!m) { lanzarTipoMoneda(p); }
+            return m;
+        }
+        default:
+            break;
     }
     if (t == QMetaType::fromType<Campo>()) {
         const Campo c = v.value<Campo>();
@@ -102,12 +112,17 @@ std::optional<Moneda> valorMoneda(const Parametro& p)
 SQLULEN aislamientoOdbc(int nivel)
 {
     switch (nivel) {
-    case 16:
-    case NivelLecturaNoConfirmada: return SQL_TXN_READ_UNCOMMITTED;
-    case 4096: return SQL_TXN_READ_COMMITTED;
-    case 65536: return SQL_TXN_REPEATABLE_READ;
-    case 1048576: return SQL_TXN_SERIALIZABLE;
-    default: return 0;
+        case 16:
+        case NivelLecturaNoConfirmada:
+            return SQL_TXN_READ_UNCOMMITTED;
+        case 4096:
+            return SQL_TXN_READ_COMMITTED;
+        case 65536:
+            return SQL_TXN_REPEATABLE_READ;
+        case 1048576:
+            return SQL_TXN_SERIALIZABLE;
+        default:
+            return 0;
     }
 }
 
@@ -154,8 +169,8 @@ struct Conexion::Impl {
                                  odbc::OrigenOdbc);
         }
         odbc::exigirAtributo(
-            SQLSetEnvAttr(e->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-            SQL_HANDLE_ENV, e->env, *e, false);
+            SQLSetEnvAttr(e->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
+            e->env, *e, false);
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, e->env, &e->dbc))) {
             e->dbc = SQL_NULL_HDBC;
             auto registros = odbc::diagnosticos(SQL_HANDLE_ENV, e->env, e->unicode);
@@ -194,7 +209,8 @@ struct Conexion::Impl {
         const SQLULEN nivel = aislamientoOdbc(aislamiento);
         // The SQLite file has no dirty reads to offer: the level is only kept.
         if (plataforma == PlataformaDatos::Sqlite || nivel == 0) { return; }
-        const SQLRETURN r = SQLSetConnectAttr(enlace->dbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(nivel), 0);
+        const SQLRETURN r =
+            SQLSetConnectAttr(enlace->dbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(nivel), 0);
         if (!SQL_SUCCEEDED(r)) {
             auto registros = odbc::diagnosticos(SQL_HANDLE_DBC, enlace->dbc, enlace->unicode);
             registrar(registros);
@@ -210,8 +226,8 @@ Conexion::~Conexion() = default;
 void Conexion::abrir(const QString& cadenaOdbc, PlataformaDatos plataforma)
 {
     if (abierta()) {
-        throw ErrorEjecucion(err::ObjetoAbierto, QStringLiteral("No se permite la operación si el objeto está abierto."),
-                             OrigenConexion);
+        throw ErrorEjecucion(err::ObjetoAbierto,
+                             QStringLiteral("No se permite la operación si el objeto está abierto."), OrigenConexion);
     }
     d->errores.limpiar();
     d->plataforma = plataforma;
@@ -240,8 +256,8 @@ PlataformaDatos Conexion::plataforma() const { return d->plataforma; }
 void Conexion::exigirAbierta() const
 {
     if (!abierta()) {
-        throw ErrorEjecucion(err::ObjetoCerrado, QStringLiteral("No se permite la operación si el objeto está cerrado."),
-                             OrigenConexion);
+        throw ErrorEjecucion(err::ObjetoCerrado,
+                             QStringLiteral("No se permite la operación si el objeto está cerrado."), OrigenConexion);
     }
 }
 
@@ -264,8 +280,9 @@ void Conexion::establecerBaseDatosPredeterminada(const QString& base)
     d->errores.limpiar();
     if (d->plataforma == PlataformaDatos::SqlServer) {
         const QByteArray datos = odbc::codificar(base, true);
-        const SQLRETURN r = SQLSetConnectAttrW(d->enlace->dbc, SQL_ATTR_CURRENT_CATALOG,
-                                               const_cast<char*>(datos.constData()), static_cast<SQLINTEGER>(datos.size()));
+        const SQLRETURN r =
+            SQLSetConnectAttrW(d->enlace->dbc, SQL_ATTR_CURRENT_CATALOG, const_cast<char*>(datos.constData()),
+                               static_cast<SQLINTEGER>(datos.size()));
         if (!SQL_SUCCEEDED(r)) {
             // Some drivers only take it as a statement; "]" is doubled inside the brackets.
             QString nombre = base;
@@ -378,7 +395,8 @@ std::unique_ptr<Recordset> Conexion::abrirRecordset(const QString& sql, int tipo
     if (actualizable && d->plataforma == PlataformaDatos::Sqlite && !tabla.isEmpty()) {
         // Rows of an updating recordset are found again by SQLite's rowid, read as
         // a hidden first column. A view has none: it is then read without it.
-        static const QRegularExpression reSelect(QStringLiteral(R"(^\s*select\b)"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression reSelect(QStringLiteral(R"(^\s*select\b)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
         const auto m = reSelect.match(texto);
         if (m.hasMatch()) {
             const QString conRowid = texto.left(m.capturedEnd()) + QStringLiteral(" _ROWID_ AS ") +
@@ -421,8 +439,8 @@ void Conexion::ejecutarProcedimiento(const QString& nombre, const std::vector<Pa
         } else {
             texto = p.valor.toString();
         }
-        odbc::ValorParametro v = (!p.valor.isValid() || p.valor.isNull()) ? odbc::parametroNulo()
-                                                                         : odbc::parametroTexto(texto, unicode);
+        odbc::ValorParametro v =
+            (!p.valor.isValid() || p.valor.isNull()) ? odbc::parametroNulo() : odbc::parametroTexto(texto, unicode);
         // The declared size of a text parameter, as the command gives it.
         v.tamanio = qMax<SQLULEN>(v.tamanio, static_cast<SQLULEN>(qMax(0, p.tamanio)));
         valores.push_back(std::move(v));

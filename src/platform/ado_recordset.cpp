@@ -44,7 +44,8 @@ RecordsetOdbc::RecordsetOdbc(std::weak_ptr<odbc::Enlace> enlace, odbc::Resultado
     for (auto& f : resultado.filas) {
         Fila fila;
         if (conRowid && !f.front().nulo) { fila.rowid = f.front().texto.toLongLong(); }
-        fila.campos.assign(std::make_move_iterator(f.begin() + static_cast<long>(desde)), std::make_move_iterator(f.end()));
+        fila.campos.assign(std::make_move_iterator(f.begin() + static_cast<long>(desde)),
+                           std::make_move_iterator(f.end()));
         fila.originales = fila.campos;
         filas_.push_back(std::move(fila));
     }
@@ -108,7 +109,8 @@ int RecordsetOdbc::indice(const QString& nombre) const
     }
     throw ErrorEjecucion(err::CampoInexistente,
                          QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o al "
-                                        "ordinal solicitado: ") + nombre,
+                                        "ordinal solicitado: ") +
+                             nombre,
                          OrigenRecordset);
 }
 
@@ -159,7 +161,10 @@ void RecordsetOdbc::asignar(const QString& nombre, const QVariant& valor)
     Campo& c = fila.campos[static_cast<size_t>(i)];
     c.texto = odbc::textoInvariante(valor, plataforma, c.nulo);
     for (auto& [indiceCambio, v] : cambios_) {
-        if (indiceCambio == i) { v = valor; return; }
+        if (indiceCambio == i) {
+            v = valor;
+            return;
+        }
     }
     cambios_.emplace_back(i, valor);
 }
@@ -188,7 +193,8 @@ void RecordsetOdbc::actualizar()
     auto enlace = enlaceAbierto();
     if (enlace->errores) { enlace->errores->limpiar(); }
     if (tabla_.isEmpty()) {
-        throw ErrorEjecucion(err::NoActualizable, QStringLiteral("No se conoce la tabla de la consulta."), OrigenRecordset);
+        throw ErrorEjecucion(err::NoActualizable, QStringLiteral("No se conoce la tabla de la consulta."),
+                             OrigenRecordset);
     }
     if (nueva_) {
         insertar(*enlace);
@@ -208,9 +214,9 @@ void RecordsetOdbc::insertar(odbc::Enlace& enlace)
         valores.push_back(odbc::parametroDesdeVariant(valor, enlace.unicode, enlace.plataforma));
     }
     const QString sql = columnas.isEmpty()
-        ? QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral(" DEFAULT VALUES")
-        : QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral(" (") + columnas.join(u',') +
-              QStringLiteral(") VALUES (") + marcas.join(u',') + u')';
+                            ? QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral(" DEFAULT VALUES")
+                            : QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral(" (") + columnas.join(u',') +
+                                  QStringLiteral(") VALUES (") + marcas.join(u',') + u')';
     {
         odbc::Sentencia s(enlace);
         s.ejecutar(sql, std::move(valores));
@@ -226,8 +232,9 @@ void RecordsetOdbc::insertar(odbc::Enlace& enlace)
             const qint64 rowid = id.filas.front().front().texto.toLongLong();
             try {
                 odbc::Sentencia lectura(enlace);
-                auto leida = lectura.consultar(QStringLiteral("SELECT * FROM ") + tabla_ + QStringLiteral(" WHERE _ROWID_ = ?"),
-                                               {odbc::parametroEntero(rowid)});
+                auto leida =
+                    lectura.consultar(QStringLiteral("SELECT * FROM ") + tabla_ + QStringLiteral(" WHERE _ROWID_ = ?"),
+                                      {odbc::parametroEntero(rowid)});
                 if (leida.filas.size() == 1 && leida.nombres.size() == nombres_.size()) {
                     fila.campos = std::move(leida.filas.front());
                     fila.rowid = rowid;
@@ -287,7 +294,10 @@ void RecordsetOdbc::modificar(odbc::Enlace& enlace)
             for (const QString& c : clavePrimaria(enlace)) {
                 const auto it = std::find_if(nombres_.begin(), nombres_.end(),
                                              [&](const QString& n) { return n.compare(c, Qt::CaseInsensitive) == 0; });
-                if (it == nombres_.end()) { columnas.clear(); break; }
+                if (it == nombres_.end()) {
+                    columnas.clear();
+                    break;
+                }
                 columnas.push_back(static_cast<int>(it - nombres_.begin()));
             }
         }

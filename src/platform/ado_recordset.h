@@ -15,8 +15,7 @@ public:
     static inline const QString ColumnaRowid = QStringLiteral("cot_rowid_");
 
     // tabla: the table after FROM (empty when unknown: no update possible).
-    RecordsetOdbc(std::weak_ptr<odbc::Enlace> enlace, odbc::ResultadoFilas resultado, bool actualizable,
-                  QString tabla);
+    RecordsetOdbc(std::weak_ptr<odbc::Enlace> enlace, odbc::ResultadoFilas resultado, bool actualizable, QString tabla);
 
     bool bof() const override;
     bool eof() const override;
@@ -58,7 +57,7 @@ private:
     bool actualizable_;
     bool abierto_ = true;
     QString tabla_;
-    std::optional<Fila> nueva_;                         // the row started by agregarNuevo
-    std::vector<std::pair<int, QVariant>> cambios_;     // assigned fields, in order
-    std::optional<std::vector<QString>> clave_;         // primary key, read once
+    std::optional<Fila> nueva_;                      // the row started by agregarNuevo
+    std::vector<std::pair<int, QVariant>> cambios_;  // assigned fields, in order
+    std::optional<std::vector<QString>> clave_;      // primary key, read once
 };

@@ -1,10 +1,10 @@
 #include "platform/archivo_regular.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 bool AbrirArchivoRegular(QFile& archivo, const QString& ruta, QIODevice::OpenMode modo, QString* causa,
                          unsigned permisos, int* errorSistema)
@@ -23,8 +23,9 @@ bool AbrirArchivoRegular(QFile& archivo, const QString& ruta, QIODevice::OpenMod
                           static_cast<mode_t>(permisos));
     if (fd < 0) {
         const int numero = errno;
-        return fallar(numero == ELOOP ? QStringLiteral("es un enlace simbólico") : QString::fromLocal8Bit(std::strerror(numero)),
-                      numero);
+        return fallar(
+            numero == ELOOP ? QStringLiteral("es un enlace simbólico") : QString::fromLocal8Bit(std::strerror(numero)),
+            numero);
     }
     struct stat datos {};
     if (::fstat(fd, &datos) != 0 || !S_ISREG(datos.st_mode)) {

@@ -14,10 +14,7 @@ constexpr int kLargoEtiqueta = 16;
 
 using ContextoCifrado = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-ContextoCifrado nuevoContexto()
-{
-    return ContextoCifrado(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-}
+ContextoCifrado nuevoContexto() { return ContextoCifrado(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free); }
 
 auto bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
 auto bytes(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.data()); }
@@ -53,12 +50,12 @@ QString Cifrado::cifrar(const QString& textoPlano) const
 
     ContextoCifrado ctx = nuevoContexto();
     int largo = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) != 1
-        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(clave_), nonce) != 1
-        || EVP_EncryptUpdate(ctx.get(), cifrado, &largo, bytes(plano), static_cast<int>(plano.size())) != 1
-        || EVP_EncryptFinal_ex(ctx.get(), cifrado + largo, &largo) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kLargoEtiqueta, cifrado + plano.size()) != 1) {
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(clave_), nonce) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), cifrado, &largo, bytes(plano), static_cast<int>(plano.size())) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), cifrado + largo, &largo) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kLargoEtiqueta, cifrado + plano.size()) != 1) {
         falloCifrado();
     }
     return QString::fromLatin1(salida.toBase64());
@@ -92,12 +89,12 @@ std::optional<QString> Cifrado::descifrarCon(const QByteArray& clave, const QByt
 
     ContextoCifrado ctx = nuevoContexto();
     int largo = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) != 1
-        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(clave), nonce) != 1
-        || EVP_DecryptUpdate(ctx.get(), bytes(plano), &largo, cifrado, largoCifrado) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kLargoEtiqueta, etiqueta) != 1
-        || EVP_DecryptFinal_ex(ctx.get(), bytes(plano) + largo, &largo) != 1) {
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(clave), nonce) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), bytes(plano), &largo, cifrado, largoCifrado) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kLargoEtiqueta, etiqueta) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), bytes(plano) + largo, &largo) != 1) {
         return std::nullopt;  // the tag does not match: not made with this key
     }
     return QString::fromUtf8(plano);

@@ -7,12 +7,15 @@
 #include <exception>
 #include <string>
 
-
 class ErrorEjecucion : public std::exception {
 public:
     ErrorEjecucion(int numero, QString descripcion, QString origen = QString())
-        : numero_(numero), descripcion_(std::move(descripcion)), origen_(std::move(origen)),
-          texto_(descripcion_.toStdString()) {}
+        : numero_(numero),
+          descripcion_(std::move(descripcion)),
+          origen_(std::move(origen)),
+          texto_(descripcion_.toStdString())
+    {
+    }
 
     int numero() const { return numero_; }
     const QString& descripcion() const { return descripcion_; }

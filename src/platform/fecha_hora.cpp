@@ -7,7 +7,7 @@
 namespace {
 const QDate kEpoca(1899, 12, 30);
 constexpr qint64 kMsDia = 86400000;
-}
+}  // namespace
 
 FechaHora FechaHora::desde(const QDateTime& fh)
 {
@@ -25,7 +25,10 @@ QDateTime FechaHora::aQDateTime() const
     const qint64 totalMs = std::llround(dias_ * kMsDia);
     qint64 dias = totalMs / kMsDia;
     qint64 ms = totalMs % kMsDia;
-    if (ms < 0) { ms += kMsDia; --dias; }
+    if (ms < 0) {
+        ms += kMsDia;
+        --dias;
+    }
     return QDateTime(kEpoca.addDays(dias), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 

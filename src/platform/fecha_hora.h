@@ -11,7 +11,7 @@ public:
     constexpr FechaHora() = default;
     constexpr explicit FechaHora(double dias) : dias_(dias) {}
     static FechaHora desde(const QDateTime& fechaHora);  // local time, to the millisecond
-    static FechaHora ahora(const Reloj& reloj);  // the clock's reading
+    static FechaHora ahora(const Reloj& reloj);          // the clock's reading
 
     constexpr double dias() const { return dias_; }
     bool esCero() const { return dias_ == 0.0; }

@@ -43,7 +43,10 @@ std::vector<RespuestaHttp> ObtenerVarios(const std::vector<QString>& urls, const
     std::vector<std::unique_ptr<PeticionCurl>> peticiones;
     for (const QString& url : urls) { peticiones.push_back(std::make_unique<PeticionCurl>(url, opciones)); }
     const Multi multi(curl_multi_init());
-    if (!multi) { return std::vector<RespuestaHttp>(urls.size(), fallo(TipoFalloHttp::Peticion, QStringLiteral("no se pudo iniciar libcurl"))); }
+    if (!multi) {
+        return std::vector<RespuestaHttp>(urls.size(),
+                                          fallo(TipoFalloHttp::Peticion, QStringLiteral("no se pudo iniciar libcurl")));
+    }
 
     std::vector<bool> agregada(urls.size(), false);
     for (size_t i = 0; i < urls.size(); ++i) {
@@ -97,7 +100,8 @@ std::vector<RespuestaHttp> ObtenerSecuencialSinReuso(const std::vector<QString>&
     std::vector<RespuestaHttp> respuestas;
     for (const QString& url : urls) {
         const PeticionCurl peticion(url, opciones);
-        respuestas.push_back(peticion.easy() ? peticion.resultado(curl_easy_perform(peticion.easy())) : peticion.fallida());
+        respuestas.push_back(peticion.easy() ? peticion.resultado(curl_easy_perform(peticion.easy()))
+                                             : peticion.fallida());
     }
     return respuestas;
 }

@@ -12,9 +12,7 @@ int64_t dividirRedondeandoPar(__int128 n, __int128 d)
     if (r < 0) { r = -r; }
     const __int128 doble = r * 2;
     const bool negativo = n < 0;
-    if (doble > d || (doble == d && (q % 2 != 0))) {
-        q += negativo ? -1 : 1;
-    }
+    if (doble > d || (doble == d && (q % 2 != 0))) { q += negativo ? -1 : 1; }
     return static_cast<int64_t>(q);
 }
 
@@ -34,7 +32,10 @@ std::optional<Moneda> Moneda::desdeTextoInvariante(const QString& textoEntrada)
     int i = 0;
     const int n = texto.size();
     bool negativo = false;
-    if (i < n && (texto[i] == u'+' || texto[i] == u'-')) { negativo = texto[i] == u'-'; ++i; }
+    if (i < n && (texto[i] == u'+' || texto[i] == u'-')) {
+        negativo = texto[i] == u'-';
+        ++i;
+    }
     // Digits kept as an integer mantissa with a decimal exponent; digits far beyond
     // what fits only matter for rounding, so they are folded into a sticky flag.
     __int128 mantisa = 0;
@@ -66,7 +67,10 @@ std::optional<Moneda> Moneda::desdeTextoInvariante(const QString& textoEntrada)
     if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
         ++i;
         bool expNeg = false;
-        if (i < n && (texto[i] == u'+' || texto[i] == u'-')) { expNeg = texto[i] == u'-'; ++i; }
+        if (i < n && (texto[i] == u'+' || texto[i] == u'-')) {
+            expNeg = texto[i] == u'-';
+            ++i;
+        }
         if (i >= n || !texto[i].isDigit()) { return std::nullopt; }
         int e = 0;
         for (; i < n && texto[i].isDigit() && texto[i].unicode() < 128; ++i) {
@@ -86,9 +90,13 @@ std::optional<Moneda> Moneda::desdeTextoInvariante(const QString& textoEntrada)
         resultado = mantisa;
         for (int k = 0; k < e4; ++k) {
             resultado *= 10;
-            if (resultado > limite) { throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda")); }
+            if (resultado > limite) {
+                throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda"));
+            }
         }
-        if (resultado > limite) { throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda")); }
+        if (resultado > limite) {
+            throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda"));
+        }
     } else if (-e4 > 38) {
         resultado = 0;  // far below half a unit
     } else {
@@ -99,7 +107,9 @@ std::optional<Moneda> Moneda::desdeTextoInvariante(const QString& textoEntrada)
         const __int128 doble = r * 2;
         if (doble > divisor || (doble == divisor && (resto || q % 2 != 0))) { ++q; }
         resultado = q;
-        if (resultado > limite) { throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda")); }
+        if (resultado > limite) {
+            throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda"));
+        }
     }
     const int64_t v = static_cast<int64_t>(resultado);
     return desdeUnidades(negativo ? -v : v);

@@ -11,7 +11,12 @@ public:
     static constexpr int64_t Escala = 10000;
 
     constexpr Moneda() = default;
-    static constexpr Moneda desdeUnidades(int64_t diezMilesimos) { Moneda m; m.v_ = diezMilesimos; return m; }
+    static constexpr Moneda desdeUnidades(int64_t diezMilesimos)
+    {
+        Moneda m;
+        m.v_ = diezMilesimos;
+        return m;
+    }
     // Rounds to four decimals, halves to even. Raises overflow (6) outside the range.
     static Moneda desdeDouble(double valor);
     // Reads a plain decimal text ("-1234.56789", "1e3"; the decimal point is '.'),

@@ -25,12 +25,20 @@ QString textoFechaParaServidor(const QDateTime& fh, PlataformaDatos plataforma)
 bool esEntero(const QMetaType& t)
 {
     switch (t.id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -54,7 +62,8 @@ bool Enlace::perdida() const
 {
     if (!abierta || dbc == SQL_NULL_HDBC || plataforma == PlataformaDatos::Sqlite) { return false; }
     SQLUINTEGER muerta = SQL_CD_FALSE;
-    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr)) && muerta == SQL_CD_TRUE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr)) &&
+           muerta == SQL_CD_TRUE;
 }
 
 void Enlace::anotarErrores(const std::vector<ErrorConexion>& registros)
@@ -124,8 +133,8 @@ std::vector<ErrorConexion> diagnosticos(SQLSMALLINT tipoHandle, SQLHANDLE handle
 void lanzarErrorProveedor(const std::vector<ErrorConexion>& registros)
 {
     const QString descripcion = registros.empty()
-        ? QStringLiteral("El proveedor de datos informó un error sin descripción.")
-        : registros.front().descripcion;
+                                    ? QStringLiteral("El proveedor de datos informó un error sin descripción.")
+                                    : registros.front().descripcion;
     throw ErrorEjecucion(err::ErrorProveedor, descripcion, OrigenOdbc);
 }
 
@@ -190,7 +199,9 @@ ValorParametro parametroDesdeVariant(const QVariant& valor, bool unicode, Plataf
     if (t.id() == QMetaType::Bool) { return parametroEntero(valor.toBool() ? 1 : 0); }
     if (esEntero(t)) { return parametroEntero(valor.toLongLong()); }
     if (esReal(t)) { return parametroReal(valor.toDouble()); }
-    if (t.id() == QMetaType::QDateTime) { return parametroTexto(textoFechaParaServidor(valor.toDateTime(), plataforma), unicode); }
+    if (t.id() == QMetaType::QDateTime) {
+        return parametroTexto(textoFechaParaServidor(valor.toDateTime(), plataforma), unicode);
+    }
     if (t.id() == QMetaType::QDate) { return parametroTexto(valor.toDate().toString(Qt::ISODate), unicode); }
     if (t == QMetaType::fromType<FechaHora>()) {
         return parametroTexto(textoFechaParaServidor(valor.value<FechaHora>().aQDateTime(), plataforma), unicode);
@@ -233,10 +244,12 @@ void exigirAtributo(SQLRETURN r, SQLSMALLINT tipoHandle, SQLHANDLE handle, const
     auto registros = diagnosticos(tipoHandle, handle, enlace.unicode);
     if (opcional && !registros.empty() && registros.front().estadoSql == QStringLiteral("HYC00")) { return; }
     if (registros.empty()) {
-        registros.push_back({0, QStringLiteral("El controlador ODBC rechazó un atributo sin dar motivo."),
-                             QStringLiteral("HY000")});
+        registros.push_back(
+            {0, QStringLiteral("El controlador ODBC rechazó un atributo sin dar motivo."), QStringLiteral("HY000")});
     }
-    if (enlace.errores) { for (const auto& e : registros) { enlace.errores->agregar(e); } }
+    if (enlace.errores) {
+        for (const auto& e : registros) { enlace.errores->agregar(e); }
+    }
     lanzarErrorProveedor(registros);
 }
 
@@ -271,9 +284,9 @@ SQLRETURN Sentencia::ejecutarDirecto(const QString& sql, std::vector<ValorParame
 {
     for (size_t i = 0; i < parametros.size(); ++i) {
         ValorParametro& p = parametros[i];
-        const SQLRETURN r = SQLBindParameter(stmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.tipoC,
-                                             p.tipoSql, p.tamanio, p.decimales, p.datos.data(),
-                                             static_cast<SQLLEN>(p.datos.size()), &p.indicador);
+        const SQLRETURN r =
+            SQLBindParameter(stmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.tipoC, p.tipoSql, p.tamanio,
+                             p.decimales, p.datos.data(), static_cast<SQLLEN>(p.datos.size()), &p.indicador);
         if (r == SQL_ERROR) { return r; }
     }
     const QByteArray texto = codificar(sql, enlace_.unicode);
@@ -442,7 +455,8 @@ ResultadoFilas Sentencia::leerFilas()
         if (r == SQL_NO_DATA) {
             // The rows were cut short: never a shorter result as if it were whole.
             const std::vector<ErrorConexion> perdida{
-                {0, QStringLiteral("Se perdió la conexión con el servidor en medio de la respuesta."), QStringLiteral("08S01")}};
+                {0, QStringLiteral("Se perdió la conexión con el servidor en medio de la respuesta."),
+                 QStringLiteral("08S01")}};
             enlace_.anotarErrores(perdida);
             lanzarErrorProveedor(perdida);
         }
@@ -486,11 +500,14 @@ QString Sentencia::leerTexto(SQLUSMALLINT columna, bool& nulo)
             enlace_.anotarErrores(acumulados);
             lanzarErrorProveedor(acumulados);
         }
-        if (indicador == SQL_NULL_DATA) { nulo = true; return QString(); }
+        if (indicador == SQL_NULL_DATA) {
+            nulo = true;
+            return QString();
+        }
         const qsizetype capacidad = static_cast<qsizetype>(sizeof buffer) - terminador;
         const bool truncado = indicador == SQL_NO_TOTAL || indicador > capacidad;
-        const qsizetype bytes = truncado ? capacidad - (enlace_.unicode ? capacidad % 2 : 0)
-                                         : static_cast<qsizetype>(indicador);
+        const qsizetype bytes =
+            truncado ? capacidad - (enlace_.unicode ? capacidad % 2 : 0) : static_cast<qsizetype>(indicador);
         acumulado.append(buffer, bytes);
         if (r == SQL_SUCCESS) { break; }
     }

@@ -5,16 +5,16 @@
 int respuestaSinOperador(int estiloCaja)
 {
     switch (estiloCaja & 0x0F) {
-    case estilo::OkCancelar:
-    case estilo::SiNoCancelar:
-    case estilo::ReintentarCancelar:
-        return respuesta::Cancelar;
-    case estilo::AbortarReintentarIgnorar:
-        return respuesta::Abortar;
-    case estilo::SiNo:
-        return respuesta::No;
-    default:
-        return respuesta::Ok;
+        case estilo::OkCancelar:
+        case estilo::SiNoCancelar:
+        case estilo::ReintentarCancelar:
+            return respuesta::Cancelar;
+        case estilo::AbortarReintentarIgnorar:
+            return respuesta::Abortar;
+        case estilo::SiNo:
+            return respuesta::No;
+        default:
+            return respuesta::Ok;
     }
 }
 

@@ -18,7 +18,7 @@ namespace estilo {
 constexpr int SoloOk = 0, OkCancelar = 1, AbortarReintentarIgnorar = 2, SiNoCancelar = 3, SiNo = 4,
               ReintentarCancelar = 5;
 constexpr int IconoCritico = 16, IconoPregunta = 32, IconoExclamacion = 48, IconoInformacion = 64;
-}
+}  // namespace estilo
 
 class Operador {
 public:

@@ -16,7 +16,10 @@ bool curlIniciado()
 // The proxy answered the tunnel request, and not with 2xx (0: no proxy answered).
 bool proxyRechazoElTunel(int estadoProxy) { return estadoProxy != 0 && (estadoProxy < 200 || estadoProxy > 299); }
 
-QString tamanoExcedido(qint64 limite) { return QStringLiteral("respuesta demasiado grande (más de %1 bytes)").arg(limite); }
+QString tamanoExcedido(qint64 limite)
+{
+    return QStringLiteral("respuesta demasiado grande (más de %1 bytes)").arg(limite);
+}
 
 }  // namespace
 
@@ -56,8 +59,12 @@ bool PeticionCurl::configurar(const QString& url, const OpcionesHttp& opciones)
         poner(CURLOPT_CAINFO, opciones.archivoCA.toLocal8Bit().constData());
     } else {
         // The system's store, where OpenSSL's own variables may point elsewhere.
-        if (const QByteArray archivo = qgetenv("SSL_CERT_FILE"); !archivo.isEmpty()) { poner(CURLOPT_CAINFO, archivo.constData()); }
-        if (const QByteArray carpeta = qgetenv("SSL_CERT_DIR"); !carpeta.isEmpty()) { poner(CURLOPT_CAPATH, carpeta.constData()); }
+        if (const QByteArray archivo = qgetenv("SSL_CERT_FILE"); !archivo.isEmpty()) {
+            poner(CURLOPT_CAINFO, archivo.constData());
+        }
+        if (const QByteArray carpeta = qgetenv("SSL_CERT_DIR"); !carpeta.isEmpty()) {
+            poner(CURLOPT_CAPATH, carpeta.constData());
+        }
     }
     const long milisegundos = static_cast<long>(opciones.tiempoEsperaSegundos) * 1000L;
     poner(CURLOPT_TIMEOUT_MS, milisegundos);
@@ -66,16 +73,16 @@ bool PeticionCurl::configurar(const QString& url, const OpcionesHttp& opciones)
     poner(CURLOPT_NOSIGNAL, 1L);
     poner(CURLOPT_USERAGENT, "CotizacionAuto/1.0");
     switch (opciones.modoProxy) {
-    case ModoProxy::Entorno:
-        break;  // libcurl reads https_proxy, HTTPS_PROXY, all_proxy and no_proxy itself
-    case ModoProxy::Indicado:
-        poner(CURLOPT_PROXY, opciones.proxy.toUtf8().constData());
-        poner(CURLOPT_NOPROXY, "");  // for every host, whatever no_proxy says
-        break;
-    case ModoProxy::Directo:
-        poner(CURLOPT_PROXY, "");
-        poner(CURLOPT_NOPROXY, "*");
-        break;
+        case ModoProxy::Entorno:
+            break;  // libcurl reads https_proxy, HTTPS_PROXY, all_proxy and no_proxy itself
+        case ModoProxy::Indicado:
+            poner(CURLOPT_PROXY, opciones.proxy.toUtf8().constData());
+            poner(CURLOPT_NOPROXY, "");  // for every host, whatever no_proxy says
+            break;
+        case ModoProxy::Directo:
+            poner(CURLOPT_PROXY, "");
+            poner(CURLOPT_NOPROXY, "*");
+            break;
     }
     // A declared length over the limit is refused before the body; the write
     // callback stops an answer without one.
@@ -101,8 +108,10 @@ RespuestaHttp PeticionCurl::fallida() const
 {
     RespuestaHttp r;
     r.tipoFallo = TipoFalloHttp::Peticion;
-    r.error = rechazo_ == CURLE_OK ? QStringLiteral("no se pudo preparar la petición")
-                                   : QStringLiteral("opción rechazada por libcurl: %1").arg(QString::fromUtf8(curl_easy_strerror(rechazo_)));
+    r.error =
+        rechazo_ == CURLE_OK
+            ? QStringLiteral("no se pudo preparar la petición")
+            : QStringLiteral("opción rechazada por libcurl: %1").arg(QString::fromUtf8(curl_easy_strerror(rechazo_)));
     return r;
 }
 
@@ -119,31 +128,60 @@ FalloHttp PeticionCurl::fallo(CURLcode codigo, int estadoProxy) const
     }
     FalloHttp f;
     switch (codigo) {
-    case CURLE_UNSUPPORTED_PROTOCOL: f = {T::Peticion, QStringLiteral("protocolo no admitido (solo https)")}; break;
-    case CURLE_URL_MALFORMAT: f = {T::Peticion, QStringLiteral("dirección mal formada")}; break;
-    case CURLE_COULDNT_RESOLVE_HOST: f = {T::Red, QStringLiteral("no se pudo resolver el nombre del servidor")}; break;
-    case CURLE_COULDNT_RESOLVE_PROXY: f = {T::Proxy, QStringLiteral("no se pudo resolver el nombre del proxy")}; break;
-    case CURLE_PROXY: f = {T::Proxy, QStringLiteral("el proxy rechazó la conexión")}; break;
-    case CURLE_COULDNT_CONNECT:
-        f = conexionRechazada() ? FalloHttp{T::Rechazada, QStringLiteral("conexión rechazada: nada atiende en ese puerto")}
-                                : FalloHttp{T::Red, QStringLiteral("no se pudo conectar")};
-        break;
-    case CURLE_OPERATION_TIMEDOUT: f = {T::TiempoAgotado, QStringLiteral("tiempo de espera agotado")}; break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_ISSUER_ERROR: f = {T::Certificado, QStringLiteral("certificado no confiable")}; break;
-    case CURLE_SSL_CACERT_BADFILE:
-        f = {T::Certificado, QStringLiteral("no se pudo leer el archivo de certificados \"%1\"").arg(archivoCA_)};
-        break;
-    case CURLE_SSL_CONNECT_ERROR: f = {T::Red, QStringLiteral("falló la conexión segura (TLS)")}; break;
-    case CURLE_GOT_NOTHING: f = {T::Red, QStringLiteral("el servidor cerró la conexión sin responder")}; break;
-    case CURLE_SEND_ERROR: f = {T::Red, QStringLiteral("error al enviar la petición")}; break;
-    case CURLE_RECV_ERROR: f = {T::Red, QStringLiteral("error al recibir la respuesta")}; break;
-    case CURLE_PARTIAL_FILE: f = {T::Respuesta, QStringLiteral("respuesta incompleta")}; break;
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-    case CURLE_BAD_CONTENT_ENCODING: f = {T::Respuesta, QStringLiteral("respuesta HTTP mal formada")}; break;
-    default: f = {T::Red, QStringLiteral("error de red: %1").arg(QString::fromUtf8(curl_easy_strerror(codigo)))}; break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            f = {T::Peticion, QStringLiteral("protocolo no admitido (solo https)")};
+            break;
+        case CURLE_URL_MALFORMAT:
+            f = {T::Peticion, QStringLiteral("dirección mal formada")};
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            f = {T::Red, QStringLiteral("no se pudo resolver el nombre del servidor")};
+            break;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            f = {T::Proxy, QStringLiteral("no se pudo resolver el nombre del proxy")};
+            break;
+        case CURLE_PROXY:
+            f = {T::Proxy, QStringLiteral("el proxy rechazó la conexión")};
+            break;
+        case CURLE_COULDNT_CONNECT:
+            f = conexionRechazada()
+                    ? FalloHttp{T::Rechazada, QStringLiteral("conexión rechazada: nada atiende en ese puerto")}
+                    : FalloHttp{T::Red, QStringLiteral("no se pudo conectar")};
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            f = {T::TiempoAgotado, QStringLiteral("tiempo de espera agotado")};
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_ISSUER_ERROR:
+            f = {T::Certificado, QStringLiteral("certificado no confiable")};
+            break;
+        case CURLE_SSL_CACERT_BADFILE:
+            f = {T::Certificado, QStringLiteral("no se pudo leer el archivo de certificados \"%1\"").arg(archivoCA_)};
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+            f = {T::Red, QStringLiteral("falló la conexión segura (TLS)")};
+            break;
+        case CURLE_GOT_NOTHING:
+            f = {T::Red, QStringLiteral("el servidor cerró la conexión sin responder")};
+            break;
+        case CURLE_SEND_ERROR:
+            f = {T::Red, QStringLiteral("error al enviar la petición")};
+            break;
+        case CURLE_RECV_ERROR:
+            f = {T::Red, QStringLiteral("error al recibir la respuesta")};
+            break;
+        case CURLE_PARTIAL_FILE:
+            f = {T::Respuesta, QStringLiteral("respuesta incompleta")};
+            break;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+        case CURLE_BAD_CONTENT_ENCODING:
+            f = {T::Respuesta, QStringLiteral("respuesta HTTP mal formada")};
+            break;
+        default:
+            f = {T::Red, QStringLiteral("error de red: %1").arg(QString::fromUtf8(curl_easy_strerror(codigo)))};
+            break;
     }
     // libcurl's own line (the host and port, the TLS library's reason) helps whoever reads the log.
     const QString detalle = QString::fromUtf8(detalle_).trimmed();

@@ -5,8 +5,8 @@
 // pointers to the body and the error buffer.
 #include "platform/http_cliente.h"
 
-#include <QByteArray>
 #include <curl/curl.h>
+#include <QByteArray>
 
 class PeticionCurl {
 public:

@@ -10,7 +10,8 @@ ProxyNombrado ProxyDelEntorno()
     // As libcurl looks for them: the first variable of each pair that is set,
     // even empty (which means no proxy), decides; all_proxy only when neither
     // https_proxy nor HTTPS_PROXY is set.
-    for (const auto& [minusculas, mayusculas] : {std::pair{"https_proxy", "HTTPS_PROXY"}, std::pair{"all_proxy", "ALL_PROXY"}}) {
+    for (const auto& [minusculas, mayusculas] :
+         {std::pair{"https_proxy", "HTTPS_PROXY"}, std::pair{"all_proxy", "ALL_PROXY"}}) {
         for (const char* variable : {minusculas, mayusculas}) {
             if (!qEnvironmentVariableIsSet(variable)) { continue; }
             const QString valor = qEnvironmentVariable(variable).trimmed();

@@ -3,9 +3,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <climits>
 #include <langinfo.h>
 #include <locale.h>
+#include <climits>
 
 std::optional<QDateTime> ConfiguracionRegional::leerFecha(const QString& textoEntrada) const
 {

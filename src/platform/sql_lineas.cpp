@@ -18,9 +18,13 @@ std::vector<QString> dividirPorLineas(const QString& sql)
         } else if (c == u'\r' || c == u'\n') {
             terminar();
         } else {
-            if (c == u'\'') { cierre = u'\''; }
-            else if (c == u'"') { cierre = u'"'; }
-            else if (c == u'[') { cierre = u']'; }
+            if (c == u'\'') {
+                cierre = u'\'';
+            } else if (c == u'"') {
+                cierre = u'"';
+            } else if (c == u'[') {
+                cierre = u']';
+            }
             actual += c;
         }
     }

@@ -13,4 +13,4 @@ QString CarpetaTraduccionesQt();
 // on the running application, which owns it. Null when there is no file for that
 // language (the texts then stay in English).
 QTranslator* InstalarTraduccionesQt(const QLocale& idioma = QLocale::system(),
-                            const QString& carpeta = CarpetaTraduccionesQt());
+                                    const QString& carpeta = CarpetaTraduccionesQt());

@@ -4,8 +4,8 @@
 #include "startup/conexion_inicio.h"
 
 #include "config/configuracion.h"
-#include "data/estilos_fallo.h"
 #include "data/contexto.h"
+#include "data/estilos_fallo.h"
 #include "platform/texto_visible.h"
 #include "startup/valor_numerico.h"
 
@@ -23,7 +23,9 @@ void ConectarEstadisticas(Contexto& ctx)
     cSesionDatos& est = ctx.sesionEstadisticas();
 
     pasoSaltado([&] { g.TiempoEspera = TiempoEsperaPredeterminado; });
-    pasoSaltado([&] { if (est.Conectado()) { est.conexion().cerrar(); } });
+    pasoSaltado([&] {
+        if (est.Conectado()) { est.conexion().cerrar(); }
+    });
     pasoSaltado([&] {
         est.Plataforma = principal.Plataforma;
         est.Servidor = principal.Servidor;

@@ -14,16 +14,18 @@ bool enBlanco(const QString& texto) { return texto.trimmed().isEmpty(); }
 QString nombreDriver(const cSesionDatos& sesion, const QString& cadena)
 {
     switch (sesion.plataformaPara(cadena)) {
-    case PlataformaDatos::Sqlite: return QStringLiteral("SQLite3");
-    case PlataformaDatos::SqlServer:
-        return sesion.DriverSqlServer.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : sesion.DriverSqlServer;
-    case PlataformaDatos::Oracle: return sesion.DriverOracle;
-    case PlataformaDatos::Odbc: {
-        static const QRegularExpression driver(QStringLiteral(R"((?:^|;)\s*(driver|dsn)\s*=\s*\{?([^;}]*))"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const auto m = driver.match(cadena);
-        return m.hasMatch() ? m.captured(2).trimmed() : QStringLiteral("ODBC");
-    }
+        case PlataformaDatos::Sqlite:
+            return QStringLiteral("SQLite3");
+        case PlataformaDatos::SqlServer:
+            return sesion.DriverSqlServer.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : sesion.DriverSqlServer;
+        case PlataformaDatos::Oracle:
+            return sesion.DriverOracle;
+        case PlataformaDatos::Odbc: {
+            static const QRegularExpression driver(QStringLiteral(R"((?:^|;)\s*(driver|dsn)\s*=\s*\{?([^;}]*))"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            const auto m = driver.match(cadena);
+            return m.hasMatch() ? m.captured(2).trimmed() : QStringLiteral("ODBC");
+        }
     }
     return QString();
 }
@@ -50,8 +52,7 @@ QString PuertoServidor(const QString& servidor)
 QString CadenaOracle(const QString& baseDatos, const QString& usuario, const QString& clave)
 {
     return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valorOleDb(baseDatos) +
-           QStringLiteral(";User Id=") + valorOleDb(usuario) + QStringLiteral(";Password=") + valorOleDb(clave) +
-           u';';
+           QStringLiteral(";User Id=") + valorOleDb(usuario) + QStringLiteral(";Password=") + valorOleDb(clave) + u';';
 }
 
 void DetectarOracle(EstadoConexion& e)
@@ -130,7 +131,8 @@ QString DescribirConexionFallida(cSesionDatos& s, const QString& cadena, const Q
         const QString texto = errores.item(i).descripcion.trimmed();
         if (!texto.isEmpty() && !mensajes.contains(texto)) { mensajes << texto; }
     }
-    QString mensaje = mensajes.isEmpty() ? QStringLiteral("el driver no dio ningún mensaje") : mensajes.join(QStringLiteral(" / "));
+    QString mensaje =
+        mensajes.isEmpty() ? QStringLiteral("el driver no dio ningún mensaje") : mensajes.join(QStringLiteral(" / "));
     // A password the driver might echo never reaches the log. The database's name
     // (the default password) is reported anyway.
     for (const QString& secreto : secretos) {
@@ -141,8 +143,9 @@ QString DescribirConexionFallida(cSesionDatos& s, const QString& cadena, const Q
     const QString cifrado = s.plataformaPara(cadena) == PlataformaDatos::SqlServer
                                 ? QStringLiteral("; ") + DescribirCifradoSqlServer(s)
                                 : QString();
-    return QStringLiteral("No se pudo abrir la base de datos. Servidor: %1; base de datos: %2; driver: %3; "
-                          "mensajes del driver: %4%5")
-        .arg(servidor.isEmpty() ? QStringLiteral("(ninguno)") : servidor, s.BaseDatos, nombreDriver(s, cadena),
-             mensaje, cifrado);
+    return QStringLiteral(
+               "No se pudo abrir la base de datos. Servidor: %1; base de datos: %2; driver: %3; "
+               "mensajes del driver: %4%5")
+        .arg(servidor.isEmpty() ? QStringLiteral("(ninguno)") : servidor, s.BaseDatos, nombreDriver(s, cadena), mensaje,
+             cifrado);
 }

@@ -15,7 +15,7 @@ class cSesionDatos;
 struct EstadoConexion {
     EstadoConexion(QString& cadena, int opcion) : cadenaConexion(cadena), opcionConexion(opcion) {}
 
-    QString carpetaAplicacion;  // ends in the separator
+    QString carpetaAplicacion;   // ends in the separator
     ValoresLanzamiento valores;  // server, database, launch user and password
     QString& cadenaConexion;     // the caller's CadenaConexion, handed to Conectar
     int opcionConexion;
@@ -66,5 +66,4 @@ void Reconectar(Contexto& ctx, EstadoConexion& estado, const QString& servidor, 
 // What the administrator reads when the session could not be opened: server,
 // database, driver and the driver's first message, with every one of `secretos`
 // (passwords) masked in it. Never the connection string.
-QString DescribirConexionFallida(cSesionDatos& sesion, const QString& cadenaConexion,
-                                 const QStringList& secretos);
+QString DescribirConexionFallida(cSesionDatos& sesion, const QString& cadenaConexion, const QStringList& secretos);

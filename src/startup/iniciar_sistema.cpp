@@ -1,7 +1,7 @@
 #include "startup/iniciar_sistema.h"
 
-#include "data/nombre_ejecutable.h"
 #include "data/contexto.h"
+#include "data/nombre_ejecutable.h"
 #include "startup/conexion_inicio.h"
 #include "startup/dialogo_acceso.h"
 #include "startup/parametros_lanzamiento.h"
@@ -45,7 +45,8 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
     pasoInicio(QStringLiteral("Ventana de espera"), [&] {
         cVentanaEspera& espera = ctx.ventanaEspera();
         espera.MostrarMensaje(QStringLiteral("Conectando Base de Datos"), false);
-        espera.MostrarEspera(false, QStringLiteral("Iniciando Aplicacion"), ejecutable, QStringLiteral("Espere por favor"));
+        espera.MostrarEspera(false, QStringLiteral("Iniciando Aplicacion"), ejecutable,
+                             QStringLiteral("Espere por favor"));
     });
 
     pasoInicio(QStringLiteral("Carpeta de la aplicacion"),
@@ -92,6 +93,8 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
             terminarInicio(salida::UsuarioRechazado, QStringLiteral("Verificacion de usuario"), e.descripcion());
         }
     });
-    if (registrarAcceso) { pasoInicio(QStringLiteral("Registro de acceso"), [&] { RegistrarAcceso(ctx, QString()); }); }
+    if (registrarAcceso) {
+        pasoInicio(QStringLiteral("Registro de acceso"), [&] { RegistrarAcceso(ctx, QString()); });
+    }
     pasoInicio(QStringLiteral("Ventana de espera"), [&] { ctx.ventanaEspera().Cerrar(); });
 }

@@ -123,16 +123,14 @@ QString LineaComandoIni(Contexto& ctx)
     saltarArgumentoInvalido([&] {
         const QString predeterminado = u.Encriptar(ctx.aplicacion.ClaveIni);
         clave = u.QuitarCaracter(
-            u.Desencriptar(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("UserPassWord"), predeterminado)),
-            barra);
+            u.Desencriptar(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("UserPassWord"), predeterminado)), barra);
     });
     return QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + base +
            QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave +
            QStringLiteral("; @ParametroAdicional=; @Caja=1;velt@");
 }
 
-QString ElegirLineaComando(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando,
-                           const QString& lineaProceso)
+QString ElegirLineaComando(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, const QString& lineaProceso)
 {
     const QString linea = lineaComando.isEmpty() ? lineaProceso : lineaComando;
     if (usarIniSiVacia && enBlanco(linea)) { return LineaComandoIni(ctx); }

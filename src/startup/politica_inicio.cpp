@@ -1,7 +1,7 @@
 #include "startup/politica_inicio.h"
 
-#include "data/registro_errores.h"
 #include "data/contexto.h"
+#include "data/registro_errores.h"
 
 #include <cstdio>
 #include <exception>

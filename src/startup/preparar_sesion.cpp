@@ -7,15 +7,14 @@
 #include "startup/catalogo_busquedas.h"
 #include "startup/politica_inicio.h"
 
-
 void PrepararSesion(Contexto& ctx, const QString& carpeta)
 {
     cSesionDatos& s = ctx.sesion();
     if (s.BaseDatos.isEmpty()) { return; }
     // Holds the login's password: never logged or shown.
     pasoInicio(QStringLiteral("CadenaDSN"), [&] {
-        ctx.globales.CadenaDSN =
-            QStringLiteral("DSN=") + s.BaseDatos + QStringLiteral("; UID=") + s.Usuario + QStringLiteral("; PWD=") + s.Password;
+        ctx.globales.CadenaDSN = QStringLiteral("DSN=") + s.BaseDatos + QStringLiteral("; UID=") + s.Usuario +
+                                 QStringLiteral("; PWD=") + s.Password;
     });
     pasoInicio(QStringLiteral("Carpeta de la aplicacion"), [&] { ctx.rutaAplicacion().Inicializar(carpeta); });
     pasoInicio(QStringLiteral("Base de datos predeterminada"),

@@ -1,11 +1,11 @@
 #include "startup/registrar_acceso.h"
 
+#include "data/contexto.h"
 #include "data/ejecucion_guardada.h"
 #include "data/estilos_fallo.h"
 #include "data/formatos_fecha.h"
 #include "data/nombre_ejecutable.h"
 #include "data/sentencias_sql.h"
-#include "data/contexto.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "startup/verificar_usuario.h"
 
-#include "data/registro_errores.h"
 #include "data/contexto.h"
+#include "data/registro_errores.h"
 #include "platform/operador.h"
 #include "startup/politica_inicio.h"
 
@@ -30,8 +30,8 @@ std::optional<QString> claveDeFila(Contexto& ctx, const Recordset& rs)
 
 bool esBaseEmbebidaSinNombre(cSesionDatos& sesion)
 {
-    return sesion.Servidor.trimmed().isEmpty() && sesion.BaseDatos.trimmed().isEmpty() &&
-           sesion.Conectado() && sesion.conexion().plataforma() == PlataformaDatos::Sqlite;
+    return sesion.Servidor.trimmed().isEmpty() && sesion.BaseDatos.trimmed().isEmpty() && sesion.Conectado() &&
+           sesion.conexion().plataforma() == PlataformaDatos::Sqlite;
 }
 
 // The user named after the database passes with the database login's password
@@ -62,10 +62,11 @@ RespuestaAcceso pedirAcceso(Contexto& ctx, DialogoAcceso& dialogo, bool marcaDeL
                                 marcaDeLanzamiento ? QString() : ctx.globales.ClaveActual, 0};
     std::optional<RespuestaAcceso> respuesta = dialogo.pedir(iniciales);
     if (!respuesta) {
-        terminar(ctx.operador().interactivo()
-                     ? QStringLiteral("se dejó el diálogo de acceso sin Conectar.")
-                     : QStringLiteral("el usuario o la clave no son válidos y nadie puede responder el diálogo de acceso "
-                                      "(no hay pantalla, o la corrida es desatendida)."));
+        terminar(
+            ctx.operador().interactivo()
+                ? QStringLiteral("se dejó el diálogo de acceso sin Conectar.")
+                : QStringLiteral("el usuario o la clave no son válidos y nadie puede responder el diálogo de acceso "
+                                 "(no hay pantalla, o la corrida es desatendida)."));
     }
     respuesta->datos.servidor = sinPista(respuesta->datos.servidor, PistaServidor);
     respuesta->datos.baseDatos = sinPista(respuesta->datos.baseDatos, PistaBaseDatos);
@@ -147,8 +148,9 @@ void VerificarUsuario(Contexto& ctx, ServiciosVerificacion& servicios, bool marc
     bool marca = marcaDeLanzamiento;
     for (;;) {
         if (validarPrimero(marca)) { return; }
-        operador.mensaje(QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente"),
-                         estilo::SoloOk + estilo::IconoCritico, QStringLiteral("Atencion!"));
+        operador.mensaje(
+            QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente"),
+            estilo::SoloOk + estilo::IconoCritico, QStringLiteral("Atencion!"));
 
         bool reiniciar = false;
         for (int intento = 1; intento <= 3 && !reiniciar; ++intento) {

@@ -1,7 +1,7 @@
 #include "ui/dialogo_acceso_qt.h"
 
-#include "ui/frmAcceso.h"
 #include "data/contexto.h"
+#include "ui/frmAcceso.h"
 
 #include <QComboBox>
 #include <QLineEdit>

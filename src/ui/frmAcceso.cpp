@@ -122,8 +122,8 @@ void frmAcceso::construir()
     Label1[2] = titulo(this, QStringLiteral("Control de Acceso"), Qt::black, 0, 0, 8775, 375);
     Label1[2]->setAlignment(Qt::AlignCenter);
 
-    const QString producto = ctx_.aplicacion.NombreProducto.isEmpty() ? QCoreApplication::applicationName()
-                                                                       : ctx_.aplicacion.NombreProducto;
+    const QString producto =
+        ctx_.aplicacion.NombreProducto.isEmpty() ? QCoreApplication::applicationName() : ctx_.aplicacion.NombreProducto;
     Label7 = etiqueta(this, "Label7", producto, 0, 360, 8775, 735);
     QFont grande(QStringLiteral("Tahoma"));
     grande.setPointSize(24);
@@ -198,13 +198,14 @@ void frmAcceso::construir()
     bcAceptar->setPalette(cara);
     // The style draws a focused push button like any other here: the keyboard's
     // place (where Enter walks to) gets a frame of the selection colour.
-    setStyleSheet(QStringLiteral("QPushButton:focus { border: 2px solid palette(highlight); border-radius: 3px; "
-                                 "background: palette(button); padding: 2px; }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton:focus { border: 2px solid palette(highlight); border-radius: 3px; "
+                       "background: palette(button); padding: 2px; }"));
 
     // Focus order by the tab indexes: the boxes, the platform, the two main
     // buttons, the list, Registrar, the port, the shortcut.
-    const QList<QWidget*> orden{TxtUserId, TxtUserPassword, TxtDbName, TxtServidor, CboPlataformaDB, bcAceptar,
-                                bcCancelar, lstBases, CmdRegistrar, TxtPuerto, CmdLineaComando};
+    const QList<QWidget*> orden{TxtUserId,  TxtUserPassword, TxtDbName,    TxtServidor, CboPlataformaDB, bcAceptar,
+                                bcCancelar, lstBases,        CmdRegistrar, TxtPuerto,   CmdLineaComando};
     for (qsizetype i = 1; i < orden.size(); ++i) { setTabOrder(orden[i - 1], orden[i]); }
 
     for (QLineEdit* t : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) { t->installEventFilter(this); }
@@ -319,11 +320,16 @@ void frmAcceso::bcCancelar_Click()
 QLineEdit* frmAcceso::caja(CajaAcceso c) const
 {
     switch (c) {
-    case CajaAcceso::Usuario: return TxtUserId;
-    case CajaAcceso::Clave: return TxtUserPassword;
-    case CajaAcceso::BaseDatos: return TxtDbName;
-    case CajaAcceso::Servidor: return TxtServidor;
-    case CajaAcceso::Puerto: return TxtPuerto;
+        case CajaAcceso::Usuario:
+            return TxtUserId;
+        case CajaAcceso::Clave:
+            return TxtUserPassword;
+        case CajaAcceso::BaseDatos:
+            return TxtDbName;
+        case CajaAcceso::Servidor:
+            return TxtServidor;
+        case CajaAcceso::Puerto:
+            return TxtPuerto;
     }
     return TxtUserId;
 }

@@ -81,11 +81,9 @@ void frmCotizacionAuto::cmdObtenerCot_Click()
     grabando_ = true;
     cmdObtenerCot->setEnabled(false);
     try {
-        const ResultadoCotizacion r =
-            ObtenerCotizacion(ctx_, web_, [] { QCoreApplication::processEvents(); },
-                              [this](const std::vector<PrecioRetenido>& retenidos) {
-                                  return PreguntarGrabarRetenidos(ctx_, retenidos);
-                              });
+        const ResultadoCotizacion r = ObtenerCotizacion(
+            ctx_, web_, [] { QCoreApplication::processEvents(); },
+            [this](const std::vector<PrecioRetenido>& retenidos) { return PreguntarGrabarRetenidos(ctx_, retenidos); });
         // Show what was just recorded instead of the figures read at load; a
         // price held back leaves them as they were.
         if (!r.retenida) { cargarCotizacion(); }

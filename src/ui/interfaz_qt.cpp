@@ -1,12 +1,12 @@
 // The user-interface library's factories (see app/interfaz_usuario.h).
 #include "app/interfaz_usuario.h"
 
-#include "ui/dialogo_acceso_qt.h"
-#include "ui/frmCotizacionAuto.h"
 #include "app/programa.h"
 #include "data/contexto.h"
-#include "ui/operador_qt.h"
 #include "startup/dialogo_acceso.h"
+#include "ui/dialogo_acceso_qt.h"
+#include "ui/frmCotizacionAuto.h"
+#include "ui/operador_qt.h"
 
 #include <QApplication>
 

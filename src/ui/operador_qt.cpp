@@ -23,40 +23,43 @@ std::vector<Boton> botonesDe(int estiloCaja)
 {
     using B = QMessageBox;
     switch (estiloCaja & 0x0F) {
-    case estilo::OkCancelar: return {{B::Ok, respuesta::Ok}, {B::Cancel, respuesta::Cancelar}};
-    case estilo::AbortarReintentarIgnorar:
-        return {{B::Abort, respuesta::Abortar}, {B::Retry, respuesta::Reintentar}, {B::Ignore, respuesta::Ignorar}};
-    case estilo::SiNoCancelar:
-        return {{B::Yes, respuesta::Si}, {B::No, respuesta::No}, {B::Cancel, respuesta::Cancelar}};
-    case estilo::SiNo: return {{B::Yes, respuesta::Si}, {B::No, respuesta::No}};
-    case estilo::ReintentarCancelar: return {{B::Retry, respuesta::Reintentar}, {B::Cancel, respuesta::Cancelar}};
-    default: return {{B::Ok, respuesta::Ok}};
+        case estilo::OkCancelar:
+            return {{B::Ok, respuesta::Ok}, {B::Cancel, respuesta::Cancelar}};
+        case estilo::AbortarReintentarIgnorar:
+            return {{B::Abort, respuesta::Abortar}, {B::Retry, respuesta::Reintentar}, {B::Ignore, respuesta::Ignorar}};
+        case estilo::SiNoCancelar:
+            return {{B::Yes, respuesta::Si}, {B::No, respuesta::No}, {B::Cancel, respuesta::Cancelar}};
+        case estilo::SiNo:
+            return {{B::Yes, respuesta::Si}, {B::No, respuesta::No}};
+        case estilo::ReintentarCancelar:
+            return {{B::Retry, respuesta::Reintentar}, {B::Cancel, respuesta::Cancelar}};
+        default:
+            return {{B::Ok, respuesta::Ok}};
     }
 }
 
 QMessageBox::Icon iconoDe(int estiloCaja)
 {
     switch (estiloCaja & 0x70) {
-    case estilo::IconoCritico: return QMessageBox::Critical;
-    case estilo::IconoPregunta: return QMessageBox::Question;
-    case estilo::IconoExclamacion: return QMessageBox::Warning;
-    case estilo::IconoInformacion: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case estilo::IconoCritico:
+            return QMessageBox::Critical;
+        case estilo::IconoPregunta:
+            return QMessageBox::Question;
+        case estilo::IconoExclamacion:
+            return QMessageBox::Warning;
+        case estilo::IconoInformacion:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
-QString tituloAplicacion()
-{
-    return QCoreApplication::applicationName();
-}
+QString tituloAplicacion() { return QCoreApplication::applicationName(); }
 }  // namespace
 
 OperadorQt::OperadorQt() = default;
 
-OperadorQt::~OperadorQt()
-{
-    cerrarEspera();
-}
+OperadorQt::~OperadorQt() { cerrarEspera(); }
 
 int OperadorQt::mensaje(const QString& texto, int estiloCaja, const QString& titulo)
 {

@@ -2,9 +2,9 @@
 
 #include "contexto_prueba.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 

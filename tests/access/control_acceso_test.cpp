@@ -4,9 +4,9 @@
 #include "contexto_prueba.h"
 #include "vista_prueba.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -125,7 +125,10 @@ TEST_F(ControlAccesoTest, ErrorDeLecturaDeLaListaSeInformaComoFormLoad)
     };
     const std::vector<Caso> casos{
         {"Abortar deja lo leido", {respuesta::Abortar}, {QStringLiteral("A / S")}, 1},
-        {"Ignorar sigue con la clave leida", {respuesta::Ignorar}, {QStringLiteral("A / S"), QStringLiteral("B / S")}, 1},
+        {"Ignorar sigue con la clave leida",
+         {respuesta::Ignorar},
+         {QStringLiteral("A / S"), QStringLiteral("B / S")},
+         1},
         {"Reintentar repite la lectura", {respuesta::Reintentar, respuesta::Cancelar}, {QStringLiteral("A / S")}, 2},
     };
     for (const auto& c : casos) {

@@ -4,23 +4,30 @@
 #include "contexto_prueba.h"
 #include "vista_prueba.h"
 
+#include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 
 class RegistrarConexionTest : public ::testing::Test {
 protected:
-    void SetUp() override { escribirCajas(QStringLiteral("srv01"), QStringLiteral("Empresa"), QStringLiteral("ana"), QStringLiteral("secreto")); }
+    void SetUp() override
+    {
+        escribirCajas(QStringLiteral("srv01"), QStringLiteral("Empresa"), QStringLiteral("ana"),
+                      QStringLiteral("secreto"));
+    }
 
     void escribirCajas(const QString& servidor, const QString& base, const QString& usuario, const QString& clave,
                        const QString& puerto = QStringLiteral("1433"))
     {
-        vista.cajas = {{CajaAcceso::Servidor, servidor}, {CajaAcceso::BaseDatos, base}, {CajaAcceso::Usuario, usuario},
-                       {CajaAcceso::Clave, clave}, {CajaAcceso::Puerto, puerto}};
+        vista.cajas = {{CajaAcceso::Servidor, servidor},
+                       {CajaAcceso::BaseDatos, base},
+                       {CajaAcceso::Usuario, usuario},
+                       {CajaAcceso::Clave, clave},
+                       {CajaAcceso::Puerto, puerto}};
     }
     QString ruta() const { return p.carpeta() + QStringLiteral("BASES.TXT"); }
     QByteArray registro() const
@@ -42,9 +49,10 @@ protected:
         const QString salida = p.carpeta() + QStringLiteral("argumentos.txt");
         QFile f(p.carpeta() + QLatin1String(nombre));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.tmp'\nmv '%1.tmp' '%1'\n")
-                    .arg(salida)
-                    .toUtf8());
+        f.write(
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                .arg(salida)
+                .toUtf8());
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         return salida;
@@ -69,7 +77,8 @@ TEST_F(RegistrarConexionTest, UnaConexionYaRegistradaNoSeGrabaOtraVez)
     f.write("EMPRESA / SRV01,Empresa,Empresa,x,srv01:1433\r\n");
     f.close();
     control.llenarlist();
-    escribirCajas(QStringLiteral(" srv01:2000 "), QStringLiteral("empresa"), QStringLiteral("otro"), QStringLiteral("otra"));
+    escribirCajas(QStringLiteral(" srv01:2000 "), QStringLiteral("empresa"), QStringLiteral("otro"),
+                  QStringLiteral("otra"));
     control.Registrar();
     ASSERT_EQ(p.operador->cajas.size(), 1u);
     EXPECT_EQ(p.operador->cajas[0].texto, QStringLiteral("La conexion que intenta registrar ya existe "));
@@ -164,7 +173,8 @@ TEST_F(RegistrarConexionTest, UnProgramaQueNoArrancaSeInformaUnaVezYSigue)
     escribirCajas(QString(), QStringLiteral("EMPRESA"), QStringLiteral("ana"), QStringLiteral("secreto"));
     control.Registrar();
     ASSERT_EQ(p.operador->cajas.size(), 1u);
-    EXPECT_TRUE(p.operador->cajas[0].texto.startsWith(QStringLiteral("SQL Server start failed.  \rSQL-DMO error:   5 ")));
+    EXPECT_TRUE(
+        p.operador->cajas[0].texto.startsWith(QStringLiteral("SQL Server start failed.  \rSQL-DMO error:   5 ")));
     EXPECT_EQ(p.operador->cajas[0].estilo, estilo::SoloOk);
     EXPECT_EQ(vista.lista, QStringList{QStringLiteral("EMPRESA /")});
 }
@@ -198,13 +208,13 @@ TEST(TextoConexionPrueba, ConservaLaFormaYNoDejaAgregarAtributos)
                                   QStringLiteral("EMPRESA"), QStringLiteral("SQLOLEDB")),
               QStringLiteral("PROVIDER=SQLOLEDB;Server=srv01:1433;Database =EMPRESA;UId=EMPRESA;Pwd=EMPRESA;"));
     cSesionDatos s;
-    const QString odbc = s.cadenaOdbc(TextoConexionPrueba(QStringLiteral("srv01;Database=master"), QStringLiteral("EMPRESA"),
-                                                          QStringLiteral("EMPRESA"), QStringLiteral("a\";b"),
-                                                          QStringLiteral("SQLOLEDB")));
+    const QString odbc = s.cadenaOdbc(TextoConexionPrueba(QStringLiteral("srv01;Database=master"),
+                                                          QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA"),
+                                                          QStringLiteral("a\";b"), QStringLiteral("SQLOLEDB")));
     EXPECT_EQ(odbc, QStringLiteral("Driver={FreeTDS};Server={srv01;Database=master};Port=1433;Database=EMPRESA;"
                                    "Uid=EMPRESA;Pwd={a\";b};TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require"));
-    EXPECT_EQ(s.plataformaPara(TextoConexionPrueba(QString(), QStringLiteral("E"), QStringLiteral("E"), QStringLiteral("E"),
-                                                   QStringLiteral("SQLOLEDB"))),
+    EXPECT_EQ(s.plataformaPara(TextoConexionPrueba(QString(), QStringLiteral("E"), QStringLiteral("E"),
+                                                   QStringLiteral("E"), QStringLiteral("SQLOLEDB"))),
               PlataformaDatos::Sqlite);
 }
 

@@ -4,14 +4,14 @@
 #include "errores_prueba.h"
 #include "platform/windows1252.h"
 
-#include <QDir>
-#include <QFile>
-#include <gtest/gtest.h>
-#include <chrono>
 #include <fcntl.h>
-#include <future>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <chrono>
+#include <future>
 #include <vector>
 
 namespace {
@@ -50,23 +50,30 @@ struct CasoLectura {
 
 CamposRegistro R(const char* a, const char* b, const char* c, const char* d, const char* e)
 {
-    return {QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c), QString::fromUtf8(d), QString::fromUtf8(e)};
+    return {QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c), QString::fromUtf8(d),
+            QString::fromUtf8(e)};
 }
 
 TEST(LectorRegistro, ReglasDeLectura)
 {
     const std::vector<CasoLectura> casos{
-        {"simple", "EMPRESA / SRV01,Empresa,Empresa,XYZ=,srv01\r\n", {R("EMPRESA / SRV01", "Empresa", "Empresa", "XYZ=", "srv01")}},
+        {"simple",
+         "EMPRESA / SRV01,Empresa,Empresa,XYZ=,srv01\r\n",
+         {R("EMPRESA / SRV01", "Empresa", "Empresa", "XYZ=", "srv01")}},
         {"sin fin de linea al final", "K,d,u,p,s", {R("K", "d", "u", "p", "s")}},
         {"blancos iniciales saltados, finales conservados", "  K ,  d,u,p,   s \r\n", {R("K ", "d", "u", "p", "s ")}},
-        {"campo entre comillas con coma", "\"E / S,1433\",E,E,P,\"srv01,1433\"\r\n",
+        {"campo entre comillas con coma",
+         "\"E / S,1433\",E,E,P,\"srv01,1433\"\r\n",
          {R("E / S,1433", "E", "E", "P", "srv01,1433")}},
         {"lo que sigue a la comilla de cierre se descarta", "\"K\"xx,d,u,p,s\r\n", {R("K", "d", "u", "p", "s")}},
-        {"linea corta toma campos de la siguiente", "K1,d1,u1\r\np1,s1\r\nK2,d2,u2,p2,s2\r\n",
+        {"linea corta toma campos de la siguiente",
+         "K1,d1,u1\r\np1,s1\r\nK2,d2,u2,p2,s2\r\n",
          {R("K1", "d1", "u1", "p1", "s1"), R("K2", "d2", "u2", "p2", "s2")}},
-        {"seis campos corren los registros", "K1,d1,u1,p1,srv,1433\r\nK2,d2,u2,p2,s2\r\nK3,d3,u3,p3\r\n",
+        {"seis campos corren los registros",
+         "K1,d1,u1,p1,srv,1433\r\nK2,d2,u2,p2,s2\r\nK3,d3,u3,p3\r\n",
          {R("K1", "d1", "u1", "p1", "srv"), R("1433", "K2", "d2", "u2", "p2"), R("s2", "K3", "d3", "u3", "p3")}},
-        {"fines de linea CR o LF solos", "K1,d1,u1,p1,s1\nK2,d2,u2,p2,s2\rK3,d3,u3,p3,s3",
+        {"fines de linea CR o LF solos",
+         "K1,d1,u1,p1,s1\nK2,d2,u2,p2,s2\rK3,d3,u3,p3,s3",
          {R("K1", "d1", "u1", "p1", "s1"), R("K2", "d2", "u2", "p2", "s2"), R("K3", "d3", "u3", "p3", "s3")}},
         {"lineas vacias al final no son un registro", "K,d,u,p,s\r\n\r\n  \r\n", {R("K", "d", "u", "p", "s")}},
         {"Windows-1252", "A\xd1O,Compa\xf1ia,u,p,#ORA\r\n", {R("AÑO", "Compañia", "u", "p", "#ORA")}},
@@ -81,7 +88,8 @@ TEST(LectorRegistro, ReglasDeLectura)
 TEST(LectorRegistro, FinDentroDeUnRegistroLanza62ConLosCamposLeidos)
 {
     LectorRegistro lector("K,d,u\r\n");
-    CamposRegistro c{QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("viejo"), QStringLiteral("viejo")};
+    CamposRegistro c{QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("viejo"),
+                     QStringLiteral("viejo")};
     EXPECT_EQ(numeroDeError([&] { lector.leer(c); }), ErrorEntradaPasadoFin);
     EXPECT_EQ(c[0], QStringLiteral("K"));
     EXPECT_EQ(c[2], QStringLiteral("u"));

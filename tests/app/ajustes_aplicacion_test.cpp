@@ -5,10 +5,10 @@
 #include "contexto_prueba.h"
 #include "platform/error_ejecucion.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <optional>
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -93,8 +93,8 @@ TEST(AjustesAplicacion, ArchivoCADebeSerUnArchivoLegible)
             EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
             continue;
         }
-        EXPECT_TRUE(error.startsWith(QStringLiteral("El ajuste ArchivoCA (\"%1\", variable COTIZACION_ARCHIVOCA) no es válido: ")
-                                         .arg(c.valor)))
+        EXPECT_TRUE(error.startsWith(
+            QStringLiteral("El ajuste ArchivoCA (\"%1\", variable COTIZACION_ARCHIVOCA) no es válido: ").arg(c.valor)))
             << qPrintable(error);
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.causa))) << qPrintable(error);
     }
@@ -114,8 +114,14 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
         const char* valor;
         bool valido;
     } casos[] = {
-        {"directo", true},      {"DIRECTO", true},          {"proxy.empresa:3128", true}, {"socks5h://proxy:1080", true},
-        {"https://proxy:443/", true}, {"ftp://proxy:21", false}, {"http://", false},        {"http://proxy:3128/ruta", false},
+        {"directo", true},
+        {"DIRECTO", true},
+        {"proxy.empresa:3128", true},
+        {"socks5h://proxy:1080", true},
+        {"https://proxy:443/", true},
+        {"ftp://proxy:21", false},
+        {"http://", false},
+        {"http://proxy:3128/ruta", false},
         {"http://ana:secreto@proxy mal:3128", false},
     };
     for (const auto& c : casos) {
@@ -142,9 +148,12 @@ TEST(AjustesAplicacion, CifradoSqlServer)
         const char* valor;
         std::optional<CifradoSql> esperado;
     } casos[] = {
-        {nullptr, CifradoSql::Obligatorio}, {"obligatorio", CifradoSql::Obligatorio},
-        {"Sin-Verificar", CifradoSql::SinVerificar}, {"no", CifradoSql::No},
-        {"si", std::nullopt}, {"false", std::nullopt},
+        {nullptr, CifradoSql::Obligatorio},
+        {"obligatorio", CifradoSql::Obligatorio},
+        {"Sin-Verificar", CifradoSql::SinVerificar},
+        {"no", CifradoSql::No},
+        {"si", std::nullopt},
+        {"false", std::nullopt},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor ? c.valor : "(sin variable)");
@@ -173,8 +182,9 @@ TEST(AjustesAplicacion, UnAjusteMalEscritoSeAvisaConElMasParecido)
     ContextoPrueba p;
     QFile ini(p.carpeta() + QStringLiteral("RK204MX.INI"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[CotizacionAuto]\r\nUrlServico=https://espejo.example\r\nurlservicio=https://dolarapi.com\r\n"
-              "[CotizacionAutp]\r\nUrlServicio=https://otro.example\r\n[PC1|ANA]\r\nFlatToolbars=0\r\n");
+    ini.write(
+        "[CotizacionAuto]\r\nUrlServico=https://espejo.example\r\nurlservicio=https://dolarapi.com\r\n"
+        "[CotizacionAutp]\r\nUrlServicio=https://otro.example\r\n[PC1|ANA]\r\nFlatToolbars=0\r\n");
     ini.close();
     qunsetenv("COTIZACION_URLSERVICIO");
     CargarAjustesAplicacion(*p.ctx);
@@ -200,10 +210,12 @@ TEST(AjustesAplicacion, UnValorInvalidoDiceDeDondeVino)
         const char* valor;
         const char* texto;
     } casos[] = {
-        {"COTIZACION_URLSERVICIO", "dolarapi.com", "UrlServicio (\"dolarapi.com\", variable COTIZACION_URLSERVICIO) no es válido"},
+        {"COTIZACION_URLSERVICIO", "dolarapi.com",
+         "UrlServicio (\"dolarapi.com\", variable COTIZACION_URLSERVICIO) no es válido"},
         {"COTIZACION_URLSERVICIO", "http://dolarapi.com", "(\"http://dolarapi.com\", variable COTIZACION_URLSERVICIO)"},
         {"COTIZACION_URLSERVICIO", "https://ana:clave@x.example/?k=1", "(\"https://ana@x.example/\""},
-        {"COTIZACION_TIEMPOESPERAWEB", "0", "TiempoEsperaWeb (\"0\", variable COTIZACION_TIEMPOESPERAWEB) no es válido"},
+        {"COTIZACION_TIEMPOESPERAWEB", "0",
+         "TiempoEsperaWeb (\"0\", variable COTIZACION_TIEMPOESPERAWEB) no es válido"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor);
@@ -244,9 +256,10 @@ TEST(AjustesAplicacion, UnControlFueraDeRangoEnElIniDiceDondeEsta)
     ContextoPrueba p;
     escribirIni(p, "[CotizacionAuto]\r\nVariacionMaxima=1000.5\r\n");
     qunsetenv("COTIZACION_VARIACIONMAXIMA");
-    EXPECT_EQ(errorDeAjustes(p), QStringLiteral("El ajuste VariacionMaxima (\"1000.5\", RK204MX.INI, sección "
-                                                "[CotizacionAuto]) no es válido: debe ser un porcentaje entre 1 y 1000, "
-                                                "con punto decimal y hasta dos decimales."));
+    EXPECT_EQ(errorDeAjustes(p),
+              QStringLiteral("El ajuste VariacionMaxima (\"1000.5\", RK204MX.INI, sección "
+                             "[CotizacionAuto]) no es válido: debe ser un porcentaje entre 1 y 1000, "
+                             "con punto decimal y hasta dos decimales."));
 }
 
 }  // namespace

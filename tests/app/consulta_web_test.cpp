@@ -43,20 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespuesta{R"({"moneda":"USD","casa":"oficial","nombre":"Oficial","compra":1010.5,"venta":1060.5,)"
                       R"("fechaActualizacion":"2026-12-11T14:57:00.000Z"})",
                       10605000, ""},
-        CasoRespuesta{R"([{"venta": 5}])", 50000, ""},
-        CasoRespuesta{R"({"venta": 1234.56789})", 12345679, ""},
+        CasoRespuesta{R"([{"venta": 5}])", 50000, ""}, CasoRespuesta{R"({"venta": 1234.56789})", 12345679, ""},
         CasoRespuesta{R"({"venta": 1234.56785})", 12345678, ""},  // halves to even
-        CasoRespuesta{R"({"venta": 1.06e3})", 10600000, ""},
-        CasoRespuesta{R"({"compra": 1010.5})", -1, "venta"},
-        CasoRespuesta{R"({"venta": null})", -1, "nulo"},
-        CasoRespuesta{R"({"venta": "1060.5"})", -1, "no es un número"},
-        CasoRespuesta{R"({"venta": true})", -1, "no es un número"},
-        CasoRespuesta{R"({"venta": 0})", -1, "positivo"},
-        CasoRespuesta{R"({"venta": -3})", -1, "positivo"},
-        CasoRespuesta{R"({"venta": 1e20})", -1, "rango"},
+        CasoRespuesta{R"({"venta": 1.06e3})", 10600000, ""}, CasoRespuesta{R"({"compra": 1010.5})", -1, "venta"},
+        CasoRespuesta{R"({"venta": null})", -1, "nulo"}, CasoRespuesta{R"({"venta": "1060.5"})", -1, "no es un número"},
+        CasoRespuesta{R"({"venta": true})", -1, "no es un número"}, CasoRespuesta{R"({"venta": 0})", -1, "positivo"},
+        CasoRespuesta{R"({"venta": -3})", -1, "positivo"}, CasoRespuesta{R"({"venta": 1e20})", -1, "rango"},
         CasoRespuesta{R"({"venta": 1e30})", -1, "JSON"},  // beyond the reader's decimals
-        CasoRespuesta{"<html>Service Unavailable</html>", -1, "JSON"},
-        CasoRespuesta{"", -1, "vacía"},
+        CasoRespuesta{"<html>Service Unavailable</html>", -1, "JSON"}, CasoRespuesta{"", -1, "vacía"},
         // Damaged answers that a lenient reading would turn into a wrong price.
         CasoRespuesta{R"({"venta": 1.060,50, "fecha": "x"})", -1, "no es JSON"},
         CasoRespuesta{R"({"venta": 1060,50})", -1, "Missing '}'"},
@@ -65,16 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespuesta{R"({"venta": 1060.5)", -1, "no es JSON"},
         CasoRespuesta{R"({"venta": 1060.5}garbage)", -1, "no es JSON"},
         CasoRespuesta{R"({"venta": 1060.5} {"venta": 2})", -1, "no es JSON"},
-        CasoRespuesta{R"({venta: 1060.5})", -1, "no es JSON"},
-        CasoRespuesta{"{\"venta\": 1060.5}\r\n  ", 10605000, ""},
+        CasoRespuesta{R"({venta: 1060.5})", -1, "no es JSON"}, CasoRespuesta{"{\"venta\": 1060.5}\r\n  ", 10605000, ""},
         CasoRespuesta{"   ", -1, "vacía"},
         // The answer is read as it stands: a list member is no harm, a list "venta" is no price.
         CasoRespuesta{R"({"venta":1060.5,"tags":["a","b"]})", 10605000, ""},
         CasoRespuesta{R"([{"venta": 5, "tags": []}, {"venta": 7}])", 50000, ""},
         CasoRespuesta{R"({"venta":[1060.5]})", -1, "no es un número"},
         CasoRespuesta{R"([[{"venta": 5}]])", -1, "no es un objeto JSON"},
-        CasoRespuesta{R"([])", -1, "no es un objeto JSON"},
-        CasoRespuesta{R"([1060.5])", -1, "no es un objeto JSON"}));
+        CasoRespuesta{R"([])", -1, "no es un objeto JSON"}, CasoRespuesta{R"([1060.5])", -1, "no es un objeto JSON"}));
 
 // The update date is read from the same object as the price, a list's first element included.
 TEST(PrecioVentaDeRespuesta, LaFechaDeActualizacionSaleDelMismoObjeto)
@@ -98,7 +90,8 @@ TEST(PrecioVentaDeRespuestaLargo, ElMensajeDelLectorSeCorta)
         PrecioVentaDeRespuesta(cuerpo, QStringLiteral("real"));
         FAIL() << "sin error";
     } catch (const ErrorEjecucion& e) {
-        EXPECT_TRUE(e.descripcion().contains(QStringLiteral("Invalid Boolean"))) << qPrintable(e.descripcion().left(500));
+        EXPECT_TRUE(e.descripcion().contains(QStringLiteral("Invalid Boolean")))
+            << qPrintable(e.descripcion().left(500));
         EXPECT_LT(e.descripcion().size(), 400) << qPrintable(e.descripcion().left(500));
     }
 }
@@ -153,7 +146,9 @@ TEST(ConsultarCotizacionesWebTest, ElErrorNombraLaDireccionPedida)
 // nothing was written, and what the administrator should look at.
 TEST(ConsultarCotizacionesWebTest, ElErrorDiceQueNoSeGraboYQueRevisar)
 {
-    auto precio = [](const char* venta) { return RutaPrueba{200, QStringLiteral("{\"venta\": %1}").arg(QLatin1String(venta))}; };
+    auto precio = [](const char* venta) {
+        return RutaPrueba{200, QStringLiteral("{\"venta\": %1}").arg(QLatin1String(venta))};
+    };
     ServidorHttps servidor({{"/bien/v1/dolares/oficial", precio("1060.5")},
                             {"/bien/v1/cotizaciones/eur", RutaPrueba{503, "{}"}},
                             {"/bien/v1/cotizaciones/brl", precio("190.25")},
@@ -169,20 +164,34 @@ TEST(ConsultarCotizacionesWebTest, ElErrorDiceQueNoSeGraboYQueRevisar)
     };
     const QString falta = QStringLiteral("no se grabó ninguna cotización");
     const Caso casos[] = {
-        {"nada escucha", QStringLiteral("https://127.0.0.1:1"), QString(),
+        {"nada escucha",
+         QStringLiteral("https://127.0.0.1:1"),
+         QString(),
          {"del dólar", "Tampoco las del euro y del real.", "No se grabó ninguna cotización.",
           "conexión rechazada: nada atiende en ese puerto (Failed to connect to 127.0.0.1 port 1",
           "Revise el ajuste UrlServicio (\"https://127.0.0.1:1\", variable COTIZACION_URLSERVICIO): su servidor y su "
           "puerto; si son los correctos, el servicio está detenido y el próximo intento puede lograrlo."},
          {}},
-        {"certificado", servidor.urlBase() + "/bien", QString(),
-         {"certificado no confiable", "ca-certificates", "ArchivoCA"}, {}},
-        {"el servicio falla en una", servidor.urlBase() + "/bien", servidor.archivoCA(),
-         {"del euro", "estado HTTP 503", "No se grabó ninguna cotización.", "el próximo intento"}, {"Tampoco"}},
-        {"respuestas que no son precios", servidor.urlBase() + "/rota", servidor.archivoCA(),
-         {"del dólar", "Tampoco la del real.", "no es el servicio de cotizaciones esperado"}, {"euro"}},
-        {"direccion que no existe", servidor.urlBase() + "/nada", servidor.archivoCA(),
-         {"estado HTTP 404", "no conoce esa dirección"}, {}},
+        {"certificado",
+         servidor.urlBase() + "/bien",
+         QString(),
+         {"certificado no confiable", "ca-certificates", "ArchivoCA"},
+         {}},
+        {"el servicio falla en una",
+         servidor.urlBase() + "/bien",
+         servidor.archivoCA(),
+         {"del euro", "estado HTTP 503", "No se grabó ninguna cotización.", "el próximo intento"},
+         {"Tampoco"}},
+        {"respuestas que no son precios",
+         servidor.urlBase() + "/rota",
+         servidor.archivoCA(),
+         {"del dólar", "Tampoco la del real.", "no es el servicio de cotizaciones esperado"},
+         {"euro"}},
+        {"direccion que no existe",
+         servidor.urlBase() + "/nada",
+         servidor.archivoCA(),
+         {"estado HTTP 404", "no conoce esa dirección"},
+         {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -197,8 +206,10 @@ TEST(ConsultarCotizacionesWebTest, ElErrorDiceQueNoSeGraboYQueRevisar)
             ADD_FAILURE() << "sin error";
         } catch (const ErrorEjecucion& error) {
             EXPECT_EQ(error.numero(), err::ErrorWeb);
-            for (const QString& parte : c.dice) EXPECT_TRUE(error.descripcion().contains(parte)) << qPrintable(error.descripcion());
-            for (const QString& parte : c.noDice) EXPECT_FALSE(error.descripcion().contains(parte)) << qPrintable(error.descripcion());
+            for (const QString& parte : c.dice)
+                EXPECT_TRUE(error.descripcion().contains(parte)) << qPrintable(error.descripcion());
+            for (const QString& parte : c.noDice)
+                EXPECT_FALSE(error.descripcion().contains(parte)) << qPrintable(error.descripcion());
             EXPECT_TRUE(error.descripcion().contains(falta, Qt::CaseInsensitive));
         }
     }
@@ -254,7 +265,8 @@ TEST(ConsultarCotizacionesWebTest, ArchivoCAConLaRaizLaIntermediaOElCertificadoD
         ConsultarCotizacionesWeb(ajeno, d, e, r);
         ADD_FAILURE() << "sin error";
     } catch (const ErrorEjecucion& error) {
-        EXPECT_TRUE(error.descripcion().contains(QStringLiteral("certificado no confiable"))) << qPrintable(error.descripcion());
+        EXPECT_TRUE(error.descripcion().contains(QStringLiteral("certificado no confiable")))
+            << qPrintable(error.descripcion());
     }
 }
 

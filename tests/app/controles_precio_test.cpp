@@ -16,12 +16,12 @@ FechaHora ahora() { return FechaHora::desde(QDateTime(QDate(2026, 3, 12), QTime(
 
 struct Caso {
     const char* nombre;
-    const char* anterior;       // the dollar's latest recorded price; nullptr: no row
-    const char* precio;         // the dollar's price from the service
-    const char* fecha;          // the dollar's fechaActualizacion; nullptr: none
-    const char* variacion;      // VariacionMaxima
-    const char* retenido;       // "" nothing held; "Salto" or "Antigua"
-    qint64 detalle;             // tenths of a percent (Salto) or days (Antigua)
+    const char* anterior;   // the dollar's latest recorded price; nullptr: no row
+    const char* precio;     // the dollar's price from the service
+    const char* fecha;      // the dollar's fechaActualizacion; nullptr: none
+    const char* variacion;  // VariacionMaxima
+    const char* retenido;   // "" nothing held; "Salto" or "Antigua"
+    qint64 detalle;         // tenths of a percent (Salto) or days (Antigua)
 };
 
 TEST(ControlarPrecios, CadaReglaEnSuBorde)
@@ -94,8 +94,8 @@ TEST(LeerUltimaCotizacion, LaUltimaPorFechaHastaAhoraDeCualquierDia)
     EXPECT_FALSE(LeerUltimaCotizacion(*p.ctx, ahora).has_value());
     p.grabarCotizacion(ContextoPrueba::dia(-3, "10:00:00"), "900", "1000", "180");
     p.grabarCotizacion(ContextoPrueba::dia(-1, "10:00:00"), "1000", "1100", "190.25");
-    p.grabarCotizacion(ContextoPrueba::dia(-2, "10:00:00"), "950", "1050", "185");   // later id, earlier date
-    p.grabarCotizacion(ContextoPrueba::dia(+1, "10:00:00"), "5", "5", "5");          // not yet
+    p.grabarCotizacion(ContextoPrueba::dia(-2, "10:00:00"), "950", "1050", "185");  // later id, earlier date
+    p.grabarCotizacion(ContextoPrueba::dia(+1, "10:00:00"), "5", "5", "5");         // not yet
     p.ejecutar(QStringLiteral("UPDATE TA_COTIZACION SET Moneda3 = NULL WHERE Moneda2 = '1000'"));
     const auto u = LeerUltimaCotizacion(*p.ctx, ahora);
     ASSERT_TRUE(u.has_value());

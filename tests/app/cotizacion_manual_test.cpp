@@ -73,7 +73,9 @@ protected:
     {
         QStringList textos;
         auto rs = p.ctx->sesion().AbrirRecordset(sql, nullptr, 0, 1);
-        for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) { textos << rs->campo(rs->nombresCampos().front()).texto; }
+        for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
+            textos << rs->campo(rs->nombresCampos().front()).texto;
+        }
         return textos;
     }
 
@@ -89,15 +91,17 @@ TEST_F(GrabarCotizacionManualTest, GrabaLaFilaYSuAuditoria)
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5", "190.25");
     const ResultadoCotizacion r = GrabarCotizacionManual(*p.ctx, cotizacion);
     EXPECT_TRUE(r.grabada);
-    auto rs = p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT * FROM TA_COTIZACION ORDER BY id DESC"), nullptr, 0, 1);
+    auto rs =
+        p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT * FROM TA_COTIZACION ORDER BY id DESC"), nullptr, 0, 1);
     QStringList fila;
     for (const char* columna : {"Moneda2", "Moneda3", "Moneda4", "Moneda5"}) {
         fila << rs->campo(QLatin1String(columna)).aMoneda().aTexto();
     }
     fila << rs->campo(QStringLiteral("FECHA_HORA")).aFechaHora().aIso8601();
     EXPECT_EQ(fila.join(u'|'), QStringLiteral("1060.5|1234.5|190.25|0|") + r.fecha.aIso8601());
-    EXPECT_EQ(columna(QStringLiteral("SELECT Usuario || '|' || Tipo_accion || '|' || SYSTEMUSER FROM V_MV_CPTEACCIONES")),
-              QStringList{QStringLiteral("ANA|A|Cotizacion grabada a mano por ANA: dolar 1060.5, euro 1234.5, real 190.25")});
+    EXPECT_EQ(
+        columna(QStringLiteral("SELECT Usuario || '|' || Tipo_accion || '|' || SYSTEMUSER FROM V_MV_CPTEACCIONES")),
+        QStringList{QStringLiteral("ANA|A|Cotizacion grabada a mano por ANA: dolar 1060.5, euro 1234.5, real 190.25")});
 }
 
 TEST_F(GrabarCotizacionManualTest, SinAuditoriaNoQuedaLaFila)

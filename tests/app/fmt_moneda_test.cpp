@@ -33,31 +33,21 @@ TEST_P(FmtMonedaTest, FormateaConLaConfiguracionRegional)
 INSTANTIATE_TEST_SUITE_P(
     Casos, FmtMonedaTest,
     ::testing::Values(
-        CasoFmt{"1060.5", 2, false, "", "1060,50"},
-        CasoFmt{"1050.5", 2, false, "", "1050,50"},
-        CasoFmt{"1234567.891", 2, true, "", "1.234.567,89"},
-        CasoFmt{"1234567.891", -2, true, "", "1.234.568"},
-        CasoFmt{"1234567.891", -2, false, "", "1234568"},
-        CasoFmt{"no es un número", -3, false, "", "no es un número"},
+        CasoFmt{"1060.5", 2, false, "", "1060,50"}, CasoFmt{"1050.5", 2, false, "", "1050,50"},
+        CasoFmt{"1234567.891", 2, true, "", "1.234.567,89"}, CasoFmt{"1234567.891", -2, true, "", "1.234.568"},
+        CasoFmt{"1234567.891", -2, false, "", "1234568"}, CasoFmt{"no es un número", -3, false, "", "no es un número"},
         CasoFmt{"1060.5", -3, true, "", "1060.5"},
-        CasoFmt{"1060.5", 0, false, "", "1060,50"},        // the workstation's currency decimals
-        CasoFmt{"1060.5", -1, false, "3", "1060,500"},     // CantidadDecimales
+        CasoFmt{"1060.5", 0, false, "", "1060,50"},     // the workstation's currency decimals
+        CasoFmt{"1060.5", -1, false, "3", "1060,500"},  // CantidadDecimales
         CasoFmt{"1060.5", -1, false, "3 decimales", "1060,500"},
-        CasoFmt{"1060.5", -1, false, " ", "1060,50"},      // blank setting: currency decimals
-        CasoFmt{"2.125", 2, false, "", "2,12"},            // halves to even
-        CasoFmt{"2.135", 2, false, "", "2,14"},
-        CasoFmt{"2.5", -2, false, "", "2"},
-        CasoFmt{"3.5", -2, false, "", "4"},
-        CasoFmt{"0.5", -2, false, "", "0"},
-        CasoFmt{"-1234.5", 2, true, "", "-1.234,50"},
-        CasoFmt{"-2.5", -2, false, "", "-2"},
-        CasoFmt{"-0.001", 2, false, "", "0,00"},
-        CasoFmt{"999.995", 2, true, "", "1.000,00"},
-        CasoFmt{"0", 2, false, "", "0,00"},
-        CasoFmt{"", 2, false, "", "0,00"},
-        CasoFmt{"12.3456", 6, false, "", "12,345600"},
-        CasoFmt{"1000", 2, true, "", "1.000,00"},
-        CasoFmt{"100", 2, true, "", "100,00"}));
+        CasoFmt{"1060.5", -1, false, " ", "1060,50"},  // blank setting: currency decimals
+        CasoFmt{"2.125", 2, false, "", "2,12"},        // halves to even
+        CasoFmt{"2.135", 2, false, "", "2,14"}, CasoFmt{"2.5", -2, false, "", "2"}, CasoFmt{"3.5", -2, false, "", "4"},
+        CasoFmt{"0.5", -2, false, "", "0"}, CasoFmt{"-1234.5", 2, true, "", "-1.234,50"},
+        CasoFmt{"-2.5", -2, false, "", "-2"}, CasoFmt{"-0.001", 2, false, "", "0,00"},
+        CasoFmt{"999.995", 2, true, "", "1.000,00"}, CasoFmt{"0", 2, false, "", "0,00"},
+        CasoFmt{"", 2, false, "", "0,00"}, CasoFmt{"12.3456", 6, false, "", "12,345600"},
+        CasoFmt{"1000", 2, true, "", "1.000,00"}, CasoFmt{"100", 2, true, "", "100,00"}));
 
 TEST(FmtMonedaFallos, ImporteNoNumericoSeReportaComoFmtMoneda)
 {

@@ -17,12 +17,16 @@ TEST(HistorialCotizaciones, LaVariacionSeRedondeaALaCentesimaExacta)
         const char* actual;
         std::optional<int64_t> centesimas;
     } casos[] = {
-        {"1050", "1060.5", 100},     {"1250", "1234.5", -124},  {"190", "190.25", 13},
-        {"990", "1000", 101},        {"100", "100", 0},         {"366.5", "565.4", 5427},
+        {"1050", "1060.5", 100},
+        {"1250", "1234.5", -124},
+        {"190", "190.25", 13},
+        {"990", "1000", 101},
+        {"100", "100", 0},
+        {"366.5", "565.4", 5427},
         {"0.0001", "1000", 99999990000},
-        {"8", "8.0001", 0},          // 0.00125 %
-        {"8", "8.0004", 0},          // 0.005 %: half a hundredth, to the even 0.00
-        {"8", "8.0012", 2},          // 0.015 %: to the even 0.02
+        {"8", "8.0001", 0},  // 0.00125 %
+        {"8", "8.0004", 0},  // 0.005 %: half a hundredth, to the even 0.00
+        {"8", "8.0012", 2},  // 0.015 %: to the even 0.02
         {"8", "7.9996", 0},
         {"0", "5", std::nullopt},
     };
@@ -78,7 +82,8 @@ TEST_F(HistorialTest, CadaDiaConSuUltimaFilaYSuVariacion)
 
     const QString iso = QStringLiteral("yyyy-MM-dd");
     const QStringList csv = {
-        QStringLiteral("fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion"),
+        QStringLiteral(
+            "fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion"),
         fecha(0, iso) + QStringLiteral(",00:00:01,1060.5,1.00,1234.5,-1.24,190.25,0.13,"),
         fecha(-1, iso) + QStringLiteral(",10:00:00,1050,0.00,1250,0.00,190,0.00,"),
         fecha(-2, iso) + QStringLiteral(",10:00:00,1050,5.00,1250,4.17,190,5.56,") + fecha(-2, iso) +

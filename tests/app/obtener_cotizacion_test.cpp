@@ -12,7 +12,10 @@
 
 namespace {
 
-QString respuesta(const char* venta) { return QStringLiteral(R"({"compra": 1, "venta": %1})").arg(QLatin1String(venta)); }
+QString respuesta(const char* venta)
+{
+    return QStringLiteral(R"({"compra": 1, "venta": %1})").arg(QLatin1String(venta));
+}
 
 std::map<QString, RutaPrueba> servicio(const char* dolar, const char* euro, const char* real)
 {
@@ -42,14 +45,15 @@ protected:
     std::vector<Fila> filas()
     {
         std::vector<Fila> salida;
-        auto rs = p.ctx->sesion().AbrirRecordset(
-            QStringLiteral("SELECT * FROM TA_COTIZACION ORDER BY id"), nullptr, 0, 1);
+        auto rs =
+            p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT * FROM TA_COTIZACION ORDER BY id"), nullptr, 0, 1);
         for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
-            salida.push_back({rs->campo(QStringLiteral("id")).texto, rs->campo(QStringLiteral("FECHA_HORA")).texto,
-                              importe(rs->campo(QStringLiteral("Moneda2"))), importe(rs->campo(QStringLiteral("Moneda3"))),
-                              importe(rs->campo(QStringLiteral("Moneda4"))), importe(rs->campo(QStringLiteral("Moneda5"))),
-                              rs->campo(QStringLiteral("FH_VERIFICACION")).texto,
-                              rs->campo(QStringLiteral("FH_VERIFICACION")).nulo});
+            salida.push_back(
+                {rs->campo(QStringLiteral("id")).texto, rs->campo(QStringLiteral("FECHA_HORA")).texto,
+                 importe(rs->campo(QStringLiteral("Moneda2"))), importe(rs->campo(QStringLiteral("Moneda3"))),
+                 importe(rs->campo(QStringLiteral("Moneda4"))), importe(rs->campo(QStringLiteral("Moneda5"))),
+                 rs->campo(QStringLiteral("FH_VERIFICACION")).texto,
+                 rs->campo(QStringLiteral("FH_VERIFICACION")).nulo});
         }
         return salida;
     }
@@ -70,7 +74,8 @@ TEST_F(ObtenerCotizacionTest, SinFilaDeHoyGrabaUnaFilaNueva)
     EXPECT_EQ(f[0].euro, QStringLiteral("1234.5679"));
     EXPECT_EQ(f[0].real, QStringLiteral("190.25"));
     EXPECT_EQ(f[0].moneda5, QStringLiteral("0"));
-    EXPECT_TRUE(f[0].fecha.startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))) << qPrintable(f[0].fecha);
+    EXPECT_TRUE(f[0].fecha.startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))))
+        << qPrintable(f[0].fecha);
     EXPECT_TRUE(f[0].verificacionNula);
 }
 
@@ -104,7 +109,7 @@ TEST_F(ObtenerCotizacionTest, SoloCambiaElRealYSeGrabanLosTres)
 TEST_F(ObtenerCotizacionTest, SeComparaSoloLaFilaDeMayorId)
 {
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5679", "190.25");  // equal to the service
-    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:02"), "1000", "1234.5679", "190.25");  // latest: different
+    p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:02"), "1000", "1234.5679", "190.25");    // latest: different
     ServidorHttps s(servicio("1060.5", "1234.56789", "190.25"));
     usarServicio(s);
     EXPECT_TRUE(ObtenerCotizacion(*p.ctx, web).grabada);
@@ -155,10 +160,12 @@ TEST_F(ObtenerCotizacionTest, LaLecturaYLaGrabacionVanDentroDeUnaTransaccionDeEs
     // their texts and the transaction wraps them.
     ASSERT_GE(enviadas.size(), 2);
     EXPECT_EQ(enviadas.takeFirst(), QStringLiteral("select  getDate() as fecha"));
-    EXPECT_TRUE(enviadas.takeFirst().startsWith(QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= ")));
-    EXPECT_EQ(enviadas, (QStringList{QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("select  getDate() as fecha"),
-                                     SentenciaCotizacionesDeHoy(hoy), QStringLiteral("select  getDate() as fecha"),
-                                     QStringLiteral("{CALL sp_grabarCotizacion(?,?,?,?,?)}"), QStringLiteral("COMMIT")}));
+    EXPECT_TRUE(
+        enviadas.takeFirst().startsWith(QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= ")));
+    EXPECT_EQ(enviadas,
+              (QStringList{QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("select  getDate() as fecha"),
+                           SentenciaCotizacionesDeHoy(hoy), QStringLiteral("select  getDate() as fecha"),
+                           QStringLiteral("{CALL sp_grabarCotizacion(?,?,?,?,?)}"), QStringLiteral("COMMIT")}));
 
     enviadas.clear();
     EXPECT_FALSE(ObtenerCotizacion(*p.ctx, web).grabada);
@@ -182,7 +189,9 @@ TEST_F(ObtenerCotizacionTest, UnaGrabacionFallidaDeshaceLaTransaccion)
     otra.Conectar(false, 3, QString(), true, true);
     otra.conexion().establecerTiempoEsperaComando(1);
     long filas = 0;
-    EXPECT_EQ(numeroDeError([&] { otra.Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre) VALUES ('x')"), filas); }), 0);
+    EXPECT_EQ(
+        numeroDeError([&] { otra.Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre) VALUES ('x')"), filas); }),
+        0);
 }
 
 TEST_F(ObtenerCotizacionTest, OtraCorridaNoSeMeteEntreLaLecturaYLaGrabacion)
@@ -197,7 +206,8 @@ TEST_F(ObtenerCotizacionTest, OtraCorridaNoSeMeteEntreLaLecturaYLaGrabacion)
     ASSERT_TRUE(otro.sesion().Conectado());
     otro.sesion().conexion().establecerTiempoEsperaComando(1);
     int errorDelOtro = -1;
-    const ResultadoCotizacion r = ObtenerCotizacion(*p.ctx, web, [&] { errorDelOtro = numeroDeError([&] { ObtenerCotizacion(otro, web); }); });
+    const ResultadoCotizacion r =
+        ObtenerCotizacion(*p.ctx, web, [&] { errorDelOtro = numeroDeError([&] { ObtenerCotizacion(otro, web); }); });
     EXPECT_TRUE(r.grabada);
     // It waited for the lock (and here gave up after its time-out) instead of
     // reading the old state and recording the same prices again.
@@ -212,12 +222,14 @@ TEST(BloqueoGrabacionTest, EnSqlServerEsUnBloqueoDeAplicacionDeLaTransaccion)
 {
     const QString inicio = BloqueoGrabacion::sentenciaInicio(PlataformaDatos::SqlServer, 90);
     EXPECT_TRUE(inicio.startsWith(QStringLiteral("BEGIN TRANSACTION\n")));
-    EXPECT_TRUE(inicio.contains(QStringLiteral("EXEC @resultado = sp_getapplock @Resource = N'CotizacionAuto.TA_COTIZACION', "
-                                               "@LockMode = N'Exclusive', @LockOwner = N'Transaction', "
-                                               "@LockTimeout = 90000")))
+    EXPECT_TRUE(
+        inicio.contains(QStringLiteral("EXEC @resultado = sp_getapplock @Resource = N'CotizacionAuto.TA_COTIZACION', "
+                                       "@LockMode = N'Exclusive', @LockOwner = N'Transaction', "
+                                       "@LockTimeout = 90000")))
         << qPrintable(inicio);
     EXPECT_TRUE(inicio.contains(QStringLiteral("IF @resultado < 0 RAISERROR(")));
-    EXPECT_TRUE(BloqueoGrabacion::sentenciaInicio(PlataformaDatos::SqlServer, 0).contains(QStringLiteral("@LockTimeout = -1")));
+    EXPECT_TRUE(
+        BloqueoGrabacion::sentenciaInicio(PlataformaDatos::SqlServer, 0).contains(QStringLiteral("@LockTimeout = -1")));
     EXPECT_EQ(BloqueoGrabacion::sentenciaInicio(PlataformaDatos::Sqlite, 90), QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_TRUE(BloqueoGrabacion::sentenciaInicio(PlataformaDatos::Oracle, 90).isEmpty());
 }
@@ -255,15 +267,15 @@ TEST_P(FalloServicioTest, NoEscribeNadaYNombraLaMoneda)
     EXPECT_TRUE(despues[0].verificacionNula);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fallos, FalloServicioTest,
-    ::testing::Values(CasoFallo{"estado500", {500, QStringLiteral(R"({"venta": 5})")}, "500"},
-                      CasoFallo{"noJson", {200, QStringLiteral("<html>mantenimiento</html>")}, "JSON"},
-                      CasoFallo{"sinVenta", {200, QStringLiteral(R"({"compra": 5})")}, "venta"},
-                      CasoFallo{"ventaNula", {200, QStringLiteral(R"({"venta": null})")}, "nulo"},
-                      CasoFallo{"ventaCero", {200, QStringLiteral(R"({"venta": 0})")}, "positivo"},
-                      CasoFallo{"tiempoAgotado", {200, QString(), 0, true}, "tiempo"}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Fallos, FalloServicioTest,
+                         ::testing::Values(CasoFallo{"estado500", {500, QStringLiteral(R"({"venta": 5})")}, "500"},
+                                           CasoFallo{
+                                               "noJson", {200, QStringLiteral("<html>mantenimiento</html>")}, "JSON"},
+                                           CasoFallo{"sinVenta", {200, QStringLiteral(R"({"compra": 5})")}, "venta"},
+                                           CasoFallo{"ventaNula", {200, QStringLiteral(R"({"venta": null})")}, "nulo"},
+                                           CasoFallo{"ventaCero", {200, QStringLiteral(R"({"venta": 0})")}, "positivo"},
+                                           CasoFallo{"tiempoAgotado", {200, QString(), 0, true}, "tiempo"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(ObtenerCotizacionTest, CertificadoNoConfiableNoEscribeNada)
 {
@@ -277,7 +289,8 @@ TEST_F(ObtenerCotizacionTest, CertificadoNoConfiableNoEscribeNada)
 TEST(SentenciasCotizacion, TextosExactos)
 {
     EXPECT_EQ(SentenciaCotizacionesDeHoy(QStringLiteral("08/12/2026")),
-              QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, 103)= '08/12/2026'  order by id desc "));
+              QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, 103)= '08/12/2026'  "
+                             "order by id desc "));
     EXPECT_EQ(SentenciaVerificacion(QStringLiteral("'2026-12-08T14:05:33'"), QStringLiteral("17")),
               QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08T14:05:33' WHERE ID=17"));
 }

@@ -21,9 +21,9 @@ std::FILE* entradaCon(const char* texto)
 TEST(OpcionesAdministrador, UnaLineaDeLanzamientoNoEsUnaOpcion)
 {
     ContextoPrueba p;
-    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("@ParametroAdicional=--help;")},
-                                    QStringList{QStringLiteral("--help"), QStringLiteral("@DbName=X;")},
-                                    QStringList{QStringLiteral("--HELP")}}) {
+    for (const QStringList& args :
+         {QStringList{}, QStringList{QStringLiteral("@ParametroAdicional=--help;")},
+          QStringList{QStringLiteral("--help"), QStringLiteral("@DbName=X;")}, QStringList{QStringLiteral("--HELP")}}) {
         EXPECT_EQ(EjecutarOpcionAdministrador(*p.ctx, args), std::nullopt) << qPrintable(args.join(u' '));
     }
 }
@@ -56,11 +56,28 @@ TEST(OpcionesAdministrador, UnaOpcionDesconocidaEsUnError)
 TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
 {
     const QString ayuda = TextoAyuda();
-    for (const char* palabra : {"@ParametroAdicional", "@DbName", "ClaveBaseDatos", "DireccionWeb", "ProxyServicio",
-                                "RIZUD.LOG", "BASES.TXT", "  3  ", "  4  ", "  5  ", "  6  ", "--cifrar-clave",
-                                "--historial [DIAS] [--formato csv]", "--grabar-cotizacion \"dolar=", "--consultar",
-                                "--aceptar-cotizacion", "DiasAntiguedadMaxima", "VariacionMaxima", "CifradoSqlServer",
-                                "ArchivoCASqlServer", "COTIZACION_LINEALANZAMIENTO", "Seguridad"}) {
+    for (const char* palabra : {"@ParametroAdicional",
+                                "@DbName",
+                                "ClaveBaseDatos",
+                                "DireccionWeb",
+                                "ProxyServicio",
+                                "RIZUD.LOG",
+                                "BASES.TXT",
+                                "  3  ",
+                                "  4  ",
+                                "  5  ",
+                                "  6  ",
+                                "--cifrar-clave",
+                                "--historial [DIAS] [--formato csv]",
+                                "--grabar-cotizacion \"dolar=",
+                                "--consultar",
+                                "--aceptar-cotizacion",
+                                "DiasAntiguedadMaxima",
+                                "VariacionMaxima",
+                                "CifradoSqlServer",
+                                "ArchivoCASqlServer",
+                                "COTIZACION_LINEALANZAMIENTO",
+                                "Seguridad"}) {
         EXPECT_TRUE(ayuda.contains(QLatin1String(palabra))) << palabra;
     }
     // What is true of them: --crear-base ends with 0 too; the log's folder comes from TEMP, TMP, TMPDIR.

@@ -7,18 +7,18 @@
 #include "support/proxy_prueba.h"
 #include "support/servidor_https.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <unistd.h>
 #include <memory>
-#include <gtest/gtest.h>
 
-#include <map>
 #include <sys/stat.h>
+#include <map>
 
 namespace {
 
@@ -89,14 +89,18 @@ QByteArray registro(const QString& carpeta)
 TEST_F(ProgramaTest, ElModoDesatendidoGrabaYTermina)
 {
     ServidorHttps s(servicio(200));
-    const Corrida c = correr({QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    const Corrida c = correr({QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones;"),
+                              QStringLiteral("@ParametroAdicional=AUTO;")},
+                             &s);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(c.salida);
     EXPECT_TRUE(c.salida.contains(QStringLiteral("dólar 1060.5, euro 1234.5, real 190.25"))) << qPrintable(c.salida);
     EXPECT_EQ(filas(), 1);
 
     // A second run finds the same prices: it stamps, and records nothing new.
-    const Corrida otra = correr({QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    const Corrida otra = correr({QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones;"),
+                                 QStringLiteral("@ParametroAdicional=AUTO;")},
+                                &s);
     EXPECT_EQ(otra.estado, 0) << qPrintable(otra.error);
     EXPECT_TRUE(otra.salida.contains(QStringLiteral("sin cambios"))) << qPrintable(otra.salida);
     EXPECT_EQ(filas(), 1);
@@ -124,13 +128,14 @@ TEST_F(ProgramaTest, UnServicioQueFallaNoEscribeYDejaElErrorEnElRegistro)
 TEST_F(ProgramaTest, UnaBaseQueNoAbreTerminaConTresYLoDiceEnErrorYEnElRegistro)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ROTA.sqlite")));  // a folder is no database
-    const Corrida c = correr({QStringLiteral("@DbName=ROTA; @Password=secreto-de-lanzamiento; @ParametroAdicional=AUTO;")},
-                             nullptr);
+    const Corrida c =
+        correr({QStringLiteral("@DbName=ROTA; @Password=secreto-de-lanzamiento; @ParametroAdicional=AUTO;")}, nullptr);
     EXPECT_EQ(c.estado, 3);
     const QStringList lineas = c.error.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
-    for (const QString& parte : {QStringLiteral("No se pudo abrir la base de datos"), QStringLiteral("base de datos: ROTA"),
-                                 QStringLiteral("driver: SQLite3"), QStringLiteral("[SQLite]")}) {
+    for (const QString& parte :
+         {QStringLiteral("No se pudo abrir la base de datos"), QStringLiteral("base de datos: ROTA"),
+          QStringLiteral("driver: SQLite3"), QStringLiteral("[SQLite]")}) {
         EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(lineas[0]);
     }
     QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
@@ -163,9 +168,9 @@ TEST_F(ProgramaTest, UnaBaseDaniadaTerminaConTresNombrandoElArchivoYLoQueDijoElD
     EXPECT_EQ(c.estado, 3) << qPrintable(c.error);
     const QStringList lineas = c.error.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
-    for (const QString& parte : {QStringLiteral("\"Conexion con la base de datos\""),
-                                 QStringLiteral("No se pudo abrir la base de datos"), archivo,
-                                 QStringLiteral("driver: SQLite3"), QStringLiteral("file is not a database")}) {
+    for (const QString& parte :
+         {QStringLiteral("\"Conexion con la base de datos\""), QStringLiteral("No se pudo abrir la base de datos"),
+          archivo, QStringLiteral("driver: SQLite3"), QStringLiteral("file is not a database")}) {
         EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(parte) << " en " << qPrintable(lineas[0]);
     }
     QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
@@ -191,10 +196,11 @@ TEST_F(ProgramaTest, UnaBaseDeEstadisticasDaniadaSeSaltaDiciendoloEnUnaLinea)
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_EQ(filas(), 1);
     // One line, after the notice of the built-in cipher key (ClaveCifrado is not set here).
-    const QStringList lineas = QString(c.error).remove(AvisoClaveCifradoIncorporada() + u'\n').split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lineas =
+        QString(c.error).remove(AvisoClaveCifradoIncorporada() + u'\n').split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
-    for (const QString& parte : {QStringLiteral("Se sigue sin la base de estadísticas"), archivo,
-                                 QStringLiteral("file is not a database")}) {
+    for (const QString& parte :
+         {QStringLiteral("Se sigue sin la base de estadísticas"), archivo, QStringLiteral("file is not a database")}) {
         EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(parte) << " en " << qPrintable(lineas[0]);
     }
     EXPECT_FALSE(hayRegistroDeErrores()) << "a run that succeeds writes nothing to RIZUD.LOG";
@@ -215,8 +221,10 @@ TEST_F(ProgramaTest, UnaPantallaMuertaCuentaComoNinguna)
     ServidorHttps s(servicio(200));
     const std::vector<std::map<QString, QString>> pantallas = {
         {{QStringLiteral("DISPLAY"), QStringLiteral(":77")}},
-        {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-9")}, {QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}},
-        {{QStringLiteral("DISPLAY"), QStringLiteral(":77")}, {QStringLiteral("WAYLAND_DISPLAY"), dir.path() + QStringLiteral("/nadie")}},
+        {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-9")},
+         {QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}},
+        {{QStringLiteral("DISPLAY"), QStringLiteral(":77")},
+         {QStringLiteral("WAYLAND_DISPLAY"), dir.path() + QStringLiteral("/nadie")}},
     };
     int grabadas = 0;
     for (const auto& pantalla : pantallas) {
@@ -239,7 +247,8 @@ TEST_F(ProgramaTest, ElProgramaSinVentanasNoCargaQtGuiNiWidgets)
     ASSERT_TRUE(QFile::remove(exe));
     ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE_SIN_VENTANAS), exe));
     ServidorHttps s(servicio(200));
-    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, {{QStringLiteral("LD_DEBUG"), QStringLiteral("libs")}});
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
+                             {{QStringLiteral("LD_DEBUG"), QStringLiteral("libs")}});
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error.right(2000));
     // The dynamic loader names every library it opens.
     EXPECT_TRUE(c.error.contains(QStringLiteral("libQt6Core"))) << "LD_DEBUG gave no list";
@@ -247,7 +256,6 @@ TEST_F(ProgramaTest, ElProgramaSinVentanasNoCargaQtGuiNiWidgets)
         EXPECT_FALSE(c.error.contains(QLatin1String(nombre))) << nombre;
     }
 }
-
 
 // Each program works copied alone into an empty folder: both record unattended,
 // and CotizacionAuto shows its window on a display (still up when the run is
@@ -262,14 +270,15 @@ TEST_F(ProgramaTest, CadaProgramaFuncionaCopiadoSoloEnUnaCarpetaVacia)
         QProcessEnvironment entorno = EntornoCorrida(carpeta.path());
         entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), s.urlBase());
         entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), s.archivoCA());
-        const Corrida c = CorrerPrograma(copia, {QStringLiteral("@ParametroAdicional=AUTO;")}, entorno, carpeta.path(), limiteMs);
+        const Corrida c =
+            CorrerPrograma(copia, {QStringLiteral("@ParametroAdicional=AUTO;")}, entorno, carpeta.path(), limiteMs);
         EXPECT_EQ(c.estado, 0) << qPrintable(origen) << ' ' << qPrintable(c.error);
         EXPECT_TRUE(c.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(c.salida);
     }
 
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) { GTEST_SKIP() << "xvfb-run missing"; }
-    delante = {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-nolisten tcp"),
-               QStringLiteral("timeout"), QStringLiteral("5")};
+    delante = {QStringLiteral("xvfb-run"),      QStringLiteral("-a"),      QStringLiteral("-s"),
+               QStringLiteral("-nolisten tcp"), QStringLiteral("timeout"), QStringLiteral("5")};
     const Corrida ventana = correr({}, &s);
     // timeout's status for a program it had to stop.
     EXPECT_EQ(ventana.estado, 124) << qPrintable(ventana.error);
@@ -282,10 +291,8 @@ TEST_F(ProgramaTest, UnaRespuestaDaniadaNoGrabaNingunPrecio)
         const char* cuerpo;
         const char* causa;  // part of the message on standard error
     } casos[] = {
-        {R"({"venta": 1.060,50, "fecha": "x"})", "JSON"},
-        {R"({"venta": 1060,50})", "Missing '}'"},
-        {R"({"venta": 1060.5, "venta": 2000})", "venta"},
-        {R"({"compra": 1000, "venta")", "JSON"},
+        {R"({"venta": 1.060,50, "fecha": "x"})", "JSON"}, {R"({"venta": 1060,50})", "Missing '}'"},
+        {R"({"venta": 1060.5, "venta": 2000})", "venta"}, {R"({"compra": 1000, "venta")", "JSON"},
         {R"({"venta": 1060.5}garbage)", "JSON"},
     };
     for (const auto& c : casos) {
@@ -317,7 +324,8 @@ void grabarFilaAnterior(const QString& carpeta, const char* dolar)
 QString respuestaDolar(const char* venta, const QString& fecha)
 {
     return QStringLiteral(R"({"moneda": "USD", "venta": %1%2})")
-        .arg(QLatin1String(venta), fecha.isNull() ? QString() : QStringLiteral(R"(, "fechaActualizacion": %1)").arg(fecha));
+        .arg(QLatin1String(venta),
+             fecha.isNull() ? QString() : QStringLiteral(R"(, "fechaActualizacion": %1)").arg(fecha));
 }
 
 // The texts of these runs are those of an Argentine workstation ("25,0 %", "1000,00").
@@ -336,31 +344,50 @@ TEST_F(ProgramaTest, LosControlesDePrecioRetienenSoloLoSospechoso)
         const char* caso;
         const char* anterior;  // the dollar's price recorded yesterday; nullptr: empty table
         const char* venta;
-        QString fecha;         // fechaActualizacion as JSON; null: absent
+        QString fecha;  // fechaActualizacion as JSON; null: absent
         std::map<QString, QString> variables;
         int estado;
-        QStringList dice;      // parts of the line on standard error
+        QStringList dice;  // parts of the line on standard error
     } casos[] = {
         {"respuesta fresca", "1000", "1010", haceDias(0), {}, 0, {}},
-        {"antigua por un dia mas que el ajuste", "1000", "1000", haceDias(6), {}, 6,
+        {"antigua por un dia mas que el ajuste",
+         "1000",
+         "1000",
+         haceDias(6),
+         {},
+         6,
          {QStringLiteral("dólar 1000,00: el servicio la da con fecha"), QStringLiteral("hace 6 días"),
           QStringLiteral("DiasAntiguedadMaxima (\"5\", valor predeterminado)")}},
         {"antigua justo el ajuste", "1000", "1000", haceDias(5), {}, 0, {}},
-        {"ajuste de antiguedad cambiado", "1000", "1000", haceDias(2),
-         {{QStringLiteral("COTIZACION_DIASANTIGUEDADMAXIMA"), QStringLiteral("1")}}, 6,
+        {"ajuste de antiguedad cambiado",
+         "1000",
+         "1000",
+         haceDias(2),
+         {{QStringLiteral("COTIZACION_DIASANTIGUEDADMAXIMA"), QStringLiteral("1")}},
+         6,
          {QStringLiteral("DiasAntiguedadMaxima (\"1\", variable COTIZACION_DIASANTIGUEDADMAXIMA)")}},
         {"sin fechaActualizacion", "1000", "1000", QString(), {}, 0, {}},
         {"fechaActualizacion que no es fecha", "1000", "1000", QStringLiteral(R"("ayer")"), {}, 0, {}},
         {"fechaActualizacion numero", "1000", "1000", QStringLiteral("20260301"), {}, 0, {}},
         {"sube justo el maximo", "1000", "1250", haceDias(0), {}, 0, {}},
-        {"sube apenas mas", "1000", "1250.0001", haceDias(0), {}, 6,
+        {"sube apenas mas",
+         "1000",
+         "1250.0001",
+         haceDias(0),
+         {},
+         6,
          {QStringLiteral("dólar 1250,00: cambió 25,0 % desde la última grabada (1000,00 del "),
           QStringLiteral("VariacionMaxima (\"25\", valor predeterminado)")}},
         {"baja justo el maximo", "1000", "750", haceDias(0), {}, 0, {}},
         {"baja apenas mas", "1000", "749.9999", haceDias(0), {}, 6, {QStringLiteral("cambió -25,0 %")}},
-        {"maximo con decimales", "800", "900.0001", haceDias(0),
-         {{QStringLiteral("COTIZACION_VARIACIONMAXIMA"), QStringLiteral("12.5")}}, 6,
-         {QStringLiteral("cambió 12,5 %"), QStringLiteral("VariacionMaxima (\"12.5\", variable COTIZACION_VARIACIONMAXIMA)")}},
+        {"maximo con decimales",
+         "800",
+         "900.0001",
+         haceDias(0),
+         {{QStringLiteral("COTIZACION_VARIACIONMAXIMA"), QStringLiteral("12.5")}},
+         6,
+         {QStringLiteral("cambió 12,5 %"),
+          QStringLiteral("VariacionMaxima (\"12.5\", variable COTIZACION_VARIACIONMAXIMA)")}},
         {"primera corrida en una tabla vacia", nullptr, "106050", haceDias(0), {}, 0, {}},
     };
     for (const auto& c : casos) {
@@ -383,19 +410,21 @@ TEST_F(ProgramaTest, LosControlesDePrecioRetienenSoloLoSospechoso)
         EXPECT_TRUE(r.salida.isEmpty()) << qPrintable(r.salida);
         EXPECT_EQ(filas(), antes);
         EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION WHERE "
-                                                                            "FH_VERIFICACION IS NOT NULL")),
+                                                                           "FH_VERIFICACION IS NOT NULL")),
                   QStringList{QStringLiteral("0")});
         // One line, after the notice of the built-in cipher key (ClaveCifrado is not set here).
         const QStringList lineas =
             QString(r.error).remove(AvisoClaveCifradoIncorporada() + u'\n').split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lineas.size(), 1) << qPrintable(r.error);
-        EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("Cotización retenida para revisión; no se grabó ni se verificó "
-                                                        "ninguna cotización: ")))
+        EXPECT_TRUE(
+            lineas[0].startsWith(QStringLiteral("Cotización retenida para revisión; no se grabó ni se verificó "
+                                                "ninguna cotización: ")))
             << qPrintable(lineas[0]);
         EXPECT_TRUE(lineas[0].contains(QStringLiteral("--aceptar-cotizacion"))) << qPrintable(lineas[0]);
         for (const QString& parte : c.dice) { EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(lineas[0]); }
         EXPECT_EQ(QString::fromLatin1(registro(dir.path())).count(QStringLiteral("\r\n")), 1);
-        EXPECT_TRUE(registro(dir.path()).contains("Cotizaci\xf3n retenida para revisi\xf3n")) << registro(dir.path()).constData();
+        EXPECT_TRUE(registro(dir.path()).contains("Cotizaci\xf3n retenida para revisi\xf3n"))
+            << registro(dir.path()).constData();
     }
 }
 
@@ -414,13 +443,15 @@ TEST_F(ProgramaTest, AceptarCotizacionGrabaElPrecioRetenido)
     const Corrida aceptada = correr(QStringList{QStringLiteral("--aceptar-cotizacion")} + linea, &s, EnArgentina);
     EXPECT_EQ(aceptada.estado, 0) << qPrintable(aceptada.error);
     EXPECT_TRUE(aceptada.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(aceptada.salida);
-    EXPECT_TRUE(aceptada.salida.contains(QStringLiteral("dólar 1550, euro 1234.5, real 190.25 (--aceptar-cotizacion: sin "
-                                                        "controles de precio; aceptada: dólar cambió 55,0 %)")))
+    EXPECT_TRUE(
+        aceptada.salida.contains(QStringLiteral("dólar 1550, euro 1234.5, real 190.25 (--aceptar-cotizacion: sin "
+                                                "controles de precio; aceptada: dólar cambió 55,0 %)")))
         << qPrintable(aceptada.salida);
     EXPECT_EQ(filas(), 2);
-    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"),
-                        QStringLiteral("SELECT Usuario || '|' || SYSTEMUSER FROM V_MV_CPTEACCIONES")),
-              QStringList{QStringLiteral("cotizaciones|Cotización retenida aceptada por cotizaciones: dólar cambió 55,0 %")});
+    EXPECT_EQ(
+        consultar(QStringLiteral("cotizaciones"),
+                  QStringLiteral("SELECT Usuario || '|' || SYSTEMUSER FROM V_MV_CPTEACCIONES")),
+        QStringList{QStringLiteral("cotizaciones|Cotización retenida aceptada por cotizaciones: dólar cambió 55,0 %")});
 
     // Once recorded, the price is the latest one: the next ordinary run stamps it.
     const Corrida siguiente = correr(linea, &s);
@@ -444,15 +475,16 @@ TEST_F(ProgramaTest, UnAjusteDeControlFueraDeRangoSeRechazaNombrandoloYSuOrigen)
         const char* clave;
         const char* valor;
     } casos[] = {
-        {"DiasAntiguedadMaxima", "0"},     {"DiasAntiguedadMaxima", "61"},  {"DiasAntiguedadMaxima", "2.5"},
-        {"DiasAntiguedadMaxima", "cinco"}, {"VariacionMaxima", "0.99"},     {"VariacionMaxima", "1000.01"},
-        {"VariacionMaxima", "25.001"},     {"VariacionMaxima", "25,5"},     {"VariacionMaxima", "-25"},
+        {"DiasAntiguedadMaxima", "0"},     {"DiasAntiguedadMaxima", "61"}, {"DiasAntiguedadMaxima", "2.5"},
+        {"DiasAntiguedadMaxima", "cinco"}, {"VariacionMaxima", "0.99"},    {"VariacionMaxima", "1000.01"},
+        {"VariacionMaxima", "25.001"},     {"VariacionMaxima", "25,5"},    {"VariacionMaxima", "-25"},
         {"VariacionMaxima", "1e2"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.clave) + '=' + c.valor);
         const QString variable = QStringLiteral("COTIZACION_") + QString::fromLatin1(c.clave).toUpper();
-        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, {{variable, QString::fromLatin1(c.valor)}});
+        const Corrida r =
+            correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, {{variable, QString::fromLatin1(c.valor)}});
         EXPECT_EQ(r.estado, 5);
         EXPECT_TRUE(r.error.contains(QStringLiteral("El ajuste %1 (\"%2\", variable %3) no es válido: ")
                                          .arg(QLatin1String(c.clave), QLatin1String(c.valor), variable)))
@@ -470,9 +502,11 @@ TEST_F(ProgramaTest, UnTiempoDeEsperaNoValidoSeRechazaNombrandoElAjuste)
         const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
                                  {{QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QString::fromLatin1(valor)}});
         EXPECT_EQ(r.estado, 5);
-        const QString esperado = QStringLiteral("El ajuste TiempoEsperaWeb (\"%1\", variable COTIZACION_TIEMPOESPERAWEB) no es válido: "
-                                                "debe ser un número entero de segundos entre 1 y 300")
-                                     .arg(QLatin1String(valor));
+        const QString esperado =
+            QStringLiteral(
+                "El ajuste TiempoEsperaWeb (\"%1\", variable COTIZACION_TIEMPOESPERAWEB) no es válido: "
+                "debe ser un número entero de segundos entre 1 y 300")
+                .arg(QLatin1String(valor));
         EXPECT_TRUE(r.error.contains(esperado)) << qPrintable(r.error);
         EXPECT_TRUE(registro(dir.path()).contains(QStringLiteral("\"%1\"").arg(QLatin1String(valor)).toLatin1()));
     }
@@ -508,13 +542,23 @@ TEST_F(ProgramaTest, ElProxyDelEntornoODelAjusteSeUsaYSeNombraSinCredenciales)
         {"no_proxy", {{"https_proxy", abierto.direccion()}, {"no_proxy", "127.0.0.1"}}, nullptr, 0, {}},
         {"credenciales del ajuste", {{proxy, conCredenciales}}, &conClave, 0, {}},
         {"credenciales del entorno", {{"https_proxy", conCredenciales}}, &conClave, 0, {}},
-        {"407 sin credenciales", {{proxy, conClave.direccion()}}, nullptr, 1,
+        {"407 sin credenciales",
+         {{proxy, conClave.direccion()}},
+         nullptr,
+         1,
          {"el proxy pide autenticación (estado 407)", "El proxy pide usuario y clave",
-          QStringLiteral("ajuste ProxyServicio (\"%1\", variable COTIZACION_PROXYSERVICIO)").arg(conClave.direccion())}},
-        {"407 con otra clave", {{"https_proxy", malaClave}}, nullptr, 1,
+          QStringLiteral("ajuste ProxyServicio (\"%1\", variable COTIZACION_PROXYSERVICIO)")
+              .arg(conClave.direccion())}},
+        {"407 con otra clave",
+         {{"https_proxy", malaClave}},
+         nullptr,
+         1,
          {"el proxy pide autenticación (estado 407)",
           QStringLiteral("el proxy \"http://127.0.0.1:%1\" (variable https_proxy)").arg(conClave.puerto())}},
-        {"un proxy que no escucha", {{"https_proxy", nadie}}, nullptr, 1,
+        {"un proxy que no escucha",
+         {{"https_proxy", nadie}},
+         nullptr,
+         1,
          {QStringLiteral("el proxy \"%1\" (variable https_proxy)").arg(nadie)}},
     };
     const QString destino = QStringLiteral("127.0.0.1:%1").arg(s.puerto());
@@ -539,7 +583,8 @@ TEST_F(ProgramaTest, ElProxyDelEntornoODelAjusteSeUsaYSeNombraSinCredenciales)
         }
         const QStringList nuevos = c.tunel == &abierto ? nuevosAbierto : nuevosConClave;
         EXPECT_FALSE(nuevos.isEmpty());
-        for (const QString& t : nuevos) EXPECT_TRUE(t.startsWith(destino + u' ') && t.endsWith(QStringLiteral(" 200"))) << qPrintable(t);
+        for (const QString& t : nuevos)
+            EXPECT_TRUE(t.startsWith(destino + u' ') && t.endsWith(QStringLiteral(" 200"))) << qPrintable(t);
     }
 }
 
@@ -554,9 +599,11 @@ TEST_F(ProgramaTest, UnArchivoCAQueNoSePuedeLeerTerminaConCincoSinPedirNada)
     ASSERT_TRUE(QDir().mkpath(carpeta));
     for (const QString& valor : {fifo, carpeta, dir.path() + QStringLiteral("/no-existe.pem")}) {
         SCOPED_TRACE(valor.toStdString());
-        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, {{QStringLiteral("COTIZACION_ARCHIVOCA"), valor}});
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
+                                 {{QStringLiteral("COTIZACION_ARCHIVOCA"), valor}});
         EXPECT_EQ(r.estado, 5);
-        const QString esperado = QStringLiteral("El ajuste ArchivoCA (\"%1\", variable COTIZACION_ARCHIVOCA) no es válido").arg(valor);
+        const QString esperado =
+            QStringLiteral("El ajuste ArchivoCA (\"%1\", variable COTIZACION_ARCHIVOCA) no es válido").arg(valor);
         EXPECT_TRUE(r.error.contains(esperado)) << qPrintable(r.error);
         EXPECT_TRUE(registro(dir.path()).contains(valor.toLocal8Bit()));
     }
@@ -568,7 +615,8 @@ TEST_F(ProgramaTest, UnaBaseConNombreQueNoExisteSeRechazaYSeCreaSoloAPedido)
 {
     ServidorHttps s(servicio(200));
     const QString archivo = dir.path() + QStringLiteral("/EMPRSA.sqlite");
-    const Corrida rechazada = correr({QStringLiteral("@DbName=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    const Corrida rechazada =
+        correr({QStringLiteral("@DbName=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
     EXPECT_NE(rechazada.estado, 0);
     EXPECT_FALSE(QFile::exists(archivo));
     EXPECT_EQ(s.estadisticas().peticiones, 0);
@@ -582,8 +630,9 @@ TEST_F(ProgramaTest, UnaBaseConNombreQueNoExisteSeRechazaYSeCreaSoloAPedido)
     EXPECT_EQ(otraVez.estado, 5);
     EXPECT_TRUE(otraVez.error.contains(QStringLiteral("ya existe"))) << qPrintable(otraVez.error);
 
-    const Corrida grabada = correr(
-        {QStringLiteral("@DbName=EMPRSA; @Usuario=EMPRSA; @Password=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    const Corrida grabada = correr({QStringLiteral("@DbName=EMPRSA; @Usuario=EMPRSA; @Password=EMPRSA;"),
+                                    QStringLiteral("@ParametroAdicional=AUTO;")},
+                                   &s);
     EXPECT_EQ(grabada.estado, 0) << qPrintable(grabada.error);
     EXPECT_TRUE(grabada.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(grabada.salida);
 }
@@ -629,16 +678,20 @@ TEST_F(ProgramaTest, ElInicioCompletoEnUnaBaseConNombre)
 {
     ServidorHttps s(servicio(200));
     ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
-    const Corrida c = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=EMPRESA; @ParametroAdicional=AUTO;")}, &s);
+    const Corrida c =
+        correr({QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=EMPRESA; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
-    EXPECT_TRUE(c.salida.contains(QStringLiteral(" en la base EMPRESA, usuario EMPRESA: dólar 1060.5"))) << qPrintable(c.salida);
+    EXPECT_TRUE(c.salida.contains(QStringLiteral(" en la base EMPRESA, usuario EMPRESA: dólar 1060.5")))
+        << qPrintable(c.salida);
     // Only the notice of the built-in cipher key: ClaveCifrado is not set here.
     EXPECT_EQ(c.error, AvisoClaveCifradoIncorporada() + u'\n');
     EXPECT_FALSE(hayRegistroDeErrores());
 
-    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT Usuario || '|' || Tarea || '|' || Formulario FROM Control_Acceso")),
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"),
+                        QStringLiteral("SELECT Usuario || '|' || Tarea || '|' || Formulario FROM Control_Acceso")),
               QStringList{QStringLiteral("EMPRESA|COTIZACIONAUTO|COTIZACIONAUTO")});
-    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")),
+              QStringList{QStringLiteral("1")});
     EXPECT_EQ(QFileInfo(dir.path() + QStringLiteral("/consultas.kvx")).size(), 13222);
     EXPECT_EQ(consultar(QStringLiteral("RI_RERIROZAZORI"),
                         QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'")),
@@ -653,10 +706,13 @@ TEST_F(ProgramaTest, ElNombreDeLaBaseNoDistingueMayusculasNiLleva_sqlite)
     const Corrida creada = correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.sqlite")}, nullptr);
     EXPECT_EQ(creada.estado, 0) << qPrintable(creada.error);
     EXPECT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("empresa")}, nullptr).estado, 5);
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.sqlite")}, QDir::Files), QStringList{QStringLiteral("EMPRESA.sqlite")});
-    const Corrida c = correr({QStringLiteral("@DbName=empresa; @Usuario=empresa; @Password=empresa; @ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.sqlite")}, QDir::Files),
+              QStringList{QStringLiteral("EMPRESA.sqlite")});
+    const Corrida c =
+        correr({QStringLiteral("@DbName=empresa; @Usuario=empresa; @Password=empresa; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
-    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")),
+              QStringList{QStringLiteral("1")});
 }
 
 // A scheduled run whose user does not pass, with nobody at the screen, ends at
@@ -665,22 +721,28 @@ TEST_F(ProgramaTest, UnUsuarioQueNoPasaSinPantallaTerminaEnSeguida)
 {
     ServidorHttps s(servicio(200));
     ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
-    const Corrida c = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=mala-clave; @ParametroAdicional=AUTO;")}, &s);
+    const Corrida c =
+        correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=mala-clave; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 4);
-    EXPECT_TRUE(c.error.contains(QStringLiteral("El usuario o clave en la base de datos es incorrecto!"))) << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("El usuario o clave en la base de datos es incorrecto!")))
+        << qPrintable(c.error);
     EXPECT_TRUE(c.error.contains(QStringLiteral("nadie puede responder el diálogo de acceso"))) << qPrintable(c.error);
     // The box's two lines reach standard error as one: one line per box, one for the end.
-    EXPECT_TRUE(c.error.contains(QStringLiteral("Atencion!: El usuario o clave en la base de datos es incorrecto! Intentelo nuevamente\n")))
+    EXPECT_TRUE(c.error.contains(
+        QStringLiteral("Atencion!: El usuario o clave en la base de datos es incorrecto! Intentelo nuevamente\n")))
         << qPrintable(c.error);
     EXPECT_FALSE(c.error.contains(u'\r'));
     EXPECT_FALSE(c.error.contains(QStringLiteral("mala-clave")));
     EXPECT_TRUE(hayRegistroDeErrores());
     EXPECT_EQ(s.estadisticas().peticiones, 0);
-    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")), QStringList{QStringLiteral("0")});
-    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")),
+              QStringList{QStringLiteral("0")});
 
     // The database's own name typed as user with any other password does not pass either.
-    const Corrida otra = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=otra; @ParametroAdicional=AUTO;")}, &s);
+    const Corrida otra =
+        correr({QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=otra; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(otra.estado, 4);
 }
 
@@ -693,14 +755,18 @@ TEST_F(ProgramaTest, ConPantallaElModoDesatendidoNoEsperaANadie)
     delante = {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-nolisten tcp")};
     limiteMs = 30000;
     ServidorHttps s(servicio(200));
-    const Corrida clave = correr({QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=mala; @ParametroAdicional=AUTO;")}, &s);
+    const Corrida clave = correr(
+        {QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=mala; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(clave.estado, 4) << qPrintable(clave.error);
-    EXPECT_TRUE(clave.error.contains(QStringLiteral("El usuario o clave en la base de datos es incorrecto!"))) << qPrintable(clave.error);
+    EXPECT_TRUE(clave.error.contains(QStringLiteral("El usuario o clave en la base de datos es incorrecto!")))
+        << qPrintable(clave.error);
 
-    const Corrida servicioMuerto = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, nullptr,
-                                          {{QStringLiteral("COTIZACION_URLSERVICIO"), QStringLiteral("https://127.0.0.1:9")}});
+    const Corrida servicioMuerto =
+        correr({QStringLiteral("@ParametroAdicional=AUTO;")}, nullptr,
+               {{QStringLiteral("COTIZACION_URLSERVICIO"), QStringLiteral("https://127.0.0.1:9")}});
     EXPECT_EQ(servicioMuerto.estado, 1) << qPrintable(servicioMuerto.error);
-    EXPECT_TRUE(servicioMuerto.error.contains(QStringLiteral("Error 20481 en ConsultarCotizacionesWeb: "))) << qPrintable(servicioMuerto.error);
+    EXPECT_TRUE(servicioMuerto.error.contains(QStringLiteral("Error 20481 en ConsultarCotizacionesWeb: ")))
+        << qPrintable(servicioMuerto.error);
     EXPECT_EQ(filas(), 0);
 }
 
@@ -732,9 +798,9 @@ TEST_F(ProgramaTest, LosControlesDeUnaRespuestaSeMuestranEscapados)
 // (no database made, no access-log row).
 TEST_F(ProgramaTest, UnaOpcionDesconocidaNoArrancaElPrograma)
 {
-    for (const QStringList& args : {QStringList{QStringLiteral("--crear-base")}, QStringList{QStringLiteral("-h")},
-                                    QStringList{QStringLiteral("-V")},
-                                    QStringList{QStringLiteral("--version"), QStringLiteral("extra")}}) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--crear-base")}, QStringList{QStringLiteral("-h")},
+          QStringList{QStringLiteral("-V")}, QStringList{QStringLiteral("--version"), QStringLiteral("extra")}}) {
         SCOPED_TRACE(qPrintable(args.join(u' ')));
         const Corrida c = correr(args, nullptr);
         EXPECT_EQ(c.estado, 5);
@@ -750,7 +816,8 @@ TEST_F(ProgramaTest, UnaInstalacionDeSoloLecturaNombraElArchivo)
 {
     ServidorHttps s(servicio(200));
     ASSERT_EQ(correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s).estado, 0);
-    const QFileDevice::Permissions soloLectura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions soloLectura =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const QFileDevice::Permissions recorrer = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     for (const QString& base : {QStringLiteral("cotizaciones.sqlite"), QStringLiteral("RI_RERIROZAZORI.sqlite")}) {
         ASSERT_TRUE(QFile::setPermissions(dir.filePath(base), soloLectura));
@@ -765,7 +832,8 @@ TEST_F(ProgramaTest, UnaInstalacionDeSoloLecturaNombraElArchivo)
     const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, nullptr);
     QFile::setPermissions(dir.path(), soloLectura | recorrer | QFileDevice::WriteOwner);
     EXPECT_EQ(c.estado, 3) << qPrintable(c.error);
-    EXPECT_TRUE(c.error.contains(QStringLiteral("La base de datos %1 no se puede escribir").arg(dir.filePath(QStringLiteral("cotizaciones.sqlite")))))
+    EXPECT_TRUE(c.error.contains(QStringLiteral("La base de datos %1 no se puede escribir")
+                                     .arg(dir.filePath(QStringLiteral("cotizaciones.sqlite")))))
         << qPrintable(c.error);
     EXPECT_TRUE(c.error.contains(QStringLiteral("el archivo y su carpeta %1").arg(dir.path()))) << qPrintable(c.error);
 }
@@ -777,9 +845,10 @@ TEST_F(ProgramaTest, UnaVariableMalEscritaSeAvisaYLaCorridaSigue)
     const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
                              {{QStringLiteral("COTIZACION_URL_SERVICIO"), QStringLiteral("https://otro.example")}});
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
-    EXPECT_EQ(c.error, QStringLiteral("Aviso: la variable COTIZACION_URL_SERVICIO no es un ajuste conocido y no se usa; "
-                                      "¿quiso decir COTIZACION_URLSERVICIO?\n") +
-                           AvisoClaveCifradoIncorporada() + u'\n');
+    EXPECT_EQ(c.error,
+              QStringLiteral("Aviso: la variable COTIZACION_URL_SERVICIO no es un ajuste conocido y no se usa; "
+                             "¿quiso decir COTIZACION_URLSERVICIO?\n") +
+                  AvisoClaveCifradoIncorporada() + u'\n');
 }
 
 // Every way the program ends has its status, as the README's table says.
@@ -787,7 +856,8 @@ TEST_F(ProgramaTest, CadaFinTieneSuEstado)
 {
     ServidorHttps bien(servicio(200));
     ServidorHttps mal(servicio(500));
-    ServidorHttps antigua(servicio(200, QStringLiteral(R"({"venta": 1060.5, "fechaActualizacion": "2000-01-03T15:00:00Z"})")));
+    ServidorHttps antigua(
+        servicio(200, QStringLiteral(R"({"venta": 1060.5, "fechaActualizacion": "2000-01-03T15:00:00Z"})")));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ROTA.sqlite")));
     const struct {
         const char* caso;
@@ -802,12 +872,22 @@ TEST_F(ProgramaTest, CadaFinTieneSuEstado)
         {"el servicio falla", {QStringLiteral("@ParametroAdicional=AUTO;")}, &mal, {}, 1},
         {"ventana sin pantalla", {}, &bien, {}, 2},
         {"la base no abre", {QStringLiteral("@DbName=ROTA; @ParametroAdicional=AUTO;")}, &bien, {}, 3},
-        {"usuario rechazado", {QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y; @ParametroAdicional=AUTO;")}, &bien, {}, 4},
-        {"ajuste invalido", {QStringLiteral("@ParametroAdicional=AUTO;")}, &bien,
-         {{QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("0")}}, 5},
+        {"usuario rechazado",
+         {QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y; @ParametroAdicional=AUTO;")},
+         &bien,
+         {},
+         4},
+        {"ajuste invalido",
+         {QStringLiteral("@ParametroAdicional=AUTO;")},
+         &bien,
+         {{QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("0")}},
+         5},
         {"precio retenido", {QStringLiteral("@ParametroAdicional=AUTO;")}, &antigua, {}, 6},
-        {"direccion invalida", {QStringLiteral("@ParametroAdicional=AUTO;")}, &bien,
-         {{QStringLiteral("COTIZACION_URLSERVICIO"), QStringLiteral("dolarapi.com")}}, 5},
+        {"direccion invalida",
+         {QStringLiteral("@ParametroAdicional=AUTO;")},
+         &bien,
+         {{QStringLiteral("COTIZACION_URLSERVICIO"), QStringLiteral("dolarapi.com")}},
+         5},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -839,11 +919,13 @@ TEST_F(ProgramaTest, UnUsuarioAgregadoComoDiceElReadmePasa)
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"), {dir.path() + QStringLiteral("/EMPRESA.sqlite"),
                                              QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) "
-                                                            "VALUES ('ANA', '%1', 'rk204mx')").arg(clave)});
+                                                            "VALUES ('ANA', '%1', 'rk204mx')")
+                                                 .arg(clave)});
     ASSERT_TRUE(sqlite.waitForFinished(60000));
     ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().constData();
 
-    const Corrida c = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=secreto; @ParametroAdicional=AUTO;")}, &s);
+    const Corrida c =
+        correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=secreto; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.contains(QStringLiteral("usuario ANA"))) << qPrintable(c.salida);
 }
@@ -856,9 +938,10 @@ void agregarUsuarioAna(const QString& carpeta, const QString& password)
     ctx.sesion().BaseDatos = QStringLiteral("EMPRESA");
     ctx.sesion().Conectar(false, 3, QString(), true, true);
     long filas = 0;
-    ctx.sesion().Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('ANA', %1, 'rk204mx')")
-                              .arg(ctx.sesion().FormatoSQL(password, QStringLiteral("'"))),
-                          filas);
+    ctx.sesion().Ejecutar(
+        QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('ANA', %1, 'rk204mx')")
+            .arg(ctx.sesion().FormatoSQL(password, QStringLiteral("'"))),
+        filas);
 }
 
 // "* *" is the start-up's own marker for "@Password" equal to the database login's
@@ -869,7 +952,8 @@ TEST_F(ProgramaTest, UnaMarcaEscritaEnLaLineaNoDejaEntrar)
 {
     ServidorHttps s(servicio(200));
     ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
-    agregarUsuarioAna(dir.path(), Contexto(dir.path() + u'/', nullptr).utilidades().Encriptar(QStringLiteral("Secreto")));
+    agregarUsuarioAna(dir.path(),
+                      Contexto(dir.path() + u'/', nullptr).utilidades().Encriptar(QStringLiteral("Secreto")));
     const std::map<QString, QString> fijada{{QStringLiteral("COTIZACION_CLAVEBASEDATOS"), QStringLiteral("S3creto")}};
     const struct {
         const char* linea;
@@ -902,7 +986,8 @@ TEST_F(ProgramaTest, NadaSeEscribeAtravesDeUnEnlaceEnElCatalogoNiEsperaAUnFifo)
     QTemporaryDir afuera;
     const QString catalogo = dir.path() + QStringLiteral("/consultas.kvx");
     const QString destino = afuera.path() + QStringLiteral("/consultas.kvx");
-    const QStringList linea{QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=EMPRESA; @ParametroAdicional=AUTO;")};
+    const QStringList linea{
+        QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=EMPRESA; @ParametroAdicional=AUTO;")};
 
     ASSERT_TRUE(QFile::link(destino, catalogo));
     Corrida c = correr(linea, &s);
@@ -939,7 +1024,8 @@ TEST_F(ProgramaTest, LaLineaDesdeElEntornoYLasClavesCifradasAntes)
     EXPECT_TRUE(c.error.isEmpty()) << qPrintable(c.error);
 
     // An argument wins: the variable is not read (the window is asked for, and no display).
-    const Corrida conArgumento = correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=secreto;")}, &s, entorno);
+    const Corrida conArgumento =
+        correr({QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=secreto;")}, &s, entorno);
     EXPECT_EQ(conArgumento.estado, 2) << qPrintable(conArgumento.error);
 }
 
@@ -949,7 +1035,8 @@ TEST_F(ProgramaTest, LaClaveDeCifradoIncorporadaSeAnuncia)
 {
     const QString aviso = AvisoClaveCifradoIncorporada();
     EXPECT_TRUE(correr({QStringLiteral("--help")}, nullptr).salida.contains(aviso));
-    const std::map<QString, QString> propia{{QStringLiteral("COTIZACION_CLAVECIFRADO"), QStringLiteral("Clave de la Empresa")}};
+    const std::map<QString, QString> propia{
+        {QStringLiteral("COTIZACION_CLAVECIFRADO"), QStringLiteral("Clave de la Empresa")}};
     EXPECT_FALSE(correr({QStringLiteral("--help")}, nullptr, propia).salida.contains(aviso));
     ServidorHttps s(servicio(200));
     EXPECT_TRUE(correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s).error.contains(aviso));
@@ -979,27 +1066,40 @@ QString dia(int desdeHoy) { return QDate::currentDate().addDays(desdeHoy).toStri
 TEST_F(ProgramaTest, UnaCotizacionAManoSeGrabaConSuAuditoriaYElHistorialLaMuestra)
 {
     ServidorHttps s(servicio(200));
-    ejecutarEnBase(dir.path(), {QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5) "
-                                               "VALUES ('%1 10:00:00', '1000', '1200', '180', '0')").arg(dia(-3)),
-                                QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5, "
-                                               "FH_VERIFICACION) VALUES ('%1 10:00:00', '1050', '1250', '190', '0', "
-                                               "'%1 16:30:00')").arg(dia(-1))});
+    ejecutarEnBase(dir.path(),
+                   {QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5) "
+                                   "VALUES ('%1 10:00:00', '1000', '1200', '180', '0')")
+                        .arg(dia(-3)),
+                    QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5, "
+                                   "FH_VERIFICACION) VALUES ('%1 10:00:00', '1050', '1250', '190', '0', "
+                                   "'%1 16:30:00')")
+                        .arg(dia(-1))});
 
-    const Corrida grabada = correr({QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060,50; euro=1234.5; real=190,25"), LineaBase}, &s);
+    const Corrida grabada = correr(
+        {QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060,50; euro=1234.5; real=190,25"), LineaBase},
+        &s);
     EXPECT_EQ(grabada.estado, 0) << qPrintable(grabada.error);
     EXPECT_TRUE(grabada.salida.startsWith(QStringLiteral("Cotización grabada a mano el ")));
-    EXPECT_TRUE(grabada.salida.contains(QStringLiteral("en la base cotizaciones, usuario cotizaciones: dólar 1060.5, euro 1234.5, real 190.25")))
+    EXPECT_TRUE(grabada.salida.contains(
+        QStringLiteral("en la base cotizaciones, usuario cotizaciones: dólar 1060.5, euro 1234.5, real 190.25")))
         << qPrintable(grabada.salida);
-    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT Usuario || '|' || Tipo_accion || '|' || SYSTEMUSER FROM V_MV_CPTEACCIONES")),
-              QStringList{QStringLiteral("cotizaciones|A|Cotizacion grabada a mano por cotizaciones: dolar 1060.5, euro 1234.5, real 190.25")});
-    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(
+        consultar(QStringLiteral("cotizaciones"),
+                  QStringLiteral("SELECT Usuario || '|' || Tipo_accion || '|' || SYSTEMUSER FROM V_MV_CPTEACCIONES")),
+        QStringList{QStringLiteral(
+            "cotizaciones|A|Cotizacion grabada a mano por cotizaciones: dolar 1060.5, euro 1234.5, real 190.25")});
+    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")),
+              QStringList{QStringLiteral("1")});
     EXPECT_FALSE(hayRegistroDeErrores());
 
     const QString hora = QRegularExpression(QStringLiteral(R"(T(\d\d:\d\d:\d\d) )")).match(grabada.salida).captured(1);
-    const Corrida csv = correr({QStringLiteral("--historial"), QStringLiteral("4"), QStringLiteral("--formato"), QStringLiteral("csv"), LineaBase}, &s);
+    const Corrida csv = correr({QStringLiteral("--historial"), QStringLiteral("4"), QStringLiteral("--formato"),
+                                QStringLiteral("csv"), LineaBase},
+                               &s);
     EXPECT_EQ(csv.estado, 0) << qPrintable(csv.error);
     const QStringList esperado = {
-        QStringLiteral("fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion"),
+        QStringLiteral(
+            "fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion"),
         dia(0) + QStringLiteral(",%1,1060.5,1.00,1234.5,-1.24,190.25,0.13,").arg(hora),
         dia(-1) + QStringLiteral(",10:00:00,1050,5.00,1250,4.17,190,5.56,%1T16:30:00").arg(dia(-1)),
         dia(-2) + QStringLiteral(",,,,,,,,"),
@@ -1014,13 +1114,15 @@ TEST_F(ProgramaTest, UnaCotizacionAManoSeGrabaConSuAuditoriaYElHistorialLaMuestr
     ASSERT_EQ(lineas.size(), 5) << qPrintable(columnas.salida);
     EXPECT_TRUE(lineas[3].endsWith(QStringLiteral("  sin cotización"))) << qPrintable(lineas[3]);
     for (const auto& [hoy, ayer] : {std::pair{"1060", "1050"}, std::pair{"1234", "1250"}, std::pair{"190", "190"}}) {
-        EXPECT_EQ(lineas[1].indexOf(QLatin1String(hoy)), lineas[2].indexOf(QLatin1String(ayer))) << qPrintable(columnas.salida);
+        EXPECT_EQ(lineas[1].indexOf(QLatin1String(hoy)), lineas[2].indexOf(QLatin1String(ayer)))
+            << qPrintable(columnas.salida);
     }
     EXPECT_TRUE(lineas[2].endsWith(QStringLiteral("16:30:00"))) << qPrintable(lineas[2]);
 
     // Nothing was asked of the web service, and each run wrote its access-log row.
     EXPECT_EQ(s.estadisticas().peticiones, 0);
-    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")),
+              QStringList{QStringLiteral("3")});
 }
 
 // A wrong value ends the run before the start-up: status 5, the cause on
@@ -1036,14 +1138,26 @@ TEST_F(ProgramaTest, LasOpcionesSobreLaBaseRechazanValoresYUsuariosQueNoSirven)
     } casos[] = {
         {{QStringLiteral("--historial"), QStringLiteral("0"), LineaBase}, 5, "DIAS debe ser un número entero"},
         {{QStringLiteral("--historial"), QStringLiteral("diez"), LineaBase}, 5, "\"diez\""},
-        {{QStringLiteral("--historial"), QStringLiteral("--formato"), QStringLiteral("xls"), LineaBase}, 5, "formato desconocido"},
-        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060,5; euro=1234,5"), LineaBase}, 5, "falta el precio de real"},
-        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060,5; euro=0; real=190"), LineaBase}, 5, "euro debe ser un precio positivo"},
-        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=-1060,5; euro=1; real=190"), LineaBase}, 5, "dolar debe ser un precio positivo"},
+        {{QStringLiteral("--historial"), QStringLiteral("--formato"), QStringLiteral("xls"), LineaBase},
+         5,
+         "formato desconocido"},
+        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060,5; euro=1234,5"), LineaBase},
+         5,
+         "falta el precio de real"},
+        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060,5; euro=0; real=190"), LineaBase},
+         5,
+         "euro debe ser un precio positivo"},
+        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=-1060,5; euro=1; real=190"), LineaBase},
+         5,
+         "dolar debe ser un precio positivo"},
         {{QStringLiteral("--grabar-cotizacion"), LineaBase}, 5, "Uso: CotizacionAuto --grabar-cotizacion"},
         {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1; euro=2; real=3"),
-          QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y;")}, 4, "nadie puede responder el diálogo de acceso"},
-        {{QStringLiteral("--historial"), QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y;")}, 4, "no hay pantalla"},
+          QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y;")},
+         4,
+         "nadie puede responder el diálogo de acceso"},
+        {{QStringLiteral("--historial"), QStringLiteral("@DbName=cotizaciones; @Usuario=X; @Password=Y;")},
+         4,
+         "no hay pantalla"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
@@ -1054,8 +1168,10 @@ TEST_F(ProgramaTest, LasOpcionesSobreLaBaseRechazanValoresYUsuariosQueNoSirven)
     }
     EXPECT_EQ(filas(), 0);
     for (const char* tabla : {"Control_Acceso", "MV_CPTEACCIONES WHERE Tipo_accion = 'A'"}) {
-        EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla)),
-                  QStringList{QStringLiteral("0")}) << tabla;
+        EXPECT_EQ(
+            consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla)),
+            QStringList{QStringLiteral("0")})
+            << tabla;
     }
     EXPECT_TRUE(registro(dir.path()).contains("falta el precio de real"));
 }
@@ -1066,7 +1182,8 @@ TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
 {
     ServidorHttps bien(servicio(200));
     ServidorHttps mal(servicio(503));
-    ServidorHttps viejo(servicio(200, QStringLiteral(R"({"venta": 1060.5, "fechaActualizacion": "%1T12:00:00Z"})").arg(dia(-20))));
+    ServidorHttps viejo(
+        servicio(200, QStringLiteral(R"({"venta": 1060.5, "fechaActualizacion": "%1T12:00:00Z"})").arg(dia(-20))));
     auto contar = [this] {
         return consultar(QStringLiteral("cotizaciones"),
                          QStringLiteral("SELECT (SELECT COUNT(*) FROM TA_COTIZACION) || '|' || (SELECT COUNT(*) FROM "
@@ -1085,10 +1202,12 @@ TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
         const char* error;  // part of the line on standard error
     } casos[] = {
         {"sin fila de hoy", &bien, nullptr, 0, "grabaría una fila nueva: hoy no hay ninguna.", ""},
-        {"el servicio falla", &mal, nullptr, 1, "terminaría con el estado 1: No se pudo obtener la cotización del dólar",
+        {"el servicio falla", &mal, nullptr, 1,
+         "terminaría con el estado 1: No se pudo obtener la cotización del dólar",
          "Error 20481 en ConsultarCotizacionesWeb: No se pudo obtener la cotización del dólar"},
         {"cambió el dólar", &bien, "1050", 0, "grabaría una fila nueva: cambió el dólar.", ""},
-        {"sin cambios", &bien, "1060.5", 0, "solo verificaría la fila de hoy (id 1): los tres precios son iguales.", ""},
+        {"sin cambios", &bien, "1060.5", 0, "solo verificaría la fila de hoy (id 1): los tres precios son iguales.",
+         ""},
         {"el dólar saltó", &bien, "500", 6, "terminaría con el estado 6: Cotización retenida para revisión",
          "VariacionMaxima"},
         {"respuesta vieja", &viejo, "1060.5", 6, "terminaría con el estado 6: Cotización retenida para revisión",
@@ -1097,10 +1216,11 @@ TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         if (c.hoy) {
-            ejecutarEnBase(dir.path(), {QStringLiteral("DELETE FROM TA_COTIZACION"),
-                                        QStringLiteral("INSERT INTO TA_COTIZACION (id, FECHA_HORA, Moneda2, Moneda3, Moneda4, "
-                                                       "Moneda5) VALUES (1, '%1 00:00:01', '%2', '1234.5', '190.25', '0')")
-                                            .arg(dia(0), QLatin1String(c.hoy))});
+            ejecutarEnBase(dir.path(),
+                           {QStringLiteral("DELETE FROM TA_COTIZACION"),
+                            QStringLiteral("INSERT INTO TA_COTIZACION (id, FECHA_HORA, Moneda2, Moneda3, Moneda4, "
+                                           "Moneda5) VALUES (1, '%1 00:00:01', '%2', '1234.5', '190.25', '0')")
+                                .arg(dia(0), QLatin1String(c.hoy))});
         }
         const QString antes = contar();
         const Corrida r = correr({QStringLiteral("--consultar"), LineaBase}, c.servidor);
@@ -1109,20 +1229,23 @@ TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
         EXPECT_EQ(contar(), antes);
         EXPECT_FALSE(hayRegistroDeErrores());
         if (c.estado == 0) {
-            EXPECT_TRUE(r.salida.contains(QStringLiteral("  dólar 1060.5\n  euro 1234.5\n  real 190.25\n"))) << qPrintable(r.salida);
+            EXPECT_TRUE(r.salida.contains(QStringLiteral("  dólar 1060.5\n  euro 1234.5\n  real 190.25\n")))
+                << qPrintable(r.salida);
             EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
         } else {
             EXPECT_EQ(r.error.trimmed().count(u'\n'), 0) << qPrintable(r.error);
             EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.error))) << qPrintable(r.error);
         }
-        EXPECT_TRUE(r.salida.contains(c.hoy ? QStringLiteral("Última cotización de hoy en la base cotizaciones: grabada el ")
-                                            : QStringLiteral("Hoy no hay cotización grabada en la base cotizaciones.")))
+        EXPECT_TRUE(
+            r.salida.contains(c.hoy ? QStringLiteral("Última cotización de hoy en la base cotizaciones: grabada el ")
+                                    : QStringLiteral("Hoy no hay cotización grabada en la base cotizaciones.")))
             << qPrintable(r.salida);
     }
     EXPECT_EQ(bien.estadisticas().peticiones, 12);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("  dólar 1060.5 \\(fechaActualizacion %1T12:00:00Z\\)\n").arg(dia(-20)))
-                    .match(correr({QStringLiteral("--consultar"), LineaBase}, &viejo).salida)
-                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("  dólar 1060.5 \\(fechaActualizacion %1T12:00:00Z\\)\n").arg(dia(-20)))
+            .match(correr({QStringLiteral("--consultar"), LineaBase}, &viejo).salida)
+            .hasMatch());
 }
 
 // A second service for the currencies the first could not give: used for a 503 or
@@ -1159,9 +1282,11 @@ TEST_F(ProgramaTest, ElServicioAlternativoDaLaMonedaQueElPrimeroNoPudo)
     } casos[] = {
         {"503", 503, "", &alternativo, 0, 1,
          "dólar 1070 (UrlServicioAlternativo), euro 1234.5 (UrlServicio), real 190.25 (UrlServicio)"},
-        {"no es un precio", 200, "<html>Mantenimiento</html>", &alternativo, 0, 1, "dólar 1070 (UrlServicioAlternativo)"},
+        {"no es un precio", 200, "<html>Mantenimiento</html>", &alternativo, 0, 1,
+         "dólar 1070 (UrlServicioAlternativo)"},
         {"404", 404, "", &alternativo, 1, 0, "estado HTTP 404"},
-        {"los dos fallan", 503, "", &alternativoCaido, 1, 1, "; tampoco de UrlServicioAlternativo (%2/v1/dolares/oficial): "},
+        {"los dos fallan", 503, "", &alternativoCaido, 1, 1,
+         "; tampoco de UrlServicioAlternativo (%2/v1/dolares/oficial): "},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -1179,10 +1304,12 @@ TEST_F(ProgramaTest, ElServicioAlternativoDaLaMonedaQueElPrimeroNoPudo)
         if (c.estado == 0) {
             // The run succeeded, and the log says that the first service failed.
             const QByteArray log = registro(dir.path());
-            EXPECT_TRUE(log.contains("La cotizaci\xf3n del d\xf3lar se obtuvo de UrlServicioAlternativo")) << log.constData();
+            EXPECT_TRUE(log.contains("La cotizaci\xf3n del d\xf3lar se obtuvo de UrlServicioAlternativo"))
+                << log.constData();
             EXPECT_TRUE(log.contains(primero.urlBase().toLatin1() + "/v1/dolares/oficial")) << log.constData();
         } else if (c.pedidosAlSegundo > 0) {
-            EXPECT_TRUE(r.error.contains(QStringLiteral("Revise también el ajuste UrlServicioAlternativo"))) << qPrintable(r.error);
+            EXPECT_TRUE(r.error.contains(QStringLiteral("Revise también el ajuste UrlServicioAlternativo")))
+                << qPrintable(r.error);
         }
     }
     EXPECT_EQ(filas(), 1);
@@ -1203,10 +1330,12 @@ TEST_F(ProgramaTest, ElServicioAlternativoDaLaMonedaQueElPrimeroNoPudo)
     }
 
     // An address that is not https is refused with the settings, before anything else.
-    const Corrida mala = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &alternativo,
-                                {{QStringLiteral("COTIZACION_URLSERVICIOALTERNATIVO"), QStringLiteral("http://127.0.0.1:1")}});
+    const Corrida mala =
+        correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &alternativo,
+               {{QStringLiteral("COTIZACION_URLSERVICIOALTERNATIVO"), QStringLiteral("http://127.0.0.1:1")}});
     EXPECT_EQ(mala.estado, 5);
-    EXPECT_TRUE(mala.error.contains(QStringLiteral("El ajuste UrlServicioAlternativo (\"http://127.0.0.1:1\""))) << qPrintable(mala.error);
+    EXPECT_TRUE(mala.error.contains(QStringLiteral("El ajuste UrlServicioAlternativo (\"http://127.0.0.1:1\"")))
+        << qPrintable(mala.error);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/servidor_https.h"
 #include "support/servidor_tds.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <map>
 
@@ -23,8 +23,8 @@ namespace {
 std::map<QString, RutaPrueba> servicio()
 {
     return {{QStringLiteral("/v1/dolares/oficial"), {200, QStringLiteral(R"j({"venta": 1060.5})j")}},
-        {QStringLiteral("/v1/cotizaciones/eur"), {200, QStringLiteral(R"j({"venta": 1234.5})j")}},
-        {QStringLiteral("/v1/cotizaciones/brl"), {200, QStringLiteral(R"j({"venta": 190.25})j")}}};
+            {QStringLiteral("/v1/cotizaciones/eur"), {200, QStringLiteral(R"j({"venta": 1234.5})j")}},
+            {QStringLiteral("/v1/cotizaciones/brl"), {200, QStringLiteral(R"j({"venta": 190.25})j")}}};
 }
 
 class ProgramaSqlServer : public ::testing::Test {
@@ -50,7 +50,7 @@ protected:
     // The unattended run of a scheduler: no display, the launch line of user ANA
     // whose password is the database login's (take the stored one).
     Corrida correr(const ServidorTds& tds, const ServidorHttps* web, const QString& usuario = QStringLiteral("ANA"),
-        const QString& clave = QStringLiteral("EMPRESA"))
+                   const QString& clave = QStringLiteral("EMPRESA"))
     {
         return correrEn(tds.servidor(), web, usuario, clave);
     }
@@ -58,19 +58,19 @@ protected:
     // variables: set last, over the defaults (CifradoSqlServer "no", since the
     // script answers in the clear unless a test asks it for TLS).
     Corrida correrEn(const QString& servidor, const ServidorHttps* web, const QString& usuario, const QString& clave,
-        const std::map<QString, QString>& variables = {})
+                     const std::map<QString, QString>& variables = {})
     {
         QProcessEnvironment entorno = EntornoCorrida(dir.path());
-        entorno.insert(
-            QStringLiteral("COTIZACION_URLSERVICIO"), web ? web->urlBase() : QStringLiteral("https://127.0.0.1:9"));
+        entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"),
+                       web ? web->urlBase() : QStringLiteral("https://127.0.0.1:9"));
         if (web) { entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), web->archivoCA()); }
         entorno.insert(QStringLiteral("COTIZACION_CIFRADOSQLSERVER"), QStringLiteral("no"));
         for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
         return CorrerPrograma(exe,
-            {QStringLiteral("@Server=%1; @DbName=EMPRESA; @Usuario=%2; @Password=%3; "
-                            "@ParametroAdicional=AUTO;")
-                    .arg(servidor, usuario, clave)},
-            entorno, dir.path(), 90000);
+                              {QStringLiteral("@Server=%1; @DbName=EMPRESA; @Usuario=%2; @Password=%3; "
+                                              "@ParametroAdicional=AUTO;")
+                                   .arg(servidor, usuario, clave)},
+                              entorno, dir.path(), 90000);
     }
 
     QByteArray registroErrores() const
@@ -89,18 +89,19 @@ protected:
 QStringList sentenciasInicio()
 {
     return {QStringLiteral("USE [RI_RERIROZAZORI]"),
-        QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION "
-                       "with(nolock)  WHERE CLAVE = 'TimeOut'"),
-        QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"), QStringLiteral("USE [EMPRESA]"),
-        QStringLiteral("SELECT VALOR, valoraux FROM ta_configuracion "
-                       "with(nolock)  WHERE CLAVE = 'CantidadDecimales'"),
-        QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = 'ANA'"),
-        QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, "
-                       "TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
-                       "with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = "
-                       "TA_MENU.Clave  WHERE "
-                       "(TA_TAREAS.USUARIO = 'ANA ') AND (TA_MENU.Proceso "
-                       "LIKE '%CotizacionAuto%')")};
+            QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION "
+                           "with(nolock)  WHERE CLAVE = 'TimeOut'"),
+            QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"),
+            QStringLiteral("USE [EMPRESA]"),
+            QStringLiteral("SELECT VALOR, valoraux FROM ta_configuracion "
+                           "with(nolock)  WHERE CLAVE = 'CantidadDecimales'"),
+            QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = 'ANA'"),
+            QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, "
+                           "TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
+                           "with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = "
+                           "TA_MENU.Clave  WHERE "
+                           "(TA_TAREAS.USUARIO = 'ANA ') AND (TA_MENU.Proceso "
+                           "LIKE '%CotizacionAuto%')")};
 }
 
 TEST_F(ProgramaSqlServer, ElInicioYLaGrabacionEnviandoCadaSentenciaExacta)
@@ -109,10 +110,9 @@ TEST_F(ProgramaSqlServer, ElInicioYLaGrabacionEnviandoCadaSentenciaExacta)
     ServidorTds tds(guionEmpresa(claveCifrada));
     const Corrida c = correr(tds, &web);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
-    EXPECT_EQ(c.salida.trimmed(),
-        QStringLiteral("Cotización grabada el 2026-12-13T10:30:00 en la base EMPRESA de %1, "
-                       "usuario ANA: dólar 1060.5, euro 1234.5, real 190.25")
-            .arg(tds.servidor()));
+    EXPECT_EQ(c.salida.trimmed(), QStringLiteral("Cotización grabada el 2026-12-13T10:30:00 en la base EMPRESA de %1, "
+                                                 "usuario ANA: dólar 1060.5, euro 1234.5, real 190.25")
+                                      .arg(tds.servidor()));
     EXPECT_TRUE(registroErrores().isEmpty()) << registroErrores().constData();
     EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
         << QJsonDocument(tds.entradas(QStringLiteral("unmatched"))).toJson().constData();
@@ -130,20 +130,18 @@ TEST_F(ProgramaSqlServer, ElInicioYLaGrabacionEnviandoCadaSentenciaExacta)
 
     QStringList esperadas = sentenciasInicio();
     // The user check: the stored password, then the check against both systems.
-    esperadas.insert(6,
-        QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = "
-                       "'ANA' AND (SISTEMA = 'rk204mx' OR "
-                       "SISTEMA = 'VELT') "));
-    esperadas << QStringLiteral("COMMIT TRANSACTION") << QStringLiteral("select  getDate() as fecha")
-              << SentenciaUltima << SentenciaBloqueo
-              << QStringLiteral("select  getDate() as fecha") << SentenciaHoy
+    esperadas.insert(6, QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = "
+                                       "'ANA' AND (SISTEMA = 'rk204mx' OR "
+                                       "SISTEMA = 'VELT') "));
+    esperadas << QStringLiteral("COMMIT TRANSACTION") << QStringLiteral("select  getDate() as fecha") << SentenciaUltima
+              << SentenciaBloqueo << QStringLiteral("select  getDate() as fecha") << SentenciaHoy
               << QStringLiteral("select  getDate() as fecha") << LlamadaGrabar << QStringLiteral("COMMIT TRANSACTION");
     const QStringList recibidas = tds.peticiones();
     EXPECT_TRUE(enOrden(recibidas, esperadas));
     // The access log row as one guarded batch, committed at once.
     qsizetype acceso = 0;
     while (acceso < recibidas.size() &&
-        !recibidas[acceso].startsWith(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
+           !recibidas[acceso].startsWith(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
         ++acceso;
     }
     ASSERT_LT(acceso, recibidas.size());
@@ -160,41 +158,44 @@ TEST_F(ProgramaSqlServer, LosMismosPreciosDeHoySoloSeSellan)
         [7, "2026-12-13T08:00:00", "1000", "1200", "180", "0", null]]}])j")
                              .arg(QLatin1String(ColumnasCotizacion));
     const QByteArray respuesta = fila.toUtf8();
-    const QString sello = QStringLiteral("UPDATE TA_COTIZACION SET "
-                                         "FH_VERIFICACION='2026-12-13T10:30:00' WHERE ID=8");
+    const QString sello = QStringLiteral(
+        "UPDATE TA_COTIZACION SET "
+        "FH_VERIFICACION='2026-12-13T10:30:00' WHERE ID=8");
     ServidorTds tds(guionEmpresa(
         claveCifrada, {exacta(SentenciaHoy, respuesta.constData()), exacta(SentenciaUltima, respuesta.constData()),
-                          exacta(sello, R"j([{"count": 1}])j")}));
+                       exacta(sello, R"j([{"count": 1}])j")}));
     const Corrida c = correr(tds, &web);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.contains(QStringLiteral("sin cambios"))) << qPrintable(c.salida);
     const QStringList recibidas = tds.peticiones();
     EXPECT_TRUE(enOrden(recibidas,
-        {SentenciaUltima, SentenciaBloqueo, QStringLiteral("select  getDate() as fecha"), SentenciaHoy,
-            QStringLiteral("select  getDate() as fecha"), sello, QStringLiteral("COMMIT TRANSACTION")}));
+                        {SentenciaUltima, SentenciaBloqueo, QStringLiteral("select  getDate() as fecha"), SentenciaHoy,
+                         QStringLiteral("select  getDate() as fecha"), sello, QStringLiteral("COMMIT TRANSACTION")}));
     EXPECT_FALSE(recibidas.join(u'\n').contains(QStringLiteral("RPC sp_grabarCotizacion")));
     EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty());
 }
 
-} // namespace
+}  // namespace
 
 // The access log's guarded batch on SQL Server: what each failure of its insert
 // leaves in the error text, the AUX_ERR row, the transaction and the operator's
 // view.
 struct CasoLote {
     const char* nombre;
-    const char* respuesta; // the answer to the Control_Acceso batch
-    const char* texto;     // the error text shown and recorded ("" = success)
+    const char* respuesta;  // the answer to the Control_Acceso batch
+    const char* texto;      // the error text shown and recorded ("" = success)
     long nativo;
 };
 
 TEST_F(ProgramaSqlServer, ElLoteGuardadoFallidoSeDeshaceQuedaEnAuxErrYSeAvisa)
 {
-    const char* const duplicada = "Violation of PRIMARY KEY constraint 'PK_Control_Acceso'. Cannot insert "
-                                  "duplicate "
-                                  "key in object 'dbo.Control_Acceso'. The duplicate key value is (VM).";
-    const char* const referencia = "The INSERT statement conflicted with the FOREIGN KEY constraint "
-                                   "\"FK_Control_Acceso_TA_USUARIOS\".";
+    const char* const duplicada =
+        "Violation of PRIMARY KEY constraint 'PK_Control_Acceso'. Cannot insert "
+        "duplicate "
+        "key in object 'dbo.Control_Acceso'. The duplicate key value is (VM).";
+    const char* const referencia =
+        "The INSERT statement conflicted with the FOREIGN KEY constraint "
+        "\"FK_Control_Acceso_TA_USUARIOS\".";
     const QString terminada = QStringLiteral(
         R"j({"number": 3621, "class": 0, "state": 0, "line": 4, "message": "The statement has been terminated."})j");
     const QString fallo = QStringLiteral(
@@ -207,25 +208,26 @@ TEST_F(ProgramaSqlServer, ElLoteGuardadoFallidoSeDeshaceQuedaEnAuxErrYSeAvisa)
                                 .toUtf8();
     // The batch's first result is a count of no row; the insert after it fails.
     const QByteArray drenaje = (QStringLiteral(R"j([{"count": 0}, )j") +
-        fallo.arg(2627).arg(14).arg(QLatin1String(duplicada), terminada).mid(1))
+                                fallo.arg(2627).arg(14).arg(QLatin1String(duplicada), terminada).mid(1))
                                    .toUtf8();
     const QByteArray informativo = QByteArrayLiteral(
         R"j([{"messages": [{"number": 50000, "class": 10, "state": 1, "message": "Acceso anotado."}], "count": 1}])j");
     for (const CasoLote& caso : {CasoLote{"2627 y 3621", r2627.constData(), duplicada, 2627},
-             CasoLote{"547 y 3621", r547.constData(), referencia, 547},
-             CasoLote{"primer resultado sin filas", drenaje.constData(), duplicada, 2627},
-             CasoLote{"mensaje informativo", informativo.constData(), "", 0}}) {
+                                 CasoLote{"547 y 3621", r547.constData(), referencia, 547},
+                                 CasoLote{"primer resultado sin filas", drenaje.constData(), duplicada, 2627},
+                                 CasoLote{"mensaje informativo", informativo.constData(), "", 0}}) {
         SCOPED_TRACE(caso.nombre);
         ServidorHttps web(servicio());
         const QString patronAcceso = QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso .*\r");
         const QString seleccionAuxErr = QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) ");
-        ServidorTds tds(guionEmpresa(claveCifrada,
+        ServidorTds tds(guionEmpresa(
+            claveCifrada,
             {patron(patronAcceso, caso.respuesta), exacta(QStringLiteral("ROLLBACK TRANSACTION"), "[{}]"),
-                exacta(seleccionAuxErr,
+             exacta(seleccionAuxErr,
                     R"j([{"columns": [["Proceso", "varchar(50)"], ["fecha", "varchar(20)"], ["Error", "int"],
                  ["Descripcion", "varchar(250)"], ["SQL", "varchar(4000)"], ["PC", "varchar(50)"], ["Usuario", "varchar(50)"]],
                  "rows": []}])j"),
-                patron(QStringLiteral("INSERT INTO AUX_ERR .*"), R"j([{"count": 1}])j")}));
+             patron(QStringLiteral("INSERT INTO AUX_ERR .*"), R"j([{"count": 1}])j")}));
         const Corrida c = correr(tds, &web);
         // The start-up goes on after a failed access row; the rate is recorded.
         EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
@@ -234,7 +236,7 @@ TEST_F(ProgramaSqlServer, ElLoteGuardadoFallidoSeDeshaceQuedaEnAuxErrYSeAvisa)
         const QStringList recibidas = tds.peticiones();
         qsizetype lote = 0;
         while (lote < recibidas.size() &&
-            !recibidas[lote].startsWith(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
+               !recibidas[lote].startsWith(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso"))) {
             ++lote;
         }
         ASSERT_LT(lote, recibidas.size());
@@ -295,10 +297,10 @@ TEST_F(ProgramaSqlServer, UnaSesionRechazadaTerminaConTresYLaCausa)
         {QStringLiteral("logins"), QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")}}},
         {QStringLiteral("databases"), QJsonArray{QStringLiteral("OTRA")}}};
     for (const Caso& caso :
-        {Caso{"ingreso rechazado", sinClave, true, QStringLiteral("Login failed for user 'EMPRESA'.")},
-            Caso{"base inexistente", sinBase, true,
-                QStringLiteral("Cannot open database \"EMPRESA\" requested by the login.")},
-            Caso{"servidor que no escucha", sinBase, false, QStringLiteral("[FreeTDS]")}}) {
+         {Caso{"ingreso rechazado", sinClave, true, QStringLiteral("Login failed for user 'EMPRESA'.")},
+          Caso{"base inexistente", sinBase, true,
+               QStringLiteral("Cannot open database \"EMPRESA\" requested by the login.")},
+          Caso{"servidor que no escucha", sinBase, false, QStringLiteral("[FreeTDS]")}}) {
         SCOPED_TRACE(caso.nombre);
         QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
         ServidorTds tds(caso.guion);
@@ -311,8 +313,9 @@ TEST_F(ProgramaSqlServer, UnaSesionRechazadaTerminaConTresYLaCausa)
         EXPECT_EQ(c.estado, 3) << qPrintable(c.error);
         const QStringList lineas = c.error.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
-        for (const QString& parte : {QStringLiteral("No se pudo abrir la base de datos"), servidor,
-                 QStringLiteral("base de datos: EMPRESA"), QStringLiteral("driver: FreeTDS"), caso.causa}) {
+        for (const QString& parte :
+             {QStringLiteral("No se pudo abrir la base de datos"), servidor, QStringLiteral("base de datos: EMPRESA"),
+              QStringLiteral("driver: FreeTDS"), caso.causa}) {
             EXPECT_TRUE(lineas[0].contains(parte)) << qPrintable(parte) << " en: " << qPrintable(lineas[0]);
         }
         const QByteArray log = registroErrores();
@@ -331,30 +334,45 @@ TEST_F(ProgramaSqlServer, UnaGrabacionInterrumpidaNoDejaNadaNiCuelga)
 {
     // The command time-out is 2 s (the statistics database's TimeOut), the lock's wait too.
     const QString bloqueo = SentenciaBloqueo.section(QStringLiteral("@LockTimeout = "), 0, 0) +
-        QStringLiteral("@LockTimeout = 2000") + SentenciaBloqueo.section(QStringLiteral("@LockTimeout = 30000"), 1);
+                            QStringLiteral("@LockTimeout = 2000") +
+                            SentenciaBloqueo.section(QStringLiteral("@LockTimeout = 30000"), 1);
     const QJsonObject llamadaInterbloqueada{{QStringLiteral("rpc"), QStringLiteral("sp_grabarCotizacion")},
-        {QStringLiteral("answer"), json(R"j([{"deadlock": true}])j")}};
+                                            {QStringLiteral("answer"), json(R"j([{"deadlock": true}])j")}};
     struct Caso {
         const char* nombre;
         QJsonArray reglas;
         QString causa;
-        bool cancelada; // an attention request before the rollback
-        bool deshecha;  // the rollback sent (the connection still lives)
-        bool llamada;   // the procedure was called
+        bool cancelada;  // an attention request before the rollback
+        bool deshecha;   // the rollback sent (the connection still lives)
+        bool llamada;    // the procedure was called
     };
     const QString hoy = SentenciaHoy;
     for (const Caso& caso : {
-             Caso{"conexión caída", {exacta(hoy, R"j([{"columns": [["id", "int"]], "rows": [[8]], "close": true}])j")},
-                 QStringLiteral("EOF"), false, false, false},
-             Caso{"respuesta detenida", {exacta(hoy, R"j([{"stall": true}])j")}, QStringLiteral("Timeout expired"),
-                 true, true, false},
-             Caso{"víctima de un interbloqueo", {llamadaInterbloqueada}, QStringLiteral("deadlocked"), false, true,
-                 true},
+             Caso{"conexión caída",
+                  {exacta(hoy, R"j([{"columns": [["id", "int"]], "rows": [[8]], "close": true}])j")},
+                  QStringLiteral("EOF"),
+                  false,
+                  false,
+                  false},
+             Caso{"respuesta detenida",
+                  {exacta(hoy, R"j([{"stall": true}])j")},
+                  QStringLiteral("Timeout expired"),
+                  true,
+                  true,
+                  false},
+             Caso{"víctima de un interbloqueo",
+                  {llamadaInterbloqueada},
+                  QStringLiteral("deadlocked"),
+                  false,
+                  true,
+                  true},
              Caso{"bloqueo rechazado",
-                 {exacta(bloqueo, R"j([{"messages": [{"number": 50000, "class": 16, "state": 1, "line": 4,
+                  {exacta(bloqueo, R"j([{"messages": [{"number": 50000, "class": 16, "state": 1, "line": 4,
                      "message": "No se pudo obtener el bloqueo de la grabación de cotizaciones (-1)."}]}])j")},
-                 QStringLiteral("No se pudo obtener el bloqueo de la grabación de cotizaciones (-1)."), false, true,
-                 false},
+                  QStringLiteral("No se pudo obtener el bloqueo de la grabación de cotizaciones (-1)."),
+                  false,
+                  true,
+                  false},
          }) {
         SCOPED_TRACE(caso.nombre);
         QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
@@ -413,9 +431,10 @@ TEST_F(ProgramaSqlServer, ElCifradoDelAjusteSeExigeAntesDelIngreso)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        ServidorTds tds(QJsonObject{{QStringLiteral("logins"), QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")}}},
-                            {QStringLiteral("databases"), QJsonArray{QStringLiteral("EMPRESA")}},
-                            {QStringLiteral("encryption"), QLatin1String(c.respuesta)}},
+        ServidorTds tds(
+            QJsonObject{{QStringLiteral("logins"), QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")}}},
+                        {QStringLiteral("databases"), QJsonArray{QStringLiteral("EMPRESA")}},
+                        {QStringLiteral("encryption"), QLatin1String(c.respuesta)}},
             c.conCertificado);
         std::map<QString, QString> variables{{QStringLiteral("COTIZACION_CIFRADOSQLSERVER"), QLatin1String(c.cifrado)}};
         const QLatin1String archivoCA(c.archivoCA);
@@ -424,7 +443,8 @@ TEST_F(ProgramaSqlServer, ElCifradoDelAjusteSeExigeAntesDelIngreso)
         } else if (archivoCA == QLatin1String("ajeno")) {
             variables[QStringLiteral("COTIZACION_ARCHIVOCASQLSERVER")] = tds.archivoCAAjeno();
         }
-        const Corrida r = correrEn(tds.servidor(), nullptr, QStringLiteral("ANA"), QStringLiteral("EMPRESA"), variables);
+        const Corrida r =
+            correrEn(tds.servidor(), nullptr, QStringLiteral("ANA"), QStringLiteral("EMPRESA"), variables);
         EXPECT_EQ(tds.entradas(QStringLiteral("login")).isEmpty(), !c.recibeIngreso) << qPrintable(r.error);
         if (!c.recibeIngreso) {
             EXPECT_EQ(r.estado, 3) << qPrintable(r.error);

@@ -7,13 +7,13 @@
 #include "support/proxy_prueba.h"
 #include "support/servidor_https.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -49,14 +49,17 @@ TEST(Programacion, TodosLosEjemplosPasanLaMismaLineaPorElEntorno)
     // The Windows task runs a protected script that sets the variable.
     EXPECT_TRUE(leer(QStringLiteral("cotizacion-auto-tarea.cmd"))
                     .contains(QStringLiteral("set \"COTIZACION_LINEALANZAMIENTO=") + linea + QStringLiteral("\"")));
-    EXPECT_TRUE(leer(QStringLiteral("tarea-windows.cmd")).contains(QStringLiteral("icacls \"C:\\Korvane\\cotizacion-auto-tarea.cmd\" /inheritance:r")));
+    EXPECT_TRUE(leer(QStringLiteral("tarea-windows.cmd"))
+                    .contains(QStringLiteral("icacls \"C:\\Korvane\\cotizacion-auto-tarea.cmd\" /inheritance:r")));
     // systemd and cron read it from the protected file and pass no argument.
     const QString unidad = leer(QStringLiteral("cotizacion-auto.service"));
     EXPECT_TRUE(unidad.contains(QStringLiteral("EnvironmentFile=/etc/cotizacion-auto.env")));
     EXPECT_TRUE(unidad.contains(QStringLiteral("UnsetEnvironment=DISPLAY WAYLAND_DISPLAY")));
     EXPECT_TRUE(unidad.contains(QStringLiteral("\nExecStart=/opt/cotizacion/cotizacion-auto\n")));
-    EXPECT_TRUE(leer(QStringLiteral("cotizacion-auto-cron.sh")).contains(QStringLiteral("set -a\n. /etc/cotizacion-auto.env\nset +a")));
-    for (const char* archivo : {"cotizacion-auto.service", "cotizacion-auto.cron", "cotizacion-auto-cron.sh", "tarea-windows.cmd"}) {
+    EXPECT_TRUE(leer(QStringLiteral("cotizacion-auto-cron.sh"))
+                    .contains(QStringLiteral("set -a\n. /etc/cotizacion-auto.env\nset +a")));
+    for (const char* archivo :
+         {"cotizacion-auto.service", "cotizacion-auto.cron", "cotizacion-auto-cron.sh", "tarea-windows.cmd"}) {
         EXPECT_FALSE(leer(QLatin1String(archivo)).contains(QStringLiteral("@Password"))) << archivo;
     }
 }
@@ -94,8 +97,11 @@ TEST(Programacion, LasUnidadesDeSystemdSonValidas)
     ASSERT_TRUE(seguridad.waitForFinished(60000));
     const QString informe = QString::fromUtf8(seguridad.readAll());
     const QRegularExpressionMatch nivel =
-        QRegularExpression(QStringLiteral(R"(Overall exposure level for cotizacion-auto\.service: ([0-9.]+))")).match(informe);
-    if (!nivel.hasMatch()) { GTEST_SKIP() << "this systemd-analyze cannot rate a unit file: " << qPrintable(informe.left(300)); }
+        QRegularExpression(QStringLiteral(R"(Overall exposure level for cotizacion-auto\.service: ([0-9.]+))"))
+            .match(informe);
+    if (!nivel.hasMatch()) {
+        GTEST_SKIP() << "this systemd-analyze cannot rate a unit file: " << qPrintable(informe.left(300));
+    }
     EXPECT_LE(nivel.captured(1).toDouble(), 2.0) << qPrintable(informe);
 }
 
@@ -112,7 +118,8 @@ TEST(Programacion, LaLineaDeCronGrabaComoEstaEscrita)
     const QString registros = dir.path() + QStringLiteral("/log/cotizacion-auto");
     const QString entorno = dir.path() + QStringLiteral("/cotizacion-auto.env");
     ASSERT_TRUE(QDir().mkpath(programa));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(COTIZACION_EXE_SIN_VENTANAS), programa + QStringLiteral("/cotizacion-auto")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(COTIZACION_EXE_SIN_VENTANAS), programa + QStringLiteral("/cotizacion-auto")));
     // The wrapper with this machine's folders in place of /opt, /etc and /var/log.
     QString envoltorio = leer(QStringLiteral("cotizacion-auto-cron.sh"));
     envoltorio.replace(QStringLiteral("/opt/cotizacion"), programa)
@@ -135,9 +142,10 @@ TEST(Programacion, LaLineaDeCronGrabaComoEstaEscrita)
     // With the example's proxy line, pointed at a local proxy: the cron line must
     // hand the file's settings to the program.
     ProxyPrueba proxy;
-    QString lineaProxy = QRegularExpression(QStringLiteral("^#(COTIZACION_PROXYSERVICIO=.*)$"), QRegularExpression::MultilineOption)
-                             .match(leer(QStringLiteral("cotizacion-auto.env.ejemplo")))
-                             .captured(1);
+    QString lineaProxy =
+        QRegularExpression(QStringLiteral("^#(COTIZACION_PROXYSERVICIO=.*)$"), QRegularExpression::MultilineOption)
+            .match(leer(QStringLiteral("cotizacion-auto.env.ejemplo")))
+            .captured(1);
     ASSERT_FALSE(lineaProxy.isEmpty());
     lineaProxy.replace(QRegularExpression(QStringLiteral("=.*$")), u'=' + proxy.direccion());
     escribir(entorno, QStringLiteral("COTIZACION_LINEALANZAMIENTO=\"%1\"\nCOTIZACION_URLSERVICIO=\"%2\"\n"

@@ -2,8 +2,8 @@
 // A context on the embedded databases (main "cotizaciones" and statistics
 // "RI_RERIROZAZORI") with a scripted operator, and small helpers to put rows into
 // the configuration table and read them back.
-#include "support/contexto_prueba.h"
 #include "data/contexto.h"
+#include "support/contexto_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +78,10 @@ protected:
             QStringLiteral("SELECT CLAVE, VALOR, ValorAux, Grupo, PoliticaNegocio FROM TA_CONFIGURACION"), nullptr,
             cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
         for (; rs && !rs->eof(); rs->moverSiguiente()) {
-            resultado.push_back({rs->campo(QStringLiteral("CLAVE")).aTexto(), rs->campo(QStringLiteral("VALOR")).aTexto(),
-                                 rs->campo(QStringLiteral("ValorAux")).aTexto(),
-                                 rs->campo(QStringLiteral("Grupo")).aTexto(),
-                                 rs->campo(QStringLiteral("PoliticaNegocio")).aTexto()});
+            resultado.push_back(
+                {rs->campo(QStringLiteral("CLAVE")).aTexto(), rs->campo(QStringLiteral("VALOR")).aTexto(),
+                 rs->campo(QStringLiteral("ValorAux")).aTexto(), rs->campo(QStringLiteral("Grupo")).aTexto(),
+                 rs->campo(QStringLiteral("PoliticaNegocio")).aTexto()});
         }
         s.CerrarRecordset(rs);
         return resultado;

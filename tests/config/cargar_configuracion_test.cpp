@@ -1,6 +1,6 @@
 // CargarConfiguracion and DatosUnidadNegocio on the embedded database.
-#include "base_configuracion.h"
 #include "config/cargar_configuracion.h"
+#include "base_configuracion.h"
 #include "config/reglas_ajustes.h"
 
 #include <functional>
@@ -19,8 +19,7 @@ protected:
 
     void cargar(const QString& programa = QString()) { CargarConfiguracion(ctx(), prueba.carpeta(), programa); }
 
-    void agregarUsuario(const QString& nombre, const QString& unidad, const QString& verProforma,
-                        const QString& clases)
+    void agregarUsuario(const QString& nombre, const QString& unidad, const QString& verProforma, const QString& clases)
     {
         ejecutar(*s, QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, UNegocio, verproforma, clasepusa) "
                                     "VALUES (%1, %2, %3, %4)")
@@ -186,16 +185,22 @@ TEST_F(CargaConfiguracion, UnaClaveQueFallaNoArrastraASusVecinas)
         std::function<void(const AjustesSesion&, const GlobalesSesion&)> comprobar;
     };
     const Caso casos[] = {
-        {"PERIODO", "40000", {{"RazonSocialPorUneg", "SI"}, {"VALIDACODIGOBARRA", "SI"}, {"UNIDADDEMEDIDA_KG", "kg"}},
+        {"PERIODO",
+         "40000",
+         {{"RazonSocialPorUneg", "SI"}, {"VALIDACODIGOBARRA", "SI"}, {"UNIDADDEMEDIDA_KG", "kg"}},
          [](const AjustesSesion& a, const GlobalesSesion&) {
              EXPECT_EQ(a.PERIODO, 77);
              EXPECT_TRUE(a.RazonSocialPorUneg);
              EXPECT_TRUE(a.VALIDACODIGOBARRA);
              EXPECT_EQ(a.UNIDADDEMEDIDA_KG, QStringLiteral("kg"));
          }},
-        {"CFondo", "99999999999", {{"CLetra", "5"}},
+        {"CFondo",
+         "99999999999",
+         {{"CLetra", "5"}},
          [](const AjustesSesion&, const GlobalesSesion& g) { EXPECT_EQ(g.ColorLetra, 5u); }},
-        {"MaxDto", "abc", {{"MaxDtoProforma", "7"}, {"CuentaCtroDist", "X1"}},
+        {"MaxDto",
+         "abc",
+         {{"MaxDtoProforma", "7"}, {"CuentaCtroDist", "X1"}},
          [](const AjustesSesion& a, const GlobalesSesion&) {
              EXPECT_EQ(a.MaxDtoProforma, Moneda::desdeUnidades(70000));
              EXPECT_EQ(a.CuentaCtroDist, QStringLiteral("X1"));
@@ -270,8 +275,7 @@ TEST_F(CargaConfiguracion, UnidadConCuitTomaSusPropiasClaves)
                   QStringLiteral("5"));
 
     QString razonSocial, cuit, inicio, ingresosBrutos, condicionIva, puntoVenta;
-    DatosUnidadNegocio(ctx(), QStringLiteral("1"), razonSocial, cuit, inicio, ingresosBrutos, condicionIva,
-                       puntoVenta);
+    DatosUnidadNegocio(ctx(), QStringLiteral("1"), razonSocial, cuit, inicio, ingresosBrutos, condicionIva, puntoVenta);
     EXPECT_EQ(razonSocial, QStringLiteral("Sucursal Uno"));
     EXPECT_EQ(cuit, QStringLiteral("30-12345678-9"));
     EXPECT_EQ(inicio, QStringLiteral("01/02/2003"));

@@ -1,6 +1,6 @@
 // Cfg, CfgKV and GrabaCfgKV on the embedded databases.
-#include "base_configuracion.h"
 #include "config/configuracion.h"
+#include "base_configuracion.h"
 
 #include <functional>
 
@@ -14,10 +14,12 @@ TEST(SentenciasConfiguracion, TextosExactos)
     EXPECT_EQ(SentenciaCfg(QStringLiteral("ta_configuracion"), QStringLiteral("  TimeOut "), comillas),
               QStringLiteral("SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'TimeOut'"));
     // The two bracketed date keys send the whole statement in upper case.
-    EXPECT_EQ(SentenciaCfg(QStringLiteral("ta_configuracion"), QStringLiteral("[fecha desde]"), comillas),
-              QStringLiteral("SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = '[FECHA DESDE]'"));
-    EXPECT_EQ(SentenciaCfg(QStringLiteral("TA_CONFIGURACION"), QStringLiteral(" [Fecha Hasta] "), comillas),
-              QStringLiteral("SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = '[FECHA HASTA]'"));
+    EXPECT_EQ(
+        SentenciaCfg(QStringLiteral("ta_configuracion"), QStringLiteral("[fecha desde]"), comillas),
+        QStringLiteral("SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = '[FECHA DESDE]'"));
+    EXPECT_EQ(
+        SentenciaCfg(QStringLiteral("TA_CONFIGURACION"), QStringLiteral(" [Fecha Hasta] "), comillas),
+        QStringLiteral("SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = '[FECHA HASTA]'"));
     EXPECT_EQ(SentenciaCfg(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("fecha desde"), comillas),
               QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'fecha desde'"));
     // The write keeps the key exactly as passed.
@@ -135,18 +137,18 @@ TEST_P(FalloConsulta, SigueLaRespuestaDelOperador)
     EXPECT_TRUE(operador().respuestas.empty());  // every scripted answer was asked for
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Respuestas, FalloConsulta,
-    ::testing::Values(
-        // Retry opens again; the second failure is abandoned.
-        CasoFallo{"ReintentarYAbortar", {respuesta::Reintentar, respuesta::Abortar}, "Clave", 2, ""},
-        // Ignore goes on: reading the recordset that did not open fails and is reported too.
-        CasoFallo{"Ignorar", {respuesta::Ignorar, respuesta::Ignorar}, "Clave", 2, ""},
-        CasoFallo{"IgnorarTema", {respuesta::Ignorar, respuesta::Ignorar}, "THEME", 2, "1"},
-        // Any other answer leaves at once, before the default theme.
-        CasoFallo{"Abortar", {respuesta::Abortar}, "THEME", 1, ""},
-        CasoFallo{"Cancelar", {respuesta::Cancelar}, "Clave", 1, ""}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Respuestas, FalloConsulta,
+                         ::testing::Values(
+                             // Retry opens again; the second failure is abandoned.
+                             CasoFallo{
+                                 "ReintentarYAbortar", {respuesta::Reintentar, respuesta::Abortar}, "Clave", 2, ""},
+                             // Ignore goes on: reading the recordset that did not open fails and is reported too.
+                             CasoFallo{"Ignorar", {respuesta::Ignorar, respuesta::Ignorar}, "Clave", 2, ""},
+                             CasoFallo{"IgnorarTema", {respuesta::Ignorar, respuesta::Ignorar}, "THEME", 2, "1"},
+                             // Any other answer leaves at once, before the default theme.
+                             CasoFallo{"Abortar", {respuesta::Abortar}, "THEME", 1, ""},
+                             CasoFallo{"Cancelar", {respuesta::Cancelar}, "Clave", 1, ""}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // An operator that repairs the database while it is being asked, to see Retry run
 // the failed step again.
@@ -223,7 +225,8 @@ TEST_F(ConfiguracionEstadisticas, CfgKVReportaConSuNombre)
     QString valorAux;
     EXPECT_EQ(CfgKV(ctx(), QStringLiteral("TimeOut"), valorAux), QString());
     ASSERT_EQ(operador().cajas.size(), 1u);
-    EXPECT_TRUE(operador().cajas[0].titulo.contains(QStringLiteral("- CfgKV "))) << operador().cajas[0].titulo.toStdString();
+    EXPECT_TRUE(operador().cajas[0].titulo.contains(QStringLiteral("- CfgKV ")))
+        << operador().cajas[0].titulo.toStdString();
 }
 
 TEST_F(ConfiguracionEstadisticas, GrabaCfgKVAgregaUnaClaveNueva)
@@ -248,8 +251,7 @@ TEST_F(ConfiguracionEstadisticas, GrabaCfgKVActualizaSoloLaPrimeraFila)
     cSesionDatos& e = abrirEstadisticas();
     agregarClave(e, QStringLiteral("timeout"), QStringLiteral("15"), QStringLiteral("primera"));
     agregarClave(e, QStringLiteral("timeout"), QStringLiteral("25"), QStringLiteral("segunda"));
-    GrabaCfgKV(ctx(), QStringLiteral("timeout"), QVariant(45), QString(), false, QStringLiteral("BaseDeDatos"),
-               true);
+    GrabaCfgKV(ctx(), QStringLiteral("timeout"), QVariant(45), QString(), false, QStringLiteral("BaseDeDatos"), true);
     const auto f = filas(e);
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].clave, QStringLiteral("TIMEOUT"));
@@ -295,7 +297,8 @@ TEST_F(ConfiguracionEstadisticas, GrabaCfgKVNoEscribeUnaFilaQueYaTieneSusValores
     for (const Caso& c : casos) {
         ejecutar(e, QStringLiteral("DELETE FROM TA_CONFIGURACION"));
         ejecutar(e, QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux, Grupo, PoliticaNegocio) "
-                                   "VALUES (%1)").arg(QLatin1String(c.fila)));
+                                   "VALUES (%1)")
+                        .arg(QLatin1String(c.fila)));
         const long antes = cambiosDeLaConexion(e);
         GrabaCfgKV(ctx(), QStringLiteral("TimeOut"), QVariant(0), QString::fromLatin1(c.valorAux), false,
                    QStringLiteral("BaseDeDatos"), true);

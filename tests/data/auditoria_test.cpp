@@ -1,9 +1,9 @@
 // The audit trail's row in V_MV_CPTEACCIONES on the embedded database: the
 // statement's eleven literals and what the row holds.
 #include "data/auditoria.h"
-#include "data/nombre_ejecutable.h"
-#include "data/contexto.h"
 #include "contexto_prueba.h"
+#include "data/contexto.h"
+#include "data/nombre_ejecutable.h"
 #include "data/traduccion_sqlite.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +29,19 @@ protected:
     void grabar(QString& idComplemento, bool alta, bool modificacion, bool error,
                 const QString& detalle = QStringLiteral("Intento de inicio de sesion fallido"))
     {
-        GrabaAccion(*p.ctx, [] { return FechaHora::desde(QDateTime(QDate(2026, 12, 8), QTime(14, 5, 33))); },
-                    QString(), QString(), idComplemento, alta, modificacion, false, detalle, QString(), error);
+        GrabaAccion(
+            *p.ctx, [] { return FechaHora::desde(QDateTime(QDate(2026, 12, 8), QTime(14, 5, 33))); }, QString(),
+            QString(), idComplemento, alta, modificacion, false, detalle, QString(), error);
     }
 
     std::vector<QString> filas(const char* columna)
     {
         std::vector<QString> salida;
-        auto rs = p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT * FROM MV_CPTEACCIONES ORDER BY id"), nullptr, 0, 1);
-        for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) { salida.push_back(rs->campo(QLatin1String(columna)).aTexto()); }
+        auto rs =
+            p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT * FROM MV_CPTEACCIONES ORDER BY id"), nullptr, 0, 1);
+        for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
+            salida.push_back(rs->campo(QLatin1String(columna)).aTexto());
+        }
         return salida;
     }
 
@@ -51,10 +55,12 @@ TEST_F(AuditoriaTest, ElIntentoFallidoEscribeLasOnceColumnasEnOrden)
     QString id = QStringLiteral("0");
     grabar(id, true, false, false);
     ASSERT_EQ(enviados.size(), 1u);
-    EXPECT_EQ(enviados[0], " INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,"
-                           "Usuario,PC,SYSTEMUSER,Proceso,ProcesoLote,Cuenta) VALUES ('    ','',0,'A',"
-                           "'08/12/2026 14:05:33','ana','" + p.ctx->equipo().NombrePC() +
-                           "','Intento de inicio de sesion fallido','" + nombreEjecutable() + " AUTO','','')");
+    EXPECT_EQ(enviados[0],
+              " INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,"
+              "Usuario,PC,SYSTEMUSER,Proceso,ProcesoLote,Cuenta) VALUES ('    ','',0,'A',"
+              "'08/12/2026 14:05:33','ana','" +
+                  p.ctx->equipo().NombrePC() + "','Intento de inicio de sesion fallido','" + nombreEjecutable() +
+                  " AUTO','','')");
     EXPECT_EQ(filas("Tipo_accion"), (std::vector<QString>{"A"}));
     EXPECT_EQ(filas("IdComplemento"), (std::vector<QString>{"0"}));
     EXPECT_TRUE(p.ctx->CamposSQL.empty());
@@ -65,7 +71,8 @@ TEST_F(AuditoriaTest, TipoDeAccionYComplementoVacio)
     const struct {
         bool alta, modificacion, error;
         const char* tipo;
-    } casos[] = {{true, true, true, "ER"}, {true, true, false, "A"}, {false, true, false, "M"}, {false, false, false, "B"}};
+    } casos[] = {
+        {true, true, true, "ER"}, {true, true, false, "A"}, {false, true, false, "M"}, {false, false, false, "B"}};
     for (const auto& c : casos) {
         QString id;
         grabar(id, c.alta, c.modificacion, c.error);

@@ -1,19 +1,19 @@
 // The suite's small components: text and number helpers, the password cipher as
 // the program uses it, the INI reader and the wait window's forwarding.
-#include "data/cUtilidades.h"
 #include "data/cArchivoIni.h"
 #include "data/cEquipo.h"
+#include "data/cUtilidades.h"
 #include "data/cVentanaEspera.h"
+#include "platform/windows1252.h"
 #include "support/contexto_prueba.h"
 #include "support/operador_guionado.h"
-#include "platform/windows1252.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 void esperarError(const std::function<void()>& paso, int numero)
@@ -40,7 +40,9 @@ TEST(Utilidades, AgregarBarra)
         {u"."_qs, u"./"_qs},
         {u""_qs, u"/"_qs},
     };
-    for (const auto& [entrada, esperado] : casos) { EXPECT_EQ(u.AgregarBarra(entrada), esperado) << qPrintable(entrada); }
+    for (const auto& [entrada, esperado] : casos) {
+        EXPECT_EQ(u.AgregarBarra(entrada), esperado) << qPrintable(entrada);
+    }
 }
 
 TEST(Utilidades, QuitarCaracterQuitaTodas)
@@ -83,7 +85,7 @@ TEST(Utilidades, ValorMoneda)
         {u"  12 "_qs, 120000},
         {u"-3.25"_qs, -32500},
         {u"1234.56789"_qs, 12345679},
-        {u"0.00005"_qs, 0},       // half to even
+        {u"0.00005"_qs, 0},  // half to even
         {u"0.00015"_qs, 2},
         {u"1060,50"_qs, 10605000},  // decimal comma
         {u"1.060,50"_qs, 10605000},
@@ -122,16 +124,24 @@ TEST(Utilidades, EncriptarYDesencriptarIdaYVuelta)
 {
     const cUtilidades u;
     const std::vector<QString> textos = {
-        u""_qs, u"contraseña"_qs, u"ñandú ÁÉÍÓÚ"_qs, u"Korvane"_qs, u"pardelo"_qs, QString(5000, u'x'),
-        u"con,comas,y \"comillas\""_qs, u"  blancos  "_qs, u"línea\r\nnueva"_qs, u"emoji \U0001F600"_qs,
+        u""_qs,
+        u"contraseña"_qs,
+        u"ñandú ÁÉÍÓÚ"_qs,
+        u"Korvane"_qs,
+        u"pardelo"_qs,
+        QString(5000, u'x'),
+        u"con,comas,y \"comillas\""_qs,
+        u"  blancos  "_qs,
+        u"línea\r\nnueva"_qs,
+        u"emoji \U0001F600"_qs,
     };
     for (const QString& t : textos) {
         SCOPED_TRACE(qPrintable(t.left(40)));
         const QString cifrado = u.Encriptar(t);
         // Survives the registry's comma-separated record and its trimming.
         EXPECT_FALSE(cifrado.isEmpty());
-        EXPECT_FALSE(cifrado.contains(u',') || cifrado.contains(u'"') || cifrado.contains(u'\n')
-                     || cifrado.contains(u'\r') || cifrado.contains(u' '));
+        EXPECT_FALSE(cifrado.contains(u',') || cifrado.contains(u'"') || cifrado.contains(u'\n') ||
+                     cifrado.contains(u'\r') || cifrado.contains(u' '));
         EXPECT_EQ(cifrado, cifrado.trimmed());
         EXPECT_NE(cifrado, t);
         EXPECT_EQ(u.Desencriptar(cifrado), t);
@@ -148,8 +158,8 @@ TEST(Utilidades, DesencriptarRechazaLoQueNoHizo)
     QString cifrado = u.Encriptar(u"pardelo"_qs);
     QString alterado = cifrado;
     alterado[10] = alterado[10] == u'A' ? u'B' : u'A';
-    for (const QString& malo : {alterado, cifrado.left(cifrado.size() - 4), u"pardelo"_qs, u"no es base64!"_qs,
-                                u"QUJD"_qs, u"ñ"_qs}) {
+    for (const QString& malo :
+         {alterado, cifrado.left(cifrado.size() - 4), u"pardelo"_qs, u"no es base64!"_qs, u"QUJD"_qs, u"ñ"_qs}) {
         SCOPED_TRACE(qPrintable(malo));
         esperarError([&] { u.Desencriptar(malo); }, err::ArgumentoInvalido);
     }
@@ -191,8 +201,9 @@ TEST_F(ArchivoIniTest, LeeComoWindows)
     const QString seccion = u"PC01|ANABaseDeDatos"_qs;
     EXPECT_EQ(ini.LeerValor(archivo, u"pc01|ana"_qs, u"flattoolbars"_qs, u"1"_qs), u"0"_qs);
     EXPECT_EQ(ini.LeerValor(archivo, seccion, u"SERVIDOR"_qs, u""_qs), u"srv01:1433"_qs);
-    EXPECT_EQ(ini.LeerValor(archivo, seccion, u"DbName"_qs, u"pred"_qs), u"pred"_qs);  // only in a comment and another section
-    EXPECT_EQ(ini.LeerValor(archivo, seccion, u"Vacia"_qs, u"pred"_qs), u""_qs);      // present but empty
+    EXPECT_EQ(ini.LeerValor(archivo, seccion, u"DbName"_qs, u"pred"_qs),
+              u"pred"_qs);  // only in a comment and another section
+    EXPECT_EQ(ini.LeerValor(archivo, seccion, u"Vacia"_qs, u"pred"_qs), u""_qs);  // present but empty
     EXPECT_EQ(ini.LeerValor(archivo, seccion, u"Usuario"_qs, u""_qs), u"José Muñoz"_qs);
     EXPECT_EQ(ini.LeerValor(archivo, u"NoExiste"_qs, u"Usuario"_qs, u"pred"_qs), u"pred"_qs);
     EXPECT_EQ(ini.LeerValor(u"OTRO.INI"_qs, seccion, u"Servidor"_qs, u"pred"_qs), u"pred"_qs);
@@ -230,8 +241,8 @@ TEST_F(ArchivoIniTest, CadaCodificacionQueGuardaUnEditor)
     escribir(u"utf16be.ini"_qs, utf16(QStringEncoder::Utf16BE));
     ASSERT_TRUE(utf16(QStringEncoder::Utf16LE).startsWith("\xFF\xFE[\0"));
     const cArchivoIni ini(dir.path());
-    for (const QString& nombre : {u"utf8_con_marca.ini"_qs, u"utf8.ini"_qs, u"ansi.ini"_qs, u"utf16le.ini"_qs,
-                                 u"utf16be.ini"_qs}) {
+    for (const QString& nombre :
+         {u"utf8_con_marca.ini"_qs, u"utf8.ini"_qs, u"ansi.ini"_qs, u"utf16le.ini"_qs, u"utf16be.ini"_qs}) {
         EXPECT_EQ(ini.LeerValor(nombre, u"s"_qs, u"clave"_qs, u"pred"_qs), u"ñandú €"_qs) << qPrintable(nombre);
     }
 }

@@ -2,10 +2,10 @@
 // sent, commit and rollback, the error text, the error table and the box, and the
 // transaction closed on every way out.
 #include "data/ejecucion_guardada.h"
+#include "contexto_prueba.h"
+#include "data/contexto.h"
 #include "data/formatos_fecha.h"
 #include "data/nombre_ejecutable.h"
-#include "data/contexto.h"
-#include "contexto_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,8 @@ protected:
 
 TEST_F(EjecucionGuardadaTest, UnLoteBuenoSeEnviaEnmarcadoConCrSolosYSeConfirma)
 {
-    const Resultado r = correr({"", "INSERT INTO claves VALUES ('a', '1')", "   ", " INSERT INTO claves VALUES ('b', '2') ", ""});
+    const Resultado r =
+        correr({"", "INSERT INTO claves VALUES ('a', '1')", "   ", " INSERT INTO claves VALUES ('b', '2') ", ""});
     EXPECT_EQ(r.textoEjecutado, QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO claves VALUES ('a', '1')"
                                                "\r INSERT INTO claves VALUES ('b', '2') \r"));
     EXPECT_FALSE(r.huboError);
@@ -90,7 +91,8 @@ TEST_F(EjecucionGuardadaTest, UnaListaEnBlancoNoEnviaNadaYNoTocaLasSalidas)
 
 TEST_F(EjecucionGuardadaTest, ErroresViejosDeLaConexionNoHacenFallarUnLoteBueno)
 {
-    p.ctx->sesion().conexion().errores().agregar({208, QStringLiteral("Invalid object name 'V_X'."), QStringLiteral("42S02")});
+    p.ctx->sesion().conexion().errores().agregar(
+        {208, QStringLiteral("Invalid object name 'V_X'."), QStringLiteral("42S02")});
     const Resultado r = correr({"INSERT INTO claves VALUES ('a', '1')", ""});
     EXPECT_FALSE(r.huboError);
     EXPECT_EQ(contar(QStringLiteral("claves")), 1);
@@ -111,7 +113,8 @@ TEST_F(EjecucionGuardadaTest, UnaClaveDuplicadaDeshaceElLoteLoRegistraYLoMuestra
     EXPECT_EQ(p.operador->cajas[0].estilo, 16);
     EXPECT_EQ(p.operador->cajas[0].titulo, QStringLiteral("Aviso al Operador!"));
 
-    const auto aux = fila(QStringLiteral("SELECT * FROM AUX_ERR"), {"Proceso", "fecha", "Error", "Descripcion", "SQL", "PC", "Usuario"});
+    const auto aux = fila(QStringLiteral("SELECT * FROM AUX_ERR"),
+                          {"Proceso", "fecha", "Error", "Descripcion", "SQL", "PC", "Usuario"});
     ASSERT_EQ(aux.size(), 7u);
     EXPECT_EQ(aux[0], nombreEjecutable());
     EXPECT_EQ(aux[1], QStringLiteral("31/12/24 18:05"));
@@ -199,7 +202,8 @@ TEST_F(EjecucionGuardadaTest, LaTransaccionDelLlamadorNoSeDeshace)
     const Resultado r = correr({"INSERT INTO claves VALUES ('a', '1')"}, false, false, false);
     EXPECT_TRUE(r.huboError);
     EXPECT_NO_THROW(p.ejecutar(QStringLiteral("COMMIT TRANSACTION")));
-    EXPECT_EQ(fila(QStringLiteral("SELECT k FROM claves"), {"k"}), std::vector<QString>{QStringLiteral("del llamador")});
+    EXPECT_EQ(fila(QStringLiteral("SELECT k FROM claves"), {"k"}),
+              std::vector<QString>{QStringLiteral("del llamador")});
     EXPECT_FALSE(p.ctx->sesion().conexion().transaccionAbierta());
     // Nothing open: the batch guards its own transaction again.
     EXPECT_FALSE(correr({"INSERT INTO claves VALUES ('b', '2')"}).huboError);
@@ -233,7 +237,8 @@ TEST(ErroresDelLote, ElTextoTomaTodosMenosElUltimoYPasaPorAltoLoInformativo)
     const ErrorConexion e2627{2627, QStringLiteral("Violation of PRIMARY KEY constraint."), QStringLiteral("23000")};
     const ErrorConexion e547{547, QStringLiteral("The INSERT statement conflicted."), QStringLiteral("23000")};
     const ErrorConexion fin{3621, QStringLiteral("The statement has been terminated."), QStringLiteral("01000")};
-    const ErrorConexion contexto{5701, QStringLiteral("Changed database context to 'EMPRESA'."), QStringLiteral("01000")};
+    const ErrorConexion contexto{5701, QStringLiteral("Changed database context to 'EMPRESA'."),
+                                 QStringLiteral("01000")};
     const QString l2627 = QStringLiteral("2627 : Violation of PRIMARY KEY constraint.\r\n");
     const QString l547 = QStringLiteral("547 : The INSERT statement conflicted.\r\n");
     const struct {

@@ -1,11 +1,11 @@
 // The two schema scripts: the same objects in both, and a SQL Server script that
 // only creates what is missing (it runs on company databases that hold the
 // suite's own procedure and views).
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -55,20 +55,20 @@ TEST(Esquemas, ElScriptDeSqlServerSoloCreaLoQueFalta)
     }
     // Each batch that creates an object first checks that the object is missing.
     int lotes = 0;
-    for (const QString& lote : script.split(QRegularExpression(QStringLiteral(R"(^\s*GO\s*$)"),
-                                                               QRegularExpression::MultilineOption))) {
-        const auto creacion = QRegularExpression(
-                                  QStringLiteral(R"(\bCREATE\s+(TABLE|VIEW|PROCEDURE|INDEX)\s+(?:dbo\.)?(\w+))"),
-                                  QRegularExpression::CaseInsensitiveOption)
-                                  .match(lote);
+    for (const QString& lote :
+         script.split(QRegularExpression(QStringLiteral(R"(^\s*GO\s*$)"), QRegularExpression::MultilineOption))) {
+        const auto creacion =
+            QRegularExpression(QStringLiteral(R"(\bCREATE\s+(TABLE|VIEW|PROCEDURE|INDEX)\s+(?:dbo\.)?(\w+))"),
+                               QRegularExpression::CaseInsensitiveOption)
+                .match(lote);
         if (!creacion.hasMatch()) { continue; }
         ++lotes;
         const QString nombre = creacion.captured(2);
         const QString antes = lote.left(creacion.capturedStart()).simplified();
         const bool esIndice = creacion.captured(1).compare(QStringLiteral("INDEX"), Qt::CaseInsensitive) == 0;
-        const QString guarda = esIndice
-            ? QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1'").arg(nombre)
-            : QStringLiteral("IF OBJECT_ID(N'dbo.%1'").arg(nombre);
+        const QString guarda =
+            esIndice ? QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1'").arg(nombre)
+                     : QStringLiteral("IF OBJECT_ID(N'dbo.%1'").arg(nombre);
         EXPECT_TRUE(antes.startsWith(guarda, Qt::CaseInsensitive)) << qPrintable(lote);
         EXPECT_TRUE(antes.contains(QStringLiteral("IS NULL")) || esIndice) << qPrintable(lote);
         // A procedure or a view must start its batch: behind IF it runs through EXEC.

@@ -1,15 +1,15 @@
 // ReportarError and RIZUD.LOG: the folder rule over TEMP/TMP, the exact line, the
 // box, and the failures that must not stop the report.
-#include "support/contexto_prueba.h"
-#include "data/registro_errores.h"
 #include "data/reportar_error.h"
+#include "data/registro_errores.h"
+#include "support/contexto_prueba.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -30,7 +30,11 @@ public:
     ~EntornoGuardado()
     {
         for (size_t i = 0; i < std::size(kNombres); ++i) {
-            if (guardados_[i]) { qputenv(kNombres[i], *guardados_[i]); } else { qunsetenv(kNombres[i]); }
+            if (guardados_[i]) {
+                qputenv(kNombres[i], *guardados_[i]);
+            } else {
+                qunsetenv(kNombres[i]);
+            }
         }
     }
 
@@ -41,7 +45,11 @@ private:
 
 void fijar(const char* nombre, const std::optional<QString>& valor)
 {
-    if (valor) { qputenv(nombre, valor->toLocal8Bit()); } else { qunsetenv(nombre); }
+    if (valor) {
+        qputenv(nombre, valor->toLocal8Bit());
+    } else {
+        qunsetenv(nombre);
+    }
 }
 
 QByteArray leer(const QString& ruta)
@@ -127,9 +135,9 @@ TEST_F(ReportarErrorTest, CajaYLineaExactas)
     EXPECT_EQ(caja.titulo, u"CotizacionAuto - Cfg Aviso al operador!!! - 2 "_qs);
 
     const QByteArray linea = leer(logEntorno());
-    const QRegularExpression forma(QStringLiteral(
-        "^12-31-2024 23:59:58 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error "
-        "\\(-2147467259\\) Fall\u00F3 la consulta Respondi\u00F3 : Reintentar\r\n$"));
+    const QRegularExpression forma(
+        QStringLiteral("^12-31-2024 23:59:58 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error "
+                       "\\(-2147467259\\) Fall\u00F3 la consulta Respondi\u00F3 : Reintentar\r\n$"));
     // Windows-1252: one byte per accented letter.
     EXPECT_TRUE(linea.contains("Fall\xF3 la consulta Respondi\xF3 : "));
     const auto m = forma.match(QString::fromLatin1(linea));
@@ -142,15 +150,16 @@ TEST_F(ReportarErrorTest, SinRutinaDosBlancosYTituloSoloOrigen)
     ReportarError(*p.ctx, ErrorEjecucion(5, u"Invalid procedure call or argument"_qs, u"Origen"_qs));
     ASSERT_EQ(p.operador->cajas.size(), 1u);
     EXPECT_EQ(p.operador->cajas[0].titulo, u"Origen Aviso al operador!!! - 2 "_qs);
-    EXPECT_TRUE(leer(logEntorno()).contains(
-        " Rutina:  Mensaje Ha ocurrido el Siguiente Error (5) Invalid procedure call or argument Respondi\xF3 : Abortar\r\n"));
+    EXPECT_TRUE(leer(logEntorno())
+                    .contains(" Rutina:  Mensaje Ha ocurrido el Siguiente Error (5) Invalid procedure call or argument "
+                              "Respondi\xF3 : Abortar\r\n"));
 }
 
 TEST_F(ReportarErrorTest, PalabraDeCadaRespuestaYLineasAgregadas)
 {
     const std::vector<std::pair<int, QByteArray>> casos = {
-        {1, ""}, {2, "Cancelar"}, {3, "Abortar"}, {4, "Reintentar"}, {5, "Ignorar"},
-        {6, "S\xED"}, {7, "No"}, {0, ""}, {99, ""},
+        {1, ""},      {2, "Cancelar"}, {3, "Abortar"}, {4, "Reintentar"}, {5, "Ignorar"},
+        {6, "S\xED"}, {7, "No"},       {0, ""},        {99, ""},
     };
     QFile::remove(logEntorno());
     for (const auto& [codigo, palabra] : casos) {
@@ -208,8 +217,8 @@ TEST_F(ReportarErrorTest, CarpetaSinEscrituraMuestraLaCajaYNoEscribe)
         p.operador->cajas.clear();
         p.operador->respuestas = {respuesta::Reintentar};
         // The line that cannot be written is not dropped without a word, for either way of writing it.
-        const QString aviso = u"No se escribe en el registro de errores "_qs + c.carpeta + u"/RIZUD.LOG: "_qs + c.motivo +
-                              u".\n"_qs;
+        const QString aviso =
+            u"No se escribe en el registro de errores "_qs + c.carpeta + u"/RIZUD.LOG: "_qs + c.motivo + u".\n"_qs;
         testing::internal::CaptureStderr();
         EXPECT_EQ(ReportarError(*p.ctx, ErrorEjecucion(13, u"x"_qs)), respuesta::Reintentar);
         EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()), aviso);
@@ -225,7 +234,8 @@ TEST_F(ReportarErrorTest, CarpetaSinEscrituraMuestraLaCajaYNoEscribe)
 TEST_F(ReportarErrorTest, DescripcionDeVariasLineasQuedaEnUnaLinea)
 {
     p.operador->respuestas = {respuesta::Ignorar};
-    ReportarError(*p.ctx, ErrorEjecucion(20480, u"primera\r\nsegunda\nterc\rera\n"_qs), 18, u"GActualizarDatoScript"_qs);
+    ReportarError(*p.ctx, ErrorEjecucion(20480, u"primera\r\nsegunda\nterc\rera\n"_qs), 18,
+                  u"GActualizarDatoScript"_qs);
     ASSERT_EQ(p.operador->cajas.size(), 1u);
     EXPECT_TRUE(p.operador->cajas[0].texto.contains(u"primera\r\nsegunda"_qs));  // the box keeps them
     const QByteArray contenido = leer(logEntorno());
@@ -239,10 +249,11 @@ TEST_F(ReportarErrorTest, AnotarEnRegistroUsaLaMismaFormaYRuta)
 {
     anotarEnRegistro(*p.ctx, u"ObtenerCotizacion"_qs, u" Sin conexión con el servicio "_qs, respuesta::Cancelar);
     const QString linea = QString::fromLatin1(leer(logEntorno()));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Rutina: - ObtenerCotizacion "
-                                                  "Mensaje Sin conexi\u00F3n con el servicio Respondi\u00F3 : Cancelar\r\n$"))
-                    .match(linea)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Rutina: - ObtenerCotizacion "
+                                          "Mensaje Sin conexi\u00F3n con el servicio Respondi\u00F3 : Cancelar\r\n$"))
+            .match(linea)
+            .hasMatch())
         << qPrintable(linea);
     EXPECT_TRUE(p.operador->cajas.empty());
 }

@@ -90,8 +90,9 @@ TEST_F(SentenciasSqlTest, ArmarInsertCompletaElTextoYVaciaLaLista)
     EXPECT_TRUE(campos.empty());
     EXPECT_EQ(numeroDeError([&] { ArmarInsert(otra, campos, true); }), ErrorSubindiceFueraDeIntervalo);
     QString condicion;
-    EXPECT_EQ(numeroDeError([&] { AgregarSentencia(campos, sentencias, QStringLiteral("t"), false, condicion, false); }),
-              ErrorSubindiceFueraDeIntervalo);
+    EXPECT_EQ(
+        numeroDeError([&] { AgregarSentencia(campos, sentencias, QStringLiteral("t"), false, condicion, false); }),
+        ErrorSubindiceFueraDeIntervalo);
 }
 
 }  // namespace

@@ -7,15 +7,13 @@
 #include <QTemporaryDir>
 #include "errores_prueba.h"
 
-#include "sesion_embebida_prueba.h"
 #include <gtest/gtest.h>
+#include "sesion_embebida_prueba.h"
 
 namespace {
 
-
 class SesionDatosTest : public SesionEmbebidaPrueba {
 protected:
-
     void ejecutar(const QString& sql)
     {
         long filas = 0;
@@ -29,7 +27,6 @@ protected:
         for (; !rs->eof(); rs->moverSiguiente()) { ++n; }
         return n;
     }
-
 };
 
 // ---- opening ----------------------------------------------------------------
@@ -84,7 +81,8 @@ TEST(SesionDatos, ElNombreDeLaBaseNoDistingueMayusculas)
     cSesionDatos segunda(dir.path() + u'/');
     segunda.BaseDatos = QStringLiteral("Empresa");
     EXPECT_THROW(segunda.CrearBaseEmbebida(), ErrorEjecucion);
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.sqlite")}, QDir::Files), QStringList{QStringLiteral("EMPRESA.sqlite")});
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.sqlite")}, QDir::Files),
+              QStringList{QStringLiteral("EMPRESA.sqlite")});
 }
 
 TEST(SesionDatos, UnaConexionRechazadaDejaLaSesionCerradaConLosErroresEnLaLista)
@@ -176,7 +174,9 @@ TEST_F(SesionDatosTest, ElProcedimientoGrabaLaFilaConLosImportesExactos)
 TEST_F(SesionDatosTest, UnaFechaQueNoSeEntiendeHaceFallarAlProcedimiento)
 {
     Comando cmd(sesion.conexion(), QStringLiteral("sp_grabarCotizacion"));
-    for (auto& p : parametrosCotizacion(QStringLiteral("mañana"), Moneda(), Moneda(), Moneda())) { cmd.agregarParametro(p); }
+    for (auto& p : parametrosCotizacion(QStringLiteral("mañana"), Moneda(), Moneda(), Moneda())) {
+        cmd.agregarParametro(p);
+    }
     EXPECT_EQ(numeroDeError([&] { cmd.ejecutar(); }), err::ErrorProveedor);
     EXPECT_GE(sesion.conexion().errores().cantidad(), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT * FROM TA_COTIZACION")), 0);
@@ -197,7 +197,8 @@ TEST_F(SesionDatosTest, ElRecordsetActualizableAgregaYModificaSoloLaPrimeraFilaD
     rs->actualizar();
     sesion.CerrarRecordset(rs);
     EXPECT_EQ(rs, nullptr);
-    ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux) VALUES ('TimeOut', 'segunda', 'aux')"));
+    ejecutar(
+        QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux) VALUES ('TimeOut', 'segunda', 'aux')"));
 
     rs = sesion.AbrirRecordset(consulta, &sesion.conexion(), cursor::Dinamico, bloqueo::Optimista);
     ASSERT_FALSE(rs->bof());
@@ -219,7 +220,8 @@ TEST_F(SesionDatosTest, ElRecordsetActualizableAgregaYModificaSoloLaPrimeraFilaD
 
 TEST_F(SesionDatosTest, LaTablaDeErroresRecibeUnaFilaNuevaConTextosLargosYApostrofos)
 {
-    const QString lote = QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO X VALUES ('it''s')\r") + QString(500, u'x');
+    const QString lote =
+        QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO X VALUES ('it''s')\r") + QString(500, u'x');
     auto rs = sesion.AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), nullptr,
                                     cursor::Dinamico, bloqueo::Optimista);
     rs->agregarNuevo();
@@ -245,10 +247,11 @@ TEST_F(SesionDatosTest, UnLoteFallidoDejaSusErroresYElRollbackDeshaceSuPrimeraSe
 {
     ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (id, FECHA_HORA) VALUES (7, '2026-12-08 10:00:00')"));
     const QString cr = QStringLiteral("\r");
-    const QString lote = QStringLiteral("BEGIN TRANSACTION ") + cr + cr + cr +
-                         QStringLiteral("INSERT INTO Control_Acceso (Maquina,Usuario) VALUES ('PC1','ADMIN')") + cr +
-                         QStringLiteral("INSERT INTO TA_COTIZACION (id, FECHA_HORA) VALUES (7, '2026-12-08 11:00:00')") +
-                         cr + QStringLiteral("INSERT INTO TA_MENU (Clave) VALUES ('no llega')") + cr;
+    const QString lote =
+        QStringLiteral("BEGIN TRANSACTION ") + cr + cr + cr +
+        QStringLiteral("INSERT INTO Control_Acceso (Maquina,Usuario) VALUES ('PC1','ADMIN')") + cr +
+        QStringLiteral("INSERT INTO TA_COTIZACION (id, FECHA_HORA) VALUES (7, '2026-12-08 11:00:00')") + cr +
+        QStringLiteral("INSERT INTO TA_MENU (Clave) VALUES ('no llega')") + cr;
     long filas = 0;
     EXPECT_EQ(numeroDeError([&] { sesion.Ejecutar(lote, filas); }), err::ErrorProveedor);
     ListaErrores& errores = sesion.conexion().errores();
@@ -274,11 +277,12 @@ TEST_F(SesionDatosTest, UnLoteFallidoDejaSusErroresYElRollbackDeshaceSuPrimeraSe
 TEST_F(SesionDatosTest, LaAuditoriaSeEscribeAtravesDeLaVista)
 {
     long filas = 0;
-    sesion.Ejecutar(QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,"
-                                   "Usuario,PC,SYSTEMUSER,Proceso,ProcesoLote,Cuenta) VALUES ('    ','',0,'A',"
-                                   "'8/12/2026 14:05:33','admin','PC1','Intento de inicio de sesion fallido',"
-                                   "'CotizacionAuto ','','')"),
-                    filas);
+    sesion.Ejecutar(
+        QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,"
+                       "Usuario,PC,SYSTEMUSER,Proceso,ProcesoLote,Cuenta) VALUES ('    ','',0,'A',"
+                       "'8/12/2026 14:05:33','admin','PC1','Intento de inicio de sesion fallido',"
+                       "'CotizacionAuto ','','')"),
+        filas);
     EXPECT_EQ(sesion.conexion().errores().cantidad(), 0);
     auto rs = sesion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEACCIONES"), nullptr, 0, 1);
     ASSERT_FALSE(rs->bof());
@@ -300,8 +304,9 @@ TEST_F(SesionDatosTest, UnaEscrituraBloqueadaTerminaConErrorAlVencerElTiempoDeEs
     ejecutar(QStringLiteral("BEGIN TRANSACTION"));
     ejecutar(QStringLiteral("INSERT INTO TA_MENU (Clave) VALUES ('bloquea')"));
     long filas = 0;
-    EXPECT_EQ(numeroDeError([&] { otra.Ejecutar(QStringLiteral("INSERT INTO TA_MENU (Clave) VALUES ('espera')"), filas); }),
-              err::ErrorProveedor);
+    EXPECT_EQ(
+        numeroDeError([&] { otra.Ejecutar(QStringLiteral("INSERT INTO TA_MENU (Clave) VALUES ('espera')"), filas); }),
+        err::ErrorProveedor);
     ASSERT_GE(otra.conexion().errores().cantidad(), 1);
     EXPECT_TRUE(otra.conexion().errores().item(0).descripcion.contains(QStringLiteral("locked")))
         << otra.conexion().errores().item(0).descripcion.toStdString();
@@ -314,18 +319,19 @@ TEST_F(SesionDatosTest, UnaEscrituraBloqueadaTerminaConErrorAlVencerElTiempoDeEs
 
 TEST_F(SesionDatosTest, BuscarRegistroEncuentraLaUnidadPorSuCodigo)
 {
-    ejecutar(QStringLiteral("INSERT INTO TA_UNIDADNEGOCIO (codigo, razon_social, Cuit, PDV) VALUES "
-                            "('   1', 'O''Brien S.A.', '30-1', '0002')"));
+    ejecutar(
+        QStringLiteral("INSERT INTO TA_UNIDADNEGOCIO (codigo, razon_social, Cuit, PDV) VALUES "
+                       "('   1', 'O''Brien S.A.', '30-1', '0002')"));
     std::unique_ptr<Recordset> rs;
-    EXPECT_TRUE(sesion.BuscarRegistro(QStringLiteral("v_ta_unidadNegocio"), QStringLiteral("   1"), QStringLiteral("codigo"),
-                                      rs, 8, QString(), true));
+    EXPECT_TRUE(sesion.BuscarRegistro(QStringLiteral("v_ta_unidadNegocio"), QStringLiteral("   1"),
+                                      QStringLiteral("codigo"), rs, 8, QString(), true));
     EXPECT_EQ(rs->campo(QStringLiteral("razon_social")).texto, QStringLiteral("O'Brien S.A."));
     EXPECT_EQ(rs->campo(QStringLiteral("pdv")).texto, QStringLiteral("0002"));
     EXPECT_FALSE(sesion.BuscarRegistro(QStringLiteral("v_ta_unidadNegocio"), QStringLiteral("' OR '1'='1"),
                                        QStringLiteral("codigo"), rs, 8, QString(), true));
     EXPECT_EQ(numeroDeError([&] {
-                  sesion.BuscarRegistro(QStringLiteral("v_ta_unidadNegocio; DROP TABLE TA_USUARIOS"), QStringLiteral("1"),
-                                        QStringLiteral("codigo"), rs, 8, QString(), true);
+                  sesion.BuscarRegistro(QStringLiteral("v_ta_unidadNegocio; DROP TABLE TA_USUARIOS"),
+                                        QStringLiteral("1"), QStringLiteral("codigo"), rs, 8, QString(), true);
               }),
               err::ArgumentoInvalido);
     EXPECT_EQ(numeroDeError([&] {
@@ -343,7 +349,8 @@ TEST_F(SesionDatosTest, FormatoSqlEscribeLiteralesQueNoCambianLaSentencia)
     EXPECT_EQ(sesion.FormatoSQL(QVariant(), comilla), QStringLiteral("Null"));
     EXPECT_EQ(sesion.FormatoSQL(QDateTime(QDate(2026, 12, 8), QTime(14, 5, 33, 870)), comilla),
               QStringLiteral("'2026-12-08 14:05:33'"));
-    EXPECT_EQ(sesion.FormatoSQL(QVariant::fromValue(FechaHora::desde(QDateTime(QDate(2026, 12, 8), QTime(14, 5, 33)))), comilla),
+    EXPECT_EQ(sesion.FormatoSQL(QVariant::fromValue(FechaHora::desde(QDateTime(QDate(2026, 12, 8), QTime(14, 5, 33)))),
+                                comilla),
               QStringLiteral("'2026-12-08 14:05:33'"));
     EXPECT_EQ(sesion.FormatoSQL(1060.5, comilla), QStringLiteral("1060.5"));
     EXPECT_EQ(sesion.FormatoSQL(42, comilla), QStringLiteral("42"));
@@ -352,9 +359,9 @@ TEST_F(SesionDatosTest, FormatoSqlEscribeLiteralesQueNoCambianLaSentencia)
     // The literal goes into a statement and comes back unchanged.
     const QString raro = QStringLiteral("O'Brien'); DROP TABLE TA_USUARIOS; --");
     ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre) VALUES (") + sesion.FormatoSQL(raro, comilla) + u')');
-    auto rs = sesion.AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
-                                        sesion.FormatoSQL(raro, comilla),
-                                    nullptr, 0, 1);
+    auto rs = sesion.AbrirRecordset(
+        QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") + sesion.FormatoSQL(raro, comilla),
+        nullptr, 0, 1);
     ASSERT_FALSE(rs->bof());
     EXPECT_EQ(rs->campo(QStringLiteral("nombre")).texto, raro);
 
@@ -367,8 +374,9 @@ TEST_F(SesionDatosTest, FormatoSqlEscribeLiteralesQueNoCambianLaSentencia)
     id.nulo = false;
     id.texto = QStringLiteral("77");
     EXPECT_EQ(sesion.FormatoSQL(QVariant::fromValue(id), arroba), QStringLiteral("77"));
-    for (const QString& malo : {QStringLiteral("5 OR 1=1"), QStringLiteral("5; DELETE FROM TA_COTIZACION"),
-                                QStringLiteral("5.5"), QStringLiteral(""), QStringLiteral("0x1F"), QStringLiteral("1e3")}) {
+    for (const QString& malo :
+         {QStringLiteral("5 OR 1=1"), QStringLiteral("5; DELETE FROM TA_COTIZACION"), QStringLiteral("5.5"),
+          QStringLiteral(""), QStringLiteral("0x1F"), QStringLiteral("1e3")}) {
         EXPECT_EQ(numeroDeError([&] { sesion.FormatoSQL(malo, arroba); }), err::TiposNoCoinciden) << malo.toStdString();
     }
     id.nulo = true;
@@ -412,7 +420,8 @@ TEST(SesionDatos, LaCadenaPideElCifradoDelAjuste)
         EXPECT_TRUE(s.cadenaOdbc(QStringLiteral("PROVIDER=SQLOLEDB;Server=srv01;Database =E;UId=E;Pwd=E;"))
                         .endsWith(QLatin1String(c.freetds)));
         s.DriverSqlServer = QStringLiteral("ODBC Driver 18 for SQL Server");
-        EXPECT_TRUE(s.cadenaOdbc(QString()).endsWith(QLatin1String(c.microsoft))) << qPrintable(s.cadenaOdbc(QString()));
+        EXPECT_TRUE(s.cadenaOdbc(QString()).endsWith(QLatin1String(c.microsoft)))
+            << qPrintable(s.cadenaOdbc(QString()));
         s.Servidor.clear();
         EXPECT_FALSE(s.cadenaOdbc(QString()).contains(QStringLiteral("Encrypt")));
     }
@@ -424,8 +433,9 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
     s.BaseDatos = s.Usuario = s.Password = QStringLiteral("EMPRESA");
 
     s.Servidor = QStringLiteral("srv01");
-    EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
-                                                      "Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require"));
+    EXPECT_EQ(s.cadenaOdbc(QString()),
+              QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
+                             "Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require"));
     s.Servidor = QStringLiteral("srv01\\SQLEXPRESS");
     EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01\\SQLEXPRESS;Database=EMPRESA;"
                                                       "Uid=EMPRESA;Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8;"
@@ -437,8 +447,9 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
                                                       "Encryption=require"));
     s.DriverSqlServer = QStringLiteral("ODBC Driver 18 for SQL Server");
     s.Servidor = QStringLiteral("srv01");
-    EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv01;Database=EMPRESA;"
-                                                      "Uid=EMPRESA;Pwd=EMPRESA;Encrypt=yes;TrustServerCertificate=no"));
+    EXPECT_EQ(s.cadenaOdbc(QString()),
+              QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv01;Database=EMPRESA;"
+                             "Uid=EMPRESA;Pwd=EMPRESA;Encrypt=yes;TrustServerCertificate=no"));
     EXPECT_EQ(s.plataformaPara(QString()), PlataformaDatos::SqlServer);
 
     // A port given apart ("host:puerto" on the launch line) or as SQL Server writes it ("host,puerto").
@@ -450,7 +461,8 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
     } conPuerto[] = {
         {"FreeTDS", "srv01", "1450", "Driver={FreeTDS};Server=srv01,1450;Database="},
         {"FreeTDS", "srv01,1450", "", "Driver={FreeTDS};Server=srv01,1450;Database="},
-        {"ODBC Driver 18 for SQL Server", "srv01", "1450", "Driver={ODBC Driver 18 for SQL Server};Server=srv01,1450;Database="},
+        {"ODBC Driver 18 for SQL Server", "srv01", "1450",
+         "Driver={ODBC Driver 18 for SQL Server};Server=srv01,1450;Database="},
     };
     for (const auto& c : conPuerto) {
         cSesionDatos t(QStringLiteral("/opt/app/"));
@@ -458,24 +470,29 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
         t.DriverSqlServer = QString::fromUtf8(c.driver);
         t.Servidor = QString::fromUtf8(c.servidor);
         t.Puerto = QString::fromUtf8(c.puerto);
-        EXPECT_TRUE(t.cadenaOdbc(QString()).startsWith(QString::fromUtf8(c.inicio))) << qPrintable(t.cadenaOdbc(QString()));
+        EXPECT_TRUE(t.cadenaOdbc(QString()).startsWith(QString::fromUtf8(c.inicio)))
+            << qPrintable(t.cadenaOdbc(QString()));
     }
 
     // A password cannot add attributes of its own.
     s.DriverSqlServer = QStringLiteral("FreeTDS");
     s.Password = QStringLiteral("x;Server=otro;{y}");
-    EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
-                                                      "Pwd={x;Server=otro;{y}}};TDS_Version=7.4;ClientCharset=UTF-8;"
-                                                      "Encryption=require"));
+    EXPECT_EQ(s.cadenaOdbc(QString()),
+              QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
+                             "Pwd={x;Server=otro;{y}}};TDS_Version=7.4;ClientCharset=UTF-8;"
+                             "Encryption=require"));
 
     // The Oracle text of the start-up becomes an ODBC string for the Oracle driver.
     s.DriverOracle = QStringLiteral("Oracle 19 ODBC driver");
-    const QString oracle = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=EMPRESA;User Id=admin;Password=s3cr;eto;");
+    const QString oracle =
+        QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=EMPRESA;User Id=admin;Password=s3cr;eto;");
     EXPECT_EQ(s.plataformaPara(oracle), PlataformaDatos::Oracle);
-    EXPECT_EQ(s.cadenaOdbc(QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=EMPRESA;User Id=admin;Password=clave;")),
-              QStringLiteral("Driver={Oracle 19 ODBC driver};Dbq=EMPRESA;Uid=admin;Pwd=clave;"));
-    EXPECT_EQ(s.cadenaOdbc(QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=EMPRESA;User Id=admin;Password=\"a;b\";")),
-              QStringLiteral("Driver={Oracle 19 ODBC driver};Dbq=EMPRESA;Uid=admin;Pwd={a;b};"));
+    EXPECT_EQ(
+        s.cadenaOdbc(QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=EMPRESA;User Id=admin;Password=clave;")),
+        QStringLiteral("Driver={Oracle 19 ODBC driver};Dbq=EMPRESA;Uid=admin;Pwd=clave;"));
+    EXPECT_EQ(
+        s.cadenaOdbc(QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=EMPRESA;User Id=admin;Password=\"a;b\";")),
+        QStringLiteral("Driver={Oracle 19 ODBC driver};Dbq=EMPRESA;Uid=admin;Pwd={a;b};"));
 
     // An ODBC string is used as it is; an MSDASQL text loses its provider.
     EXPECT_EQ(s.cadenaOdbc(QStringLiteral("DSN=Empresa;UID=u;PWD=p")), QStringLiteral("DSN=Empresa;UID=u;PWD=p"));

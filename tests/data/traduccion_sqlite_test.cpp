@@ -1,13 +1,13 @@
 // The SQLite translation of the statements that the program sends, checked as
 // text and then run for real on a new embedded database.
+#include "data/traduccion_sqlite.h"
 #include "data/cSesionDatos.h"
 #include "data/esquema_sqlite.h"
-#include "data/traduccion_sqlite.h"
 
+#include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "sesion_embebida_prueba.h"
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,24 +28,27 @@ std::vector<Caso> casosDelPrograma()
 {
     return {
         {"cotizacion_del_dia_ventana",
-         "SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' ORDER BY FECHA_HORA DESC",
-         "SELECT * FROM TA_COTIZACION WHERE  (FECHA_HORA >= '2026-12-08' AND FECHA_HORA < '2026-12-09') ORDER BY FECHA_HORA "
+         "SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' ORDER BY "
+         "FECHA_HORA DESC",
+         "SELECT * FROM TA_COTIZACION WHERE  (FECHA_HORA >= '2026-12-08' AND FECHA_HORA < '2026-12-09') ORDER BY "
+         "FECHA_HORA "
          "DESC LIMIT 1",
          true},
         {"filas_de_hoy",
          "SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, 103)= '08/12/2026'  order by id desc ",
-         "SELECT * FROM TA_COTIZACION WHERE (FECHA_HORA >= '2026-12-08' AND FECHA_HORA < '2026-12-09')  order by id desc ",
+         "SELECT * FROM TA_COTIZACION WHERE (FECHA_HORA >= '2026-12-08' AND FECHA_HORA < '2026-12-09')  order by id "
+         "desc ",
          true},
-        {"sello_de_verificacion",
-         "UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08 14:05:33' WHERE ID=5",
+        {"sello_de_verificacion", "UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08 14:05:33' WHERE ID=5",
          "UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08 14:05:33' WHERE ID=5", false},
         {"hora_del_servidor", "select  getDate() as fecha", "select  " + Ahora + " as fecha", true},
         {"ultima_cotizacion",
-         "SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= '2026-12-08 14:05:33' ORDER BY FECHA_HORA DESC, id DESC",
-         "SELECT * FROM TA_COTIZACION WHERE FECHA_HORA <= '2026-12-08 14:05:33' ORDER BY FECHA_HORA DESC, id DESC LIMIT 1",
+         "SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= '2026-12-08 14:05:33' ORDER BY FECHA_HORA DESC, id "
+         "DESC",
+         "SELECT * FROM TA_COTIZACION WHERE FECHA_HORA <= '2026-12-08 14:05:33' ORDER BY FECHA_HORA DESC, id DESC "
+         "LIMIT 1",
          true},
-        {"clave_guardada",
-         "Select * from ta_usuarios  with(nolock)  where Nombre = 'admin'",
+        {"clave_guardada", "Select * from ta_usuarios  with(nolock)  where Nombre = 'admin'",
          "Select * from ta_usuarios    where " + F("Nombre") + " = " + F("'admin'"), true},
         {"validar_usuario",
          "SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'admin' AND (SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') ",
@@ -57,9 +60,9 @@ std::vector<Caso> casosDelPrograma()
          "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE (TA_TAREAS.USUARIO = 'admin ') AND "
          "(TA_MENU.Proceso LIKE '%CotizacionAuto%')",
          "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS   "
-         "INNER JOIN TA_MENU ON " + F("TA_TAREAS.TAREA") + " = " + F("TA_MENU.Clave") + "  WHERE (" +
-             F("TA_TAREAS.USUARIO") + " = " + F("'admin '") + ") AND (" + L("TA_MENU.Proceso") + " LIKE " +
-             L("'%CotizacionAuto%'") + ")",
+         "INNER JOIN TA_MENU ON " +
+             F("TA_TAREAS.TAREA") + " = " + F("TA_MENU.Clave") + "  WHERE (" + F("TA_TAREAS.USUARIO") + " = " +
+             F("'admin '") + ") AND (" + L("TA_MENU.Proceso") + " LIKE " + L("'%CotizacionAuto%'") + ")",
          true},
         {"registro_de_acceso",
          "INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario) VALUES "
@@ -100,7 +103,7 @@ TEST_F(TraduccionSqliteTest, CadaSentenciaDelProgramaSeTraduceYCorreEnLaBaseEmbe
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(traducirParaSqlite(c.original), c.traducido);
         if (QString(c.nombre) == QStringLiteral("procedimiento")) { continue; }  // needs its parameters
-        if (QString(c.nombre) == QStringLiteral("fin_de_lote")) { continue; }   // runs after the start
+        if (QString(c.nombre) == QStringLiteral("fin_de_lote")) { continue; }    // runs after the start
         try {
             if (c.devuelveFilas) {
                 auto rs = sesion.AbrirRecordset(c.original, nullptr, 0, 1);
@@ -127,15 +130,19 @@ TEST(TraduccionSqlite, LaHoraDelServidorLlevaMilisegundosYLaConsultaDelDiaLaFech
     auto rs = sesion.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), nullptr, 0, 1);
     ASSERT_FALSE(rs->bof());
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}$)"))
-                    .match(rs->campo(QStringLiteral("fecha")).texto).hasMatch())
+                    .match(rs->campo(QStringLiteral("fecha")).texto)
+                    .hasMatch())
         << rs->campo(QStringLiteral("fecha")).texto.toStdString();
     const QDateTime leida = rs->campo(QStringLiteral("fecha")).aFechaHora().aQDateTime();
     EXPECT_LT(std::llabs(leida.secsTo(QDateTime::currentDateTime())), 5);
 
     long filas = 0;
-    sesion.Ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('2026-12-08 14:05:33', '1')"), filas);
-    sesion.Ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('2026-12-08 18:00:00', '2')"), filas);
-    sesion.Ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('2026-12-09 09:00:00', '3')"), filas);
+    sesion.Ejecutar(
+        QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('2026-12-08 14:05:33', '1')"), filas);
+    sesion.Ejecutar(
+        QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('2026-12-08 18:00:00', '2')"), filas);
+    sesion.Ejecutar(
+        QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('2026-12-09 09:00:00', '3')"), filas);
     auto dia = sesion.AbrirRecordset(
         QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' "
                        "ORDER BY FECHA_HORA DESC"),
@@ -185,9 +192,7 @@ TEST(TraduccionSqlite, LoQueEstaEntreComillasNoSeToca)
         {"SELECT CONVERT(VARCHAR(10), coalesce(f, g), 103), CONVERT(VARCHAR(10), f, 103, 1) FROM t",
          "SELECT strftime('%d/%m/%Y', coalesce(f, g)), CONVERT(VARCHAR(10), f, 103, 1) FROM t"},
     };
-    for (const auto& c : casos) {
-        EXPECT_EQ(traducirParaSqlite(c.original), c.traducido) << c.original.toStdString();
-    }
+    for (const auto& c : casos) { EXPECT_EQ(traducirParaSqlite(c.original), c.traducido) << c.original.toStdString(); }
 }
 
 TEST(TraduccionSqlite, SoloSePliegaUnaColumnaComparadaConUnTextoOConOtraColumnaEnUnaCondicion)
@@ -205,7 +210,8 @@ TEST(TraduccionSqlite, SoloSePliegaUnaColumnaComparadaConUnTextoOConOtraColumnaE
         {"SELECT * FROM t WHERE a = 'x' || b", "SELECT * FROM t WHERE a = 'x' || b"},
         {"SELECT * FROM t WHERE a = NULL", "SELECT * FROM t WHERE a = NULL"},
         {"SELECT * FROM t WHERE 'x' = 'y'", "SELECT * FROM t WHERE 'x' = 'y'"},
-        {"SELECT * FROM t WHERE [a b]!='x' ORDER BY a", "SELECT * FROM t WHERE " + F("[a b]") + "!=" + F("'x'") + " ORDER BY a"},
+        {"SELECT * FROM t WHERE [a b]!='x' ORDER BY a",
+         "SELECT * FROM t WHERE " + F("[a b]") + "!=" + F("'x'") + " ORDER BY a"},
         {"SELECT * FROM t WHERE 'x' = a", "SELECT * FROM t WHERE " + F("'x'") + " = " + F("a")},
         {"SELECT * FROM t WHERE a = N'x' OR b LIKE N'%y%'",
          "SELECT * FROM t WHERE " + F("a") + " = " + F("'x'") + " OR " + L("b") + " LIKE " + L("'%y%'")},
@@ -220,9 +226,7 @@ TEST(TraduccionSqlite, SoloSePliegaUnaColumnaComparadaConUnTextoOConOtraColumnaE
          "UPDATE t SET a = (SELECT b FROM u WHERE " + F("c") + " = " + F("'x'") + "), d = 'y' WHERE " + F("e") + " = " +
              F("'z'")},
     };
-    for (const auto& c : casos) {
-        EXPECT_EQ(traducirParaSqlite(c.original), c.traducido) << c.original.toStdString();
-    }
+    for (const auto& c : casos) { EXPECT_EQ(traducirParaSqlite(c.original), c.traducido) << c.original.toStdString(); }
 }
 
 TEST(TraduccionSqlite, LoQueNoSePuedeLeerEnteroSeRechazaDiciendoQueYDonde)
@@ -248,8 +252,7 @@ TEST(TraduccionSqlite, LoQueNoSePuedeLeerEnteroSeRechazaDiciendoQueYDonde)
         }
     }
     // A long run of unclosed CONVERT( is refused as well (it once took seconds).
-    EXPECT_THROW(traducirParaSqlite("SELECT " + QString("CONVERT(VARCHAR(10), ").repeated(8000) + "f"),
-                 ErrorEjecucion);
+    EXPECT_THROW(traducirParaSqlite("SELECT " + QString("CONVERT(VARCHAR(10), ").repeated(8000) + "f"), ErrorEjecucion);
     // Nesting as deep as SQLite takes is translated; deeper is refused, not taken into the stack.
     const auto anidados = [](int n) {
         return "SELECT " + QString("CONVERT(VARCHAR(10), ").repeated(n) + "f" + QString(", 103)").repeated(n);
@@ -261,8 +264,10 @@ TEST(TraduccionSqlite, LoQueNoSePuedeLeerEnteroSeRechazaDiciendoQueYDonde)
         ADD_FAILURE() << "1000 nested CONVERTs translated";
     } catch (const ErrorEjecucion& e) {
         // The 1001st "(" is that of the innermost VARCHAR(10).
-        EXPECT_EQ(e.descripcion(), "No se puede leer la sentencia para la base embebida: más de 1000 paréntesis "
-                                   "anidados (desde el carácter " + QString::number(7 + 999 * 21 + 15 + 1) + ").");
+        EXPECT_EQ(e.descripcion(),
+                  "No se puede leer la sentencia para la base embebida: más de 1000 paréntesis "
+                  "anidados (desde el carácter " +
+                      QString::number(7 + 999 * 21 + 15 + 1) + ").");
     }
 }
 
@@ -316,8 +321,9 @@ TEST_F(ComparacionSqliteTest, LasBusquedasDevuelvenLasFilasDeUnaIntercalacionSin
     EXPECT_EQ(claves("admin"), (std::vector<QString>{"2"}));
     EXPECT_EQ(claves("josé"), (std::vector<QString>{"5"}));
     EXPECT_EQ(claves("jose"), (std::vector<QString>{})) << "accents count";
-    EXPECT_EQ(valores(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE Nombre <> 'muñoz ' ORDER BY Password"), "Password"),
-              (std::vector<QString>{"2", "4", "5", "6"}));
+    EXPECT_EQ(
+        valores(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE Nombre <> 'muñoz ' ORDER BY Password"), "Password"),
+        (std::vector<QString>{"2", "4", "5", "6"}));
 }
 
 TEST_F(ComparacionSqliteTest, DentroYDespuesDeUnaSubconsultaYConTextosUnicodeTambien)
@@ -339,7 +345,8 @@ TEST_F(ComparacionSqliteTest, DentroYDespuesDeUnaSubconsultaYConTextosUnicodeTam
 TEST_F(ComparacionSqliteTest, LaTareaDelUsuarioSeEncuentraConBlancosYMayusculasComoEnElServidor)
 {
     ejecutar(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('PEÑA', 'cot01 ')"));
-    ejecutar(QStringLiteral("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('COT01', 'MENU\\COTIZACIONAUTO.EXE', 'Cotizaciones')"));
+    ejecutar(QStringLiteral(
+        "INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('COT01', 'MENU\\COTIZACIONAUTO.EXE', 'Cotizaciones')"));
     const QString sql = QStringLiteral(
         "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  with(nolock) "
         "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE (TA_TAREAS.USUARIO = 'peña ') AND "
@@ -375,9 +382,9 @@ TEST(TraduccionSqlite, ElDiaSeBuscaPorRangoConLasMismasFilasYConElIndice)
     long filas = 0;
     for (const char* fh : {"2026-12-07 23:59:59", "2026-12-08 00:00:00", "2026-12-08 12:00:00", "2026-12-08 23:59:59",
                            "2026-12-09 00:00:00", "2027-12-08 10:00:00"}) {
-        sesion.Ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('%1', '1')")
-                            .arg(QLatin1String(fh)),
-                        filas);
+        sesion.Ejecutar(
+            QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2) VALUES ('%1', '1')").arg(QLatin1String(fh)),
+            filas);
     }
     auto ids = [&](const QString& sql) {
         QStringList lista;
@@ -386,17 +393,20 @@ TEST(TraduccionSqlite, ElDiaSeBuscaPorRangoConLasMismasFilasYConElIndice)
         }
         return lista;
     };
-    const QString porTexto = QStringLiteral("SELECT id FROM TA_COTIZACION WHERE strftime('%d/%m/%Y', FECHA_HORA) = "
-                                            "'08/12/2026' ORDER BY id");
-    const QString delPrograma = QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, "
-                                               "103)= '08/12/2026'  order by id ");
+    const QString porTexto = QStringLiteral(
+        "SELECT id FROM TA_COTIZACION WHERE strftime('%d/%m/%Y', FECHA_HORA) = "
+        "'08/12/2026' ORDER BY id");
+    const QString delPrograma = QStringLiteral(
+        "SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, "
+        "103)= '08/12/2026'  order by id ");
     EXPECT_EQ(ids(delPrograma), ids(porTexto));
     EXPECT_EQ(ids(delPrograma), (QStringList{u"2"_qs, u"3"_qs, u"4"_qs}));
 
     // The window's query reads one row through the index, whatever the table's size.
     QStringList plan;
-    const QString ventana = QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, "
-                                           "103)='08/12/2026' ORDER BY FECHA_HORA DESC");
+    const QString ventana = QStringLiteral(
+        "SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, "
+        "103)='08/12/2026' ORDER BY FECHA_HORA DESC");
     for (auto rs = sesion.AbrirRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + ventana, nullptr, 0, 1); !rs->eof();
          rs->moverSiguiente()) {
         plan << rs->campo(QStringLiteral("detail")).texto;

@@ -69,9 +69,7 @@ TEST(DecimalExacto, LecturaYRedondeo)
         {"1e5.5", "error 13"},
         {"1e5e5", "error 13"},
     };
-    for (const auto& caso : casos) {
-        EXPECT_EQ(leido(caso.texto), caso.esperado) << caso.texto.left(60).toStdString();
-    }
+    for (const auto& caso : casos) { EXPECT_EQ(leido(caso.texto), caso.esperado) << caso.texto.left(60).toStdString(); }
 }
 
 TEST(DecimalExacto, AMonedaRedondeaACuatroDecimalesAlPar)

@@ -18,9 +18,9 @@ struct CasoLectura {
 
 void PrintTo(const CasoLectura& caso, std::ostream* os) { *os << caso.nombre; }
 
-const QString servicioDolar = QStringLiteral(
-    R"({"moneda":"USD","casa":"oficial","nombre":"Oficial","compra":1010.5,"venta":1060.5,)"
-    R"("fechaActualizacion":"2026-12-11T14:57:00.000Z"})");
+const QString servicioDolar =
+    QStringLiteral(R"({"moneda":"USD","casa":"oficial","nombre":"Oficial","compra":1010.5,"venta":1060.5,)"
+                   R"("fechaActualizacion":"2026-12-11T14:57:00.000Z"})");
 
 const CasoLectura casos[] = {
     {"servicio", servicioDolar, servicioDolar, ""},
@@ -38,8 +38,8 @@ const CasoLectura casos[] = {
     {"clave_duplicada", R"({"a":1,"a":2,"b":3})", R"({"a":1})", "Key already exists: a\r\n"},
     {"texto_sin_cerrar", R"({"a":"abc)", R"({"a":"abc"})", "Missing '}': {\"a\":\"abc\r\n"},
     {"lista_sin_cerrar", "[1, 2", "[1,empty]", "Missing ']': [1, 2\r\n"},
-    {"objeto_sin_cerrar_ultimos_20", R"({"moneda":"USD","venta":1)",
-     R"({"moneda":"USD","venta":empty})", "Missing '}': eda\":\"USD\",\"venta\":1\r\n"},
+    {"objeto_sin_cerrar_ultimos_20", R"({"moneda":"USD","venta":1)", R"({"moneda":"USD","venta":empty})",
+     "Missing '}': eda\":\"USD\",\"venta\":1\r\n"},
     {"coma_final_en_objeto", R"({"a":1,})", R"({"a":1,"}":empty})", "Missing '}': {\"a\":1,}\r\n"},
     {"coma_final_en_lista", "[1,]", "[1]", "Type mismatch: ]\r\n"},
     {"comentarios_y_parentesis",
@@ -52,8 +52,7 @@ const CasoLectura casos[] = {
     {"unicode_no_hexadecimal", R"(["\uzzzzab", "\u4zzzb"])", R"(["\u0000ab","\u0004b"])", ""},
     {"unicode_cortado", R"(["\u00e)", R"(["\u000e"])", "Missing ']': [\"\\u00e\r\n"},
     {"comillas_simples", R"(['di"ce', "it's"])", R"(["di\"ce","it's"])", ""},
-    {"numeros", "[1e3, 1.5E-2, -2.5e+1, 0.10, +7, .5, 5., 00012.3400]",
-     "[1000,0.015,-25,0.1,7,0.5,5,12.34]", ""},
+    {"numeros", "[1e3, 1.5E-2, -2.5e+1, 0.10, +7, .5, 5., 00012.3400]", "[1000,0.015,-25,0.1,7,0.5,5,12.34]", ""},
     {"menos_solo", "[-]", "[]", "Type mismatch: ]\r\n"},
     {"dos_puntos_decimales", R"({"a":1.2.3})", "{}", "Type mismatch: a\r\n"},
     {"palabra_True", R"({"a":True})", "{}", "Type mismatch: a\r\n"},

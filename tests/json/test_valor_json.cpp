@@ -11,7 +11,6 @@
 
 namespace {
 
-
 TEST(ValorJson, MiembrosElementosYValorVacio)
 {
     const ValorJson arbol = JsonLeer(R"({"venta":1060.5,"lista":[10,"x"],"texto":"1","nulo":null})");

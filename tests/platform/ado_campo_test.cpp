@@ -17,17 +17,19 @@ Campo campo(const QString& texto)
     return c;
 }
 
-
 TEST(Campo, ImportesExactosDesdeElTextoInvariante)
 {
     const struct {
         const char* texto;
         int64_t unidades;
-    } casos[] = {{"1060.5", 10'605'000}, {"1060.5000", 10'605'000}, {"1234.5679", 12'345'679}, {"-3.25", -32'500},
-                 {"0", 0}, {"922337203685477.5807", 9'223'372'036'854'775'807LL}, {"1234.56785", 12'345'678}};
-    for (const auto& c : casos) {
-        EXPECT_EQ(campo(c.texto).aMoneda(), Moneda::desdeUnidades(c.unidades)) << c.texto;
-    }
+    } casos[] = {{"1060.5", 10'605'000},
+                 {"1060.5000", 10'605'000},
+                 {"1234.5679", 12'345'679},
+                 {"-3.25", -32'500},
+                 {"0", 0},
+                 {"922337203685477.5807", 9'223'372'036'854'775'807LL},
+                 {"1234.56785", 12'345'678}};
+    for (const auto& c : casos) { EXPECT_EQ(campo(c.texto).aMoneda(), Moneda::desdeUnidades(c.unidades)) << c.texto; }
     EXPECT_EQ(numeroDeError([] { campo(QStringLiteral("abc")).aMoneda(); }), err::TiposNoCoinciden);
     EXPECT_EQ(numeroDeError([] { Campo().aMoneda(); }), ErrorUsoNulo);
 }
@@ -46,9 +48,7 @@ TEST(Campo, FechasEnLasFormasQueDevuelvenLosDrivers)
         {"2026-12-08 14:05", QDateTime(dia, QTime(14, 5))},
         {"2026-12-08", QDateTime(dia, QTime(0, 0))},
     };
-    for (const auto& c : casos) {
-        EXPECT_EQ(campo(c.texto).aFechaHora(), FechaHora::desde(c.esperado)) << c.texto;
-    }
+    for (const auto& c : casos) { EXPECT_EQ(campo(c.texto).aFechaHora(), FechaHora::desde(c.esperado)) << c.texto; }
     for (const char* malo : {"08/12/2026", "2026-02-30 10:00:00", "2026-12-08 25:00:00", "hoy"}) {
         EXPECT_EQ(numeroDeError([&] { campo(malo).aFechaHora(); }), err::TiposNoCoinciden) << malo;
     }
@@ -67,9 +67,7 @@ TEST(SqlLineas, UnLoteSeDivideEnSusLineasNoVacias)
         {"SELECT 'it''s\r' \r  \r", {"SELECT 'it''s\r' "}},
         {"", {}},
     };
-    for (const auto& c : casos) {
-        EXPECT_EQ(dividirPorLineas(c.lote), c.lineas) << c.lote.toStdString();
-    }
+    for (const auto& c : casos) { EXPECT_EQ(dividirPorLineas(c.lote), c.lineas) << c.lote.toStdString(); }
 }
 
 }  // namespace

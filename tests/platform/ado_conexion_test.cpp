@@ -11,8 +11,9 @@ using ConexionTest = ConexionSqlitePrueba;
 TEST(Conexion, UnDriverInexistenteDejaLaConexionCerradaConSuDiagnostico)
 {
     Conexion c;
-    EXPECT_EQ(numeroDeError([&] { c.abrir(QStringLiteral("Driver={No Existe};Server=x"), PlataformaDatos::SqlServer); }),
-              err::ErrorProveedor);
+    EXPECT_EQ(
+        numeroDeError([&] { c.abrir(QStringLiteral("Driver={No Existe};Server=x"), PlataformaDatos::SqlServer); }),
+        err::ErrorProveedor);
     EXPECT_FALSE(c.abierta());
     ASSERT_GE(c.errores().cantidad(), 1);
     // unixODBC names the driver it could not load.
@@ -84,8 +85,9 @@ TEST_F(ConexionTest, UnLoteCorreLineaPorLineaYSeDetieneEnLaPrimeraQueFalla)
 {
     conexion.ejecutar(QStringLiteral("CREATE TABLE t (a TEXT PRIMARY KEY)"));
     EXPECT_EQ(numeroDeError([&] {
-                  conexion.ejecutar(QStringLiteral("BEGIN\r\r\rINSERT INTO t VALUES ('uno')\r\n"
-                                                   "INSERT INTO t VALUES ('uno')\nINSERT INTO t VALUES ('tres')\r"));
+                  conexion.ejecutar(
+                      QStringLiteral("BEGIN\r\r\rINSERT INTO t VALUES ('uno')\r\n"
+                                     "INSERT INTO t VALUES ('uno')\nINSERT INTO t VALUES ('tres')\r"));
               }),
               err::ErrorProveedor);
     ASSERT_EQ(conexion.errores().cantidad(), 1);
@@ -95,7 +97,8 @@ TEST_F(ConexionTest, UnLoteCorreLineaPorLineaYSeDetieneEnLaPrimeraQueFalla)
     EXPECT_EQ(contar(QStringLiteral("SELECT * FROM t")), 0);
 
     // A line break inside a literal belongs to the statement.
-    EXPECT_EQ(conexion.ejecutar(QStringLiteral("INSERT INTO t VALUES ('dos\rlineas')\rINSERT INTO t VALUES ('[x\ny]')")), 2);
+    EXPECT_EQ(
+        conexion.ejecutar(QStringLiteral("INSERT INTO t VALUES ('dos\rlineas')\rINSERT INTO t VALUES ('[x\ny]')")), 2);
     auto rs = conexion.abrirRecordset(QStringLiteral("SELECT a FROM t ORDER BY a"), 0, 1);
     EXPECT_EQ(rs->campo(QStringLiteral("a")).texto, QStringLiteral("[x\ny]"));
     rs->moverSiguiente();
@@ -110,7 +113,8 @@ TEST_F(ConexionTest, ElTraductorRecibeCadaSentenciaAntesQueElDriver)
         QString s = sql;
         return s.replace(QStringLiteral("TABLA_SQLSERVER"), QStringLiteral("t"));
     });
-    conexion.ejecutar(QStringLiteral("CREATE TABLE TABLA_SQLSERVER (a TEXT)\rINSERT INTO TABLA_SQLSERVER VALUES ('x')"));
+    conexion.ejecutar(
+        QStringLiteral("CREATE TABLE TABLA_SQLSERVER (a TEXT)\rINSERT INTO TABLA_SQLSERVER VALUES ('x')"));
     EXPECT_EQ(contar(QStringLiteral("SELECT * FROM TABLA_SQLSERVER")), 1);
     ASSERT_EQ(recibidas.size(), 3u);
     EXPECT_EQ(recibidas[1], QStringLiteral("INSERT INTO TABLA_SQLSERVER VALUES ('x')"));
@@ -132,19 +136,23 @@ TEST_F(ConexionTest, LosTextosConservanTodosSusCaracteresEnUtf8)
 TEST_F(ConexionTest, ElProcedimientoPasaSusParametrosEnOrdenConLosImportesExactos)
 {
     conexion.ejecutar(QStringLiteral("CREATE TABLE destino (f TEXT, nota TEXT, importe TEXT, nulo TEXT)"));
-    conexion.ejecutar(QStringLiteral("CREATE VIEW proc AS SELECT NULL AS f, NULL AS nota, NULL AS importe, NULL AS nulo WHERE 0"));
-    conexion.ejecutar(QStringLiteral("CREATE TRIGGER proc_ins INSTEAD OF INSERT ON proc BEGIN INSERT INTO destino "
-                                     "VALUES (NEW.f, NEW.nota, NEW.importe, NEW.nulo); END"));
+    conexion.ejecutar(
+        QStringLiteral("CREATE VIEW proc AS SELECT NULL AS f, NULL AS nota, NULL AS importe, NULL AS nulo WHERE 0"));
+    conexion.ejecutar(
+        QStringLiteral("CREATE TRIGGER proc_ins INSTEAD OF INSERT ON proc BEGIN INSERT INTO destino "
+                       "VALUES (NEW.f, NEW.nota, NEW.importe, NEW.nulo); END"));
     conexion.establecerTraductor([](const QString& sql) {
-        return sql == QStringLiteral("{CALL proc(?,?,?,?)}") ? QStringLiteral("INSERT INTO proc VALUES (?,?,?,?)") : sql;
+        return sql == QStringLiteral("{CALL proc(?,?,?,?)}") ? QStringLiteral("INSERT INTO proc VALUES (?,?,?,?)")
+                                                             : sql;
     });
     const FechaHora fecha = FechaHora::desde(QDateTime(QDate(2026, 12, 8), QTime(14, 5, 33)));
-    conexion.ejecutarProcedimiento(QStringLiteral("proc"),
-                                   {{QStringLiteral("@f"), TipoParametro::TextoVariable, 250, QVariant::fromValue(fecha)},
-                                    {QStringLiteral("@nota"), TipoParametro::TextoVariable, 250, QStringLiteral("O'Brien ñ")},
-                                    {QStringLiteral("@importe"), TipoParametro::Moneda, 250,
-                                     QVariant::fromValue(Moneda::desdeUnidades(9223372036854775807LL))},
-                                    {QStringLiteral("@nulo"), TipoParametro::TextoVariable, 250, QVariant()}});
+    conexion.ejecutarProcedimiento(
+        QStringLiteral("proc"),
+        {{QStringLiteral("@f"), TipoParametro::TextoVariable, 250, QVariant::fromValue(fecha)},
+         {QStringLiteral("@nota"), TipoParametro::TextoVariable, 250, QStringLiteral("O'Brien ñ")},
+         {QStringLiteral("@importe"), TipoParametro::Moneda, 250,
+          QVariant::fromValue(Moneda::desdeUnidades(9223372036854775807LL))},
+         {QStringLiteral("@nulo"), TipoParametro::TextoVariable, 250, QVariant()}});
     auto rs = conexion.abrirRecordset(QStringLiteral("SELECT * FROM destino"), 0, 1);
     ASSERT_FALSE(rs->bof());
     EXPECT_EQ(rs->campo(QStringLiteral("f")).texto, QStringLiteral("2026-12-08T14:05:33"));

@@ -5,10 +5,10 @@
 #include "platform/ado.h"
 #include "support/servidor_tds.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -17,8 +17,9 @@ namespace {
 // The connection string the data session builds for FreeTDS.
 QString cadenaFreeTds(const ServidorTds& s, const QString& base = QStringLiteral("EMPRESA"))
 {
-    return QStringLiteral("Driver={FreeTDS};Server=%1;Database=%2;Uid=%2;Pwd=%2;"
-                          "TDS_Version=7.4;ClientCharset=UTF-8")
+    return QStringLiteral(
+               "Driver={FreeTDS};Server=%1;Database=%2;Uid=%2;Pwd=%2;"
+               "TDS_Version=7.4;ClientCharset=UTF-8")
         .arg(s.servidor(), base);
 }
 
@@ -85,7 +86,7 @@ TEST_F(AdoFreeTds, ElLoteQueEmpiezaSinFilasSeDrenaHastaSuError)
     // SQL Server's records reach the list, in order, and the next statement runs.
     EXPECT_EQ(numeroDeError(
                   [&] { conexion.ejecutar(QStringLiteral("UPDATE SIN_FILAS SET X=1\rINSERT INTO T VALUES (1)\r")); }),
-        err::ErrorProveedor);
+              err::ErrorProveedor);
     ASSERT_EQ(conexion.errores().cantidad(), 2);
     EXPECT_EQ(conexion.errores().item(0).numeroNativo, NativoClaveDuplicada);
     EXPECT_EQ(conexion.errores().item(0).estadoSql, QStringLiteral("23000"));
@@ -107,7 +108,7 @@ TEST_F(AdoFreeTds, ReferenciaRotaYVictimaDeInterbloqueoSonErroresConSuNumero)
         int registros;
     };
     for (const Caso& c :
-        {Caso{"INSERT INTO HIJA VALUES (9)", NativoReferencia, 2}, Caso{"UPDATE BLOQUEADA SET X=1", 1205, 1}}) {
+         {Caso{"INSERT INTO HIJA VALUES (9)", NativoReferencia, 2}, Caso{"UPDATE BLOQUEADA SET X=1", 1205, 1}}) {
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(numeroDeError([&] { conexion.ejecutar(QString::fromLatin1(c.sql)); }), err::ErrorProveedor);
         ASSERT_EQ(conexion.errores().cantidad(), c.registros);
@@ -132,20 +133,19 @@ TEST_F(AdoFreeTds, ElProcedimientoViajaComoRpcConSusTiposYValores)
 {
     Comando c(conexion, QStringLiteral("sp_grabarCotizacion"));
     c.agregarParametro({QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250,
-        QVariant::fromValue(FechaHora::desde(QDateTime(QDate(2026, 12, 13), QTime(10, 30))))});
+                        QVariant::fromValue(FechaHora::desde(QDateTime(QDate(2026, 12, 13), QTime(10, 30))))});
     c.agregarParametro({QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250,
-        QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("1060.5")))});
+                        QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("1060.5")))});
     c.agregarParametro({QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250,
-        QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("1234.5678")))});
+                        QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("1234.5678")))});
     c.agregarParametro({QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150,
-        QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("190.25")))});
+                        QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("190.25")))});
     c.agregarParametro({QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, QVariant::fromValue(Moneda())});
     c.ejecutar();
-    EXPECT_EQ(servidor.peticiones().last(),
-        QStringLiteral("RPC sp_grabarCotizacion(nvarchar(250) "
-                       "2026-12-13T10:30:00, decimal(19,4) 1060.5000, "
-                       "decimal(19,4) 1234.5678, decimal(19,4) 190.2500, "
-                       "decimal(19,4) 0.0000)"));
+    EXPECT_EQ(servidor.peticiones().last(), QStringLiteral("RPC sp_grabarCotizacion(nvarchar(250) "
+                                                           "2026-12-13T10:30:00, decimal(19,4) 1060.5000, "
+                                                           "decimal(19,4) 1234.5678, decimal(19,4) 190.2500, "
+                                                           "decimal(19,4) 0.0000)"));
 }
 
 TEST_F(AdoFreeTds, UnaRespuestaDetenidaVenceElTiempoDeEsperaYSeCancela)
@@ -154,7 +154,7 @@ TEST_F(AdoFreeTds, UnaRespuestaDetenidaVenceElTiempoDeEsperaYSeCancela)
     QElapsedTimer reloj;
     reloj.start();
     EXPECT_EQ(numeroDeError([&] { (void)conexion.abrirRecordset(QStringLiteral("SELECT LENTO"), 0, 1); }),
-        err::ErrorProveedor);
+              err::ErrorProveedor);
     EXPECT_LT(reloj.elapsed(), 15000);
     ASSERT_GE(conexion.errores().cantidad(), 1);
     EXPECT_EQ(conexion.errores().item(0).estadoSql, QStringLiteral("HYT00"));
@@ -194,7 +194,7 @@ TEST(AdoFreeTdsIngreso, ElRechazoDelServidorLlegaConSuNumero)
     };
     const QString base = cadenaFreeTds(servidor);
     for (const Caso& c : {Caso{QString(base).replace(QStringLiteral("Pwd=EMPRESA"), QStringLiteral("Pwd=otra")), 18456},
-             Caso{cadenaFreeTds(servidor, QStringLiteral("OTRA")), 4060}}) {
+                          Caso{cadenaFreeTds(servidor, QStringLiteral("OTRA")), 4060}}) {
         SCOPED_TRACE(c.nativo);
         Conexion conexion;
         EXPECT_EQ(numeroDeError([&] { conexion.abrir(c.cadena, PlataformaDatos::SqlServer); }), err::ErrorProveedor);
@@ -207,7 +207,7 @@ TEST(AdoFreeTdsIngreso, ElRechazoDelServidorLlegaConSuNumero)
     }
 }
 
-} // namespace
+}  // namespace
 
 // SQL Server's encryption as FreeTDS meets it: the TLS handshake inside the
 // pre-login packets, then the login alone or the whole session encrypted, the
@@ -221,11 +221,11 @@ TEST(AdoFreeTdsCifrado, ElSaludoViajaEnLaPreNegociacionYElCertificadoSeComprueba
     enum class Ca { Ninguna, Propia, Ajena };
     struct Caso {
         const char* nombre;
-        const char* cifradoServidor; // "no" | "login" | "all"
-        const char* cifradoCliente;  // FreeTDS's Encryption key; "" = its default (request)
-        Ca ca;                       // the CA file of a freetds.conf section, or none (Server=)
+        const char* cifradoServidor;  // "no" | "login" | "all"
+        const char* cifradoCliente;   // FreeTDS's Encryption key; "" = its default (request)
+        Ca ca;                        // the CA file of a freetds.conf section, or none (Server=)
         bool abre;
-        int respuestaPrelogin; // the server's pre-login answer: 0 login only, 1 whole session, 2 none
+        int respuestaPrelogin;  // the server's pre-login answer: 0 login only, 1 whole session, 2 none
     };
     for (const Caso& c : {
              Caso{"sólo el ingreso cifrado", "login", "", Ca::Ninguna, true, 0},

@@ -3,10 +3,9 @@
 #include "errores_prueba.h"
 #include "platform/ado.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
-
 
 class ConexionSqlitePrueba : public ::testing::Test {
 protected:
@@ -17,7 +16,10 @@ protected:
         ASSERT_TRUE(conexion.abierta());
     }
 
-    QString cadena() const { return QStringLiteral("Driver=SQLite3;Database=") + dir.filePath(QStringLiteral("prueba.sqlite")); }
+    QString cadena() const
+    {
+        return QStringLiteral("Driver=SQLite3;Database=") + dir.filePath(QStringLiteral("prueba.sqlite"));
+    }
 
     int contar(const QString& sql)
     {

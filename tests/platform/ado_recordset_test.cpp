@@ -9,13 +9,17 @@ protected:
     void SetUp() override
     {
         ConexionSqlitePrueba::SetUp();
-        conexion.ejecutar(QStringLiteral("CREATE TABLE cfg (id INTEGER PRIMARY KEY AUTOINCREMENT, CLAVE TEXT, "
-                                         "VALOR TEXT, Importe TEXT, Activo INTEGER DEFAULT 7)"));
+        conexion.ejecutar(
+            QStringLiteral("CREATE TABLE cfg (id INTEGER PRIMARY KEY AUTOINCREMENT, CLAVE TEXT, "
+                           "VALOR TEXT, Importe TEXT, Activo INTEGER DEFAULT 7)"));
         conexion.ejecutar(QStringLiteral("CREATE VIEW v_cfg AS SELECT CLAVE, VALOR FROM cfg"));
     }
 
     std::unique_ptr<Recordset> leer(const QString& sql) { return conexion.abrirRecordset(sql, 0, 1); }
-    std::unique_ptr<Recordset> editar(const QString& sql) { return conexion.abrirRecordset(sql, cursor::Dinamico, bloqueo::Optimista); }
+    std::unique_ptr<Recordset> editar(const QString& sql)
+    {
+        return conexion.abrirRecordset(sql, cursor::Dinamico, bloqueo::Optimista);
+    }
 };
 
 TEST_F(RecordsetTest, SinFilasEstaEnBofYEof)
@@ -30,8 +34,9 @@ TEST_F(RecordsetTest, SinFilasEstaEnBofYEof)
 
 TEST_F(RecordsetTest, RecorreLasFilasYLeeLosCamposSinDistinguirMayusculas)
 {
-    conexion.ejecutar(QStringLiteral("INSERT INTO cfg (CLAVE, VALOR, Importe) VALUES ('A', '', '1060.5')\r"
-                                     "INSERT INTO cfg (CLAVE, VALOR, Importe) VALUES ('B', NULL, '1234.5679')"));
+    conexion.ejecutar(
+        QStringLiteral("INSERT INTO cfg (CLAVE, VALOR, Importe) VALUES ('A', '', '1060.5')\r"
+                       "INSERT INTO cfg (CLAVE, VALOR, Importe) VALUES ('B', NULL, '1234.5679')"));
     auto rs = leer(QStringLiteral("SELECT * FROM cfg ORDER BY id"));
     ASSERT_FALSE(rs->bof());
     EXPECT_EQ(rs->campo(QStringLiteral("clave")).texto, QStringLiteral("A"));
@@ -99,8 +104,9 @@ TEST_F(RecordsetTest, AgregaUnaFilaConParametrosYLaReleeConSuId)
 
 TEST_F(RecordsetTest, ModificaSoloLaFilaActualAunqueOtraTengaLosMismosValores)
 {
-    conexion.ejecutar(QStringLiteral("INSERT INTO cfg (CLAVE, VALOR) VALUES ('K', 'igual')\r"
-                                     "INSERT INTO cfg (CLAVE, VALOR) VALUES ('K', 'igual')"));
+    conexion.ejecutar(
+        QStringLiteral("INSERT INTO cfg (CLAVE, VALOR) VALUES ('K', 'igual')\r"
+                       "INSERT INTO cfg (CLAVE, VALOR) VALUES ('K', 'igual')"));
     auto rs = editar(QStringLiteral("SELECT CLAVE, VALOR FROM cfg WHERE CLAVE = 'K'"));
     rs->moverSiguiente();
     rs->asignar(QStringLiteral("VALOR"), QStringLiteral("segunda"));

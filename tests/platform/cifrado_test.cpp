@@ -70,7 +70,8 @@ TEST(Cifrado, ClaveDerivadaYTextosAnteriores)
     EXPECT_EQ(empresa.descifrar(u"AAECAwQFBgcICQoLOxCC3blyHjPSoVZsYPDlNI0QMtq2k4g="_qs), u"Secreto"_qs);
     // Enciphered by an earlier version, under that key text and under the built-in one.
     EXPECT_EQ(empresa.descifrar(u"ifjGfhffiDoisor0+LJjKMlpLKjsnf4g915yThC5fOZ1FSQ="_qs), u"Secreto"_qs);
-    EXPECT_EQ(Cifrado(u"RK204MX-CotizacionAuto-Clave-2024"_qs).descifrar(u"J/zzaD+aFLAwKo79UFR6rRluVjTevxRFVfnduFBZXrN2WoQ="_qs),
+    EXPECT_EQ(Cifrado(u"RK204MX-CotizacionAuto-Clave-2024"_qs)
+                  .descifrar(u"J/zzaD+aFLAwKo79UFR6rRluVjTevxRFVfnduFBZXrN2WoQ="_qs),
               u"Secreto"_qs);
     EXPECT_FALSE(Cifrado(u"otra"_qs).descifrar(u"ifjGfhffiDoisor0+LJjKMlpLKjsnf4g915yThC5fOZ1FSQ="_qs).has_value());
 }

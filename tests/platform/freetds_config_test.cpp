@@ -1,12 +1,12 @@
 // FreeTDS's certificate check: the configuration of the process's own that
 // names the CA file, keeps an earlier configuration's servers, is private, and
 // is gone with FREETDSCONF restored once the connection is made.
-#include "platform/error_ejecucion.h"
 #include "platform/freetds_config.h"
+#include "platform/error_ejecucion.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,8 +32,9 @@ TEST(VerificacionFreeTds, NombraElArchivoDeCAYDejaTodoComoEstaba)
     escribir(ca, "");
     qputenv("FREETDSCONF", QFile::encodeName(anterior));
 
-    const QString cadena = QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
-                                          "Pwd={a;b}}c};TDS_Version=7.4;Encryption=require");
+    const QString cadena = QStringLiteral(
+        "Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
+        "Pwd={a;b}}c};TDS_Version=7.4;Encryption=require");
     QString propia;
     {
         VerificacionFreeTds sistema(cadena, QString());
@@ -45,8 +46,9 @@ TEST(VerificacionFreeTds, NombraElArchivoDeCAYDejaTodoComoEstaba)
         EXPECT_EQ(leer(propia), QByteArray("[sqlhost]\n\thost = 10.0.0.5\n\n"
                                            "[CotizacionAutoSqlServer]\n\thost = srv01\n"
                                            "\tca file = system\n\tcheck certificate hostname = yes\n"));
-        EXPECT_EQ(QFile::permissions(propia) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-                  QFile::Permissions());
+        EXPECT_EQ(
+            QFile::permissions(propia) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
     }
     EXPECT_FALSE(QFile::exists(propia));
     EXPECT_EQ(qgetenv("FREETDSCONF"), QFile::encodeName(anterior));
@@ -61,9 +63,8 @@ TEST(VerificacionFreeTds, NombraElArchivoDeCAYDejaTodoComoEstaba)
         {"{srv01\\SQLEXPRESS}", "\thost = srv01\n\tinstance = SQLEXPRESS\n"},
     };
     for (const auto& c : casos) {
-        VerificacionFreeTds conArchivo(QStringLiteral("Driver={FreeTDS};Server=") + QLatin1String(c.servidor) +
-                                           QStringLiteral(";Database=E"),
-                                       ca);
+        VerificacionFreeTds conArchivo(
+            QStringLiteral("Driver={FreeTDS};Server=") + QLatin1String(c.servidor) + QStringLiteral(";Database=E"), ca);
         EXPECT_EQ(leer(conArchivo.archivo()), "[CotizacionAutoSqlServer]\n" + c.lineas + "\tca file = " +
                                                   QFile::encodeName(ca) + "\n\tcheck certificate hostname = yes\n");
     }

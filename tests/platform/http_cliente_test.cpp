@@ -11,27 +11,32 @@
 
 namespace {
 
-RutaPrueba colgada() {
+RutaPrueba colgada()
+{
     RutaPrueba r;
     r.colgada = true;
     return r;
 }
 
-RutaPrueba sinLongitud(const QString& cuerpo) {
+RutaPrueba sinLongitud(const QString& cuerpo)
+{
     RutaPrueba r{200, cuerpo};
     r.sinLongitud = true;
     return r;
 }
 
-OpcionesHttp confiarEn(const ServidorHttps& servidor, int segundos = 5) {
+OpcionesHttp confiarEn(const ServidorHttps& servidor, int segundos = 5)
+{
     OpcionesHttp o;
     o.archivoCA = servidor.archivoCA();
     o.tiempoEsperaSegundos = segundos;
     return o;
 }
 
-TEST(HttpCliente, DevuelveElEstadoYElCuerpoEnUtf8) {
-    ServidorHttps servidor({{"/v1/dolares/oficial", {200, QStringLiteral("{\"moneda\": \"Dólar\", \"venta\": 1060.5}")}}});
+TEST(HttpCliente, DevuelveElEstadoYElCuerpoEnUtf8)
+{
+    ServidorHttps servidor(
+        {{"/v1/dolares/oficial", {200, QStringLiteral("{\"moneda\": \"Dólar\", \"venta\": 1060.5}")}}});
     const RespuestaHttp r = Obtener(servidor.urlBase() + "/v1/dolares/oficial", confiarEn(servidor));
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.estadoHttp, 200);
@@ -39,7 +44,8 @@ TEST(HttpCliente, DevuelveElEstadoYElCuerpoEnUtf8) {
     EXPECT_TRUE(r.error.isEmpty());
 }
 
-TEST(HttpCliente, VariasALaVezDevuelvenCadaRespuestaEnElOrdenPedido) {
+TEST(HttpCliente, VariasALaVezDevuelvenCadaRespuestaEnElOrdenPedido)
+{
     // The first address answers last and the second fails: each result still
     // lands in its own slot.
     ServidorHttps servidor({{"/uno", {200, "1", 300}}, {"/dos", {500, "fallo"}}, {"/tres", {200, "3", 100}}});
@@ -58,7 +64,8 @@ TEST(HttpCliente, VariasALaVezDevuelvenCadaRespuestaEnElOrdenPedido) {
     EXPECT_LE(e.conexiones, 3);
 }
 
-TEST(HttpCliente, LaVersionIngenuaAbreUnaConexionPorPeticionSinReanudarSesion) {
+TEST(HttpCliente, LaVersionIngenuaAbreUnaConexionPorPeticionSinReanudarSesion)
+{
     ServidorHttps servidor({{"/a", {200, "a"}}, {"/b", {200, "b"}}});
     const QString base = servidor.urlBase();
     const auto r = ObtenerSecuencialSinReuso({base + "/a", base + "/b", base + "/a"}, confiarEn(servidor));
@@ -71,14 +78,17 @@ TEST(HttpCliente, LaVersionIngenuaAbreUnaConexionPorPeticionSinReanudarSesion) {
     EXPECT_EQ(e.reanudadas, 0);
 }
 
-TEST(HttpCliente, SoloUnEstado2xxEsExito) {
+TEST(HttpCliente, SoloUnEstado2xxEsExito)
+{
     const int estados[] = {200, 204, 301, 404, 500, 503};
     std::map<QString, RutaPrueba> rutas;
-    for (int estado : estados) rutas[QStringLiteral("/%1").arg(estado)] = {estado, estado == 204 ? "" : "{\"venta\": 1}"};
+    for (int estado : estados)
+        rutas[QStringLiteral("/%1").arg(estado)] = {estado, estado == 204 ? "" : "{\"venta\": 1}"};
     ServidorHttps servidor(rutas);
     for (int estado : estados) {
         SCOPED_TRACE(estado);
-        const RespuestaHttp r = Obtener(QStringLiteral("%1/%2").arg(servidor.urlBase()).arg(estado), confiarEn(servidor));
+        const RespuestaHttp r =
+            Obtener(QStringLiteral("%1/%2").arg(servidor.urlBase()).arg(estado), confiarEn(servidor));
         const bool exito = estado / 100 == 2;
         EXPECT_EQ(r.ok, exito);
         EXPECT_EQ(r.estadoHttp, estado);
@@ -88,7 +98,8 @@ TEST(HttpCliente, SoloUnEstado2xxEsExito) {
     }
 }
 
-TEST(HttpCliente, UnaRedireccionNoSeSigue) {
+TEST(HttpCliente, UnaRedireccionNoSeSigue)
+{
     // Even towards an address of the same server, the answer is the 3xx itself.
     ServidorHttps servidor({{"/vieja", {302, ""}}, {"/nueva", {200, "destino"}}});
     const RespuestaHttp r = Obtener(servidor.urlBase() + "/vieja", confiarEn(servidor));
@@ -97,7 +108,8 @@ TEST(HttpCliente, UnaRedireccionNoSeSigue) {
     EXPECT_EQ(servidor.estadisticas().peticiones, 1);
 }
 
-TEST(HttpCliente, UnServidorQueNoRespondeAgotaElTiempoDeEspera) {
+TEST(HttpCliente, UnServidorQueNoRespondeAgotaElTiempoDeEspera)
+{
     ServidorHttps servidor({{"/colgada", colgada()}, {"/bien", {200, "ok"}}});
     const QString base = servidor.urlBase();
     const auto r = ObtenerVarios({base + "/colgada", base + "/bien"}, confiarEn(servidor, 1));
@@ -109,9 +121,14 @@ TEST(HttpCliente, UnServidorQueNoRespondeAgotaElTiempoDeEspera) {
     EXPECT_TRUE(r[1].ok) << "the hanging request must not hold up the other one";
 }
 
-TEST(HttpCliente, UnCertificadoNoConfiableSeRechaza) {
+TEST(HttpCliente, UnCertificadoNoConfiableSeRechaza)
+{
     ServidorHttps servidor({{"/x", {200, "secreto"}}});
-    struct Caso { const char* nombre; QString archivoCA; const char* causa; };
+    struct Caso {
+        const char* nombre;
+        QString archivoCA;
+        const char* causa;
+    };
     const Caso casos[] = {
         {"otro certificado", servidor.archivoCAAjeno(), "certificado no confiable"},
         {"almacen del sistema", QString(), "certificado no confiable"},
@@ -135,7 +152,8 @@ TEST(HttpCliente, UnCertificadoNoConfiableSeRechaza) {
 
 // This machine's own name when it resolves to 127.0.0.1 (where the test server
 // listens), for a name the test certificate does not carry; empty otherwise.
-QString nombreLocalNoCertificado() {
+QString nombreLocalNoCertificado()
+{
     char nombre[256] = {};
     if (gethostname(nombre, sizeof nombre - 1) != 0 || QByteArray(nombre) == "localhost") return {};
     addrinfo pistas{};
@@ -148,22 +166,26 @@ QString nombreLocalNoCertificado() {
     return local ? QString::fromLatin1(nombre) : QString();
 }
 
-TEST(HttpCliente, ElCertificadoDebeNombrarAlServidorPedido) {
+TEST(HttpCliente, ElCertificadoDebeNombrarAlServidorPedido)
+{
     ServidorHttps servidor({{"/x", {200, "x"}}});
     // By name: resolved, the name sent and checked against the certificate.
-    const RespuestaHttp porNombre = Obtener(QStringLiteral("https://localhost:%1/x").arg(servidor.puerto()), confiarEn(servidor));
+    const RespuestaHttp porNombre =
+        Obtener(QStringLiteral("https://localhost:%1/x").arg(servidor.puerto()), confiarEn(servidor));
     EXPECT_TRUE(porNombre.ok) << porNombre.error.toStdString();
     EXPECT_EQ(porNombre.cuerpo, "x");
 
     const QString otroNombre = nombreLocalNoCertificado();
     if (otroNombre.isEmpty()) GTEST_SKIP() << "this machine's name does not resolve to 127.0.0.1";
-    const RespuestaHttp ajeno = Obtener(QStringLiteral("https://%1:%2/x").arg(otroNombre).arg(servidor.puerto()), confiarEn(servidor));
+    const RespuestaHttp ajeno =
+        Obtener(QStringLiteral("https://%1:%2/x").arg(otroNombre).arg(servidor.puerto()), confiarEn(servidor));
     EXPECT_FALSE(ajeno.ok);
     EXPECT_TRUE(ajeno.error.startsWith("certificado no confiable")) << ajeno.error.toStdString();
     EXPECT_EQ(servidor.estadisticas().peticiones, 1) << "only the request by a certified name reached the server";
 }
 
-TEST(HttpCliente, UnNombreQueNoExisteNoSeResuelve) {
+TEST(HttpCliente, UnNombreQueNoExisteNoSeResuelve)
+{
     OpcionesHttp o;
     o.tiempoEsperaSegundos = 5;
     const RespuestaHttp r = Obtener(QStringLiteral("https://nombre-inexistente.invalid/x"), o);
@@ -174,7 +196,8 @@ TEST(HttpCliente, UnNombreQueNoExisteNoSeResuelve) {
     EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Red);
 }
 
-TEST(HttpCliente, UnServidorQueCortaTrasElSaludoEsUnFalloNoElFinDelProceso) {
+TEST(HttpCliente, UnServidorQueCortaTrasElSaludoEsUnFalloNoElFinDelProceso)
+{
     // Writing to a connection the server has already reset raises SIGPIPE, which
     // would end this process without a word; it must be a failure of the request.
     ServidorHttps servidor({{"/x", {200, "x"}}}, 0, true);
@@ -188,7 +211,8 @@ TEST(HttpCliente, UnServidorQueCortaTrasElSaludoEsUnFalloNoElFinDelProceso) {
     }
 }
 
-TEST(HttpCliente, UnPuertoCerradoNoConecta) {
+TEST(HttpCliente, UnPuertoCerradoNoConecta)
+{
     PuertoCerrado cerrado;
     OpcionesHttp o;
     o.tiempoEsperaSegundos = 1;
@@ -200,7 +224,8 @@ TEST(HttpCliente, UnPuertoCerradoNoConecta) {
     EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Rechazada);
 }
 
-TEST(HttpCliente, SoloSeAdmiteHttps) {
+TEST(HttpCliente, SoloSeAdmiteHttps)
+{
     ServidorHttps servidor({{"/x", {200, "x"}}});
     const QString sinCifrar = QStringLiteral("http://127.0.0.1:%1/x").arg(servidor.puerto());
     for (const QString& url : {sinCifrar, QStringLiteral("ftp://127.0.0.1:%1/x").arg(servidor.puerto()),
@@ -217,7 +242,8 @@ TEST(HttpCliente, SoloSeAdmiteHttps) {
     EXPECT_EQ(e.handshakesFallidos, 0);
 }
 
-TEST(HttpCliente, UnCuerpoMayorQueElLimiteSeRechaza) {
+TEST(HttpCliente, UnCuerpoMayorQueElLimiteSeRechaza)
+{
     const int limite = 1024 * 1024;
     const QString justo(limite, QChar('a'));
     const QString excedido(limite + 1, QChar('a'));
@@ -246,7 +272,8 @@ TEST(HttpCliente, UnCuerpoMayorQueElLimiteSeRechaza) {
     }
 }
 
-TEST(HttpCliente, OpcionesOUrlInvalidasFallanSinPeticion) {
+TEST(HttpCliente, OpcionesOUrlInvalidasFallanSinPeticion)
+{
     OpcionesHttp sinTiempo;
     sinTiempo.tiempoEsperaSegundos = 0;
     const auto r = ObtenerVarios({"https://127.0.0.1:1/a", "https://127.0.0.1:1/b"}, sinTiempo);
@@ -259,7 +286,8 @@ TEST(HttpCliente, OpcionesOUrlInvalidasFallanSinPeticion) {
     EXPECT_FALSE(vacia.error.isEmpty());
 }
 
-TEST(HttpCliente, LasCredencialesDeLaDireccionVanComoAutenticacionBasica) {
+TEST(HttpCliente, LasCredencialesDeLaDireccionVanComoAutenticacionBasica)
+{
     RutaPrueba eco;
     eco.ecoCabecera = QStringLiteral("Authorization");
     ServidorHttps servidor({{"/eco", eco}});
@@ -267,10 +295,12 @@ TEST(HttpCliente, LasCredencialesDeLaDireccionVanComoAutenticacionBasica) {
     const RespuestaHttp r = Obtener(conClave, confiarEn(servidor));
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.cuerpo, "Basic " + QByteArray("ana:clave con/barra").toBase64());
-    EXPECT_EQ(Obtener(servidor.urlBase() + "/eco", confiarEn(servidor)).cuerpo, QString()) << "no credentials, no header";
+    EXPECT_EQ(Obtener(servidor.urlBase() + "/eco", confiarEn(servidor)).cuerpo, QString())
+        << "no credentials, no header";
 }
 
-TEST(ProxyHttp, ElProxySeNombraSinUsuarioNiClave) {
+TEST(ProxyHttp, ElProxySeNombraSinUsuarioNiClave)
+{
     const std::pair<const char*, const char*> casos[] = {
         {"http://ana:secreto@proxy.empresa:3128", "http://proxy.empresa:3128"},
         {"ana:secreto@proxy:3128", "proxy:3128"},

@@ -29,10 +29,11 @@ struct Guion {
 TEST(DrenarResultados, RecogeLosErroresDeCadaResultadoYCuentaLosDemas)
 {
     Guion guion;
-    guion.pasos = {{SQL_SUCCESS, {}},
-                   {SQL_ERROR, {registro(2627, "23000", "Violation of PRIMARY KEY"), registro(3621, "01000", "terminated")}},
-                   {SQL_SUCCESS_WITH_INFO, {registro(5701, "01000", "Changed database context")}},
-                   {SQL_ERROR, {registro(547, "23000", "FOREIGN KEY")}}};
+    guion.pasos = {
+        {SQL_SUCCESS, {}},
+        {SQL_ERROR, {registro(2627, "23000", "Violation of PRIMARY KEY"), registro(3621, "01000", "terminated")}},
+        {SQL_SUCCESS_WITH_INFO, {registro(5701, "01000", "Changed database context")}},
+        {SQL_ERROR, {registro(547, "23000", "FOREIGN KEY")}}};
     std::vector<ErrorConexion> acumulados;
     bool fallo = false;
     int resultados = 0;

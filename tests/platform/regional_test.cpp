@@ -1,8 +1,8 @@
 // The workstation's currency decimals, read from the C library's monetary settings.
 #include "platform/regional.h"
 
-#include <QByteArray>
 #include <gtest/gtest.h>
+#include <QByteArray>
 
 #include <locale.h>
 #include <optional>
@@ -23,7 +23,11 @@ public:
     ~LocaleDeEntorno()
     {
         for (size_t i = 0; i < std::size(kNombres); ++i) {
-            if (guardados_[i]) { qputenv(kNombres[i], *guardados_[i]); } else { qunsetenv(kNombres[i]); }
+            if (guardados_[i]) {
+                qputenv(kNombres[i], *guardados_[i]);
+            } else {
+                qunsetenv(kNombres[i]);
+            }
         }
     }
 

@@ -1,7 +1,7 @@
 // The transaction guard over the real SQLite ODBC driver: every way out of its
 // scope without confirmar() rolls back; confirmar() keeps the rows.
-#include "ado_prueba.h"
 #include "platform/transaccion.h"
+#include "ado_prueba.h"
 
 namespace {
 
@@ -28,11 +28,13 @@ TEST_F(TransaccionTest, ConfirmadaGuardaLasFilas)
 TEST_F(TransaccionTest, CadaSalidaSinConfirmarDeshaceYDejaCerradaLaTransaccion)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> salidas = {
-        {"fin del bloque", [&] {
+        {"fin del bloque",
+         [&] {
              Transaccion t(conexion);
              conexion.ejecutar(QStringLiteral("INSERT INTO t VALUES (1)"));
          }},
-        {"una excepción", [&] {
+        {"una excepción",
+         [&] {
              try {
                  Transaccion t(conexion);
                  conexion.ejecutar(QStringLiteral("INSERT INTO t VALUES (1)"));

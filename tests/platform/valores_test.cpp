@@ -26,18 +26,18 @@ TEST_P(MonedaDesdeTexto, RedondeaACuatroDecimalesMitadAPar)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, MonedaDesdeTexto,
-    ::testing::Values(CasoMoneda{"1060.5", 10605000}, CasoMoneda{"1234.56789", 12345679},
-                      CasoMoneda{"1234.56785", 12345678}, CasoMoneda{"1234.56775", 12345678},
-                      CasoMoneda{"1234.567850000000000000001", 12345679},  // beyond the half: up
-                      CasoMoneda{"-2.00005", -20000}, CasoMoneda{"-2.00015", -20002}, CasoMoneda{"0", 0},
-                      CasoMoneda{" 12 ", 120000}, CasoMoneda{"1e3", 10000000}, CasoMoneda{"1.5E-2", 150},
-                      CasoMoneda{".5", 5000}, CasoMoneda{"5.", 50000}, CasoMoneda{"+7", 70000},
-                      CasoMoneda{"0.00005", 0}, CasoMoneda{"0.000051", 1}, CasoMoneda{"1e-400", 0},
-                      CasoMoneda{"", INT64_MIN}, CasoMoneda{"-", INT64_MIN}, CasoMoneda{"1.2.3", INT64_MIN},
-                      CasoMoneda{"abc", INT64_MIN}, CasoMoneda{"1e", INT64_MIN}, CasoMoneda{"1,5", INT64_MIN},
-                      CasoMoneda{".", INT64_MIN}));
+INSTANTIATE_TEST_SUITE_P(Casos, MonedaDesdeTexto,
+                         ::testing::Values(CasoMoneda{"1060.5", 10605000}, CasoMoneda{"1234.56789", 12345679},
+                                           CasoMoneda{"1234.56785", 12345678}, CasoMoneda{"1234.56775", 12345678},
+                                           CasoMoneda{"1234.567850000000000000001", 12345679},  // beyond the half: up
+                                           CasoMoneda{"-2.00005", -20000}, CasoMoneda{"-2.00015", -20002},
+                                           CasoMoneda{"0", 0}, CasoMoneda{" 12 ", 120000}, CasoMoneda{"1e3", 10000000},
+                                           CasoMoneda{"1.5E-2", 150}, CasoMoneda{".5", 5000}, CasoMoneda{"5.", 50000},
+                                           CasoMoneda{"+7", 70000}, CasoMoneda{"0.00005", 0}, CasoMoneda{"0.000051", 1},
+                                           CasoMoneda{"1e-400", 0}, CasoMoneda{"", INT64_MIN},
+                                           CasoMoneda{"-", INT64_MIN}, CasoMoneda{"1.2.3", INT64_MIN},
+                                           CasoMoneda{"abc", INT64_MIN}, CasoMoneda{"1e", INT64_MIN},
+                                           CasoMoneda{"1,5", INT64_MIN}, CasoMoneda{".", INT64_MIN}));
 
 TEST(MonedaTest, DesbordamientoEsElError6)
 {

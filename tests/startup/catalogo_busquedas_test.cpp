@@ -3,10 +3,10 @@
 
 #include "platform/error_ejecucion.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST(CatalogoBusquedas, OnceRegistrosDe1202BytesEnUnaCarpetaNueva)
     const QByteArray ultimo = registro(todo, 11);
     EXPECT_EQ(ultimo.left(100).trimmed(), QByteArray("DEPOSITO"));
     EXPECT_EQ(ultimo.mid(100, 100).trimmed(), QByteArray("V_TA_DEPOSITO"));
-    EXPECT_EQ(registro(todo, 4).mid(200, 500).trimmed(), QByteArray("|Nombre_y_Apellido|Domicilio|Localidad|Telefono|"));
+    EXPECT_EQ(registro(todo, 4).mid(200, 500).trimmed(),
+              QByteArray("|Nombre_y_Apellido|Domicilio|Localidad|Telefono|"));
     EXPECT_EQ(registro(todo, 10).left(100).trimmed(), QByteArray("UnidadNegocio"));
 
     // Nothing but the catalogue is left in the folder.

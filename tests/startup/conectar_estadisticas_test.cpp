@@ -4,8 +4,8 @@
 #include "startup/conexion_inicio.h"
 #include "startup/valor_numerico.h"
 
-#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <QFileInfo>
 
 namespace {
 
@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Tabla, TiempoEspera,
                          ::testing::Values(CasoTiempo{"Cuarenta5", "45", 45, false},
                                            CasoTiempo{"ConTextoDetras", " 30 s", 30, false},
                                            CasoTiempo{"MitadAlPar", "44.5", 44, false},
-                                           CasoTiempo{"Cero", "0", 90, true},
-                                           CasoTiempo{"SinNumero", "abc", 90, true},
+                                           CasoTiempo{"Cero", "0", 90, true}, CasoTiempo{"SinNumero", "abc", 90, true},
                                            CasoTiempo{"Vacio", "", 90, true},  // stored empty: read, and rewritten
                                            CasoTiempo{"MasDe16Bits", "99999", 90, false},
                                            CasoTiempo{"Negativo", "-5", 90, false}),
@@ -88,8 +87,8 @@ TEST_F(EstadisticasTest, UnaLecturaFallidaNoPisaLaClave)
     // A configuration table that the read cannot use (no ValorAux column) but a
     // write could: the read fails and is abandoned; nothing may be written.
     ejecutarEnEstadisticas(QStringLiteral("DROP TABLE TA_CONFIGURACION"));
-    ejecutarEnEstadisticas(QStringLiteral(
-        "CREATE TABLE TA_CONFIGURACION (CLAVE TEXT, VALOR TEXT, Grupo TEXT, PoliticaNegocio INTEGER)"));
+    ejecutarEnEstadisticas(
+        QStringLiteral("CREATE TABLE TA_CONFIGURACION (CLAVE TEXT, VALOR TEXT, Grupo TEXT, PoliticaNegocio INTEGER)"));
     ejecutarEnEstadisticas(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TimeOut', '45')"));
     ConectarEstadisticas(*p.ctx);
     EXPECT_EQ(p.ctx->globales.TiempoEspera, 90);

@@ -1,13 +1,13 @@
 // Opening the session from the launch values: server names, Oracle texts, a
 // session that cannot be opened, and the reconnection.
-#include "contexto_prueba.h"
 #include "startup/conexion_inicio.h"
+#include "contexto_prueba.h"
 #include "startup/politica_inicio.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,8 +31,8 @@ TEST(NombreServidor, TomaElEquipoSinPrefijoNiPuerto)
 TEST(NombreServidor, ElPuertoSeGuardaAparte)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"host:1450", "1450"}, {"tcp/host:1450", "1450"}, {"host", ""}, {"host,1450", ""},
-        {"host\\INSTANCIA", ""}, {"a/b/c:1:2", ""}, {"host:abc", ""}, {"", ""},
+        {"host:1450", "1450"},   {"tcp/host:1450", "1450"}, {"host", ""},     {"host,1450", ""},
+        {"host\\INSTANCIA", ""}, {"a/b/c:1:2", ""},         {"host:abc", ""}, {"", ""},
     };
     for (const auto& [servidor, esperado] : casos) {
         EXPECT_EQ(PuertoServidor(QString::fromUtf8(servidor)), QString::fromUtf8(esperado)) << servidor;
@@ -69,8 +69,8 @@ TEST(Oracle, LaCadenaDelLlamadorQuedaComoEstaYSinNumeralNoHayOracle)
 
 TEST(Oracle, UnaClaveConPuntoYComaNoAgregaAtributos)
 {
-    const QString cadena = CadenaOracle(QStringLiteral("VENTAS"), QStringLiteral("ANA"),
-                                        QStringLiteral("x;Data Source=OTRA"));
+    const QString cadena =
+        CadenaOracle(QStringLiteral("VENTAS"), QStringLiteral("ANA"), QStringLiteral("x;Data Source=OTRA"));
     EXPECT_EQ(cadena, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;User Id=ANA;"
                                      "Password=\"x;Data Source=OTRA\";"));
     // The session's reader takes the quoted value whole.
@@ -132,14 +132,16 @@ TEST_F(AbrirSesionTest, ElMensajeNuncaLlevaLaClave)
     s.BaseDatos = QStringLiteral("VENTAS");
     s.Password = QStringLiteral("S3creto");
     s.Servidor = QStringLiteral("sqlhost");
-    s.conexion().errores().agregar({18456, QStringLiteral("Login failed: password S3creto rejected"), QStringLiteral("28000")});
+    s.conexion().errores().agregar(
+        {18456, QStringLiteral("Login failed: password S3creto rejected"), QStringLiteral("28000")});
     const QString texto = DescribirConexionFallida(s, QString(), {s.Password, QStringLiteral("clave-lanzamiento")});
     EXPECT_FALSE(texto.contains(QStringLiteral("S3creto"))) << qPrintable(texto);
     EXPECT_TRUE(texto.contains(QStringLiteral("Servidor: sqlhost; base de datos: VENTAS; driver: FreeTDS")))
         << qPrintable(texto);
     // The port the connection went to is named too.
     s.Puerto = QStringLiteral("1450");
-    EXPECT_TRUE(DescribirConexionFallida(s, QString(), {}).contains(QStringLiteral("Servidor: sqlhost (puerto 1450); ")));
+    EXPECT_TRUE(
+        DescribirConexionFallida(s, QString(), {}).contains(QStringLiteral("Servidor: sqlhost (puerto 1450); ")));
 }
 
 // A SQL Server that cannot be reached: the message names the encryption setting
@@ -152,8 +154,10 @@ TEST_F(AbrirSesionTest, UnServidorQueNoAbreNombraElAjusteDeCifrado)
         const char* archivoCA;
         const char* esperado;
     } casos[] = {
-        {CifradoSql::Obligatorio, "", "CifradoSqlServer=obligatorio, certificado del servidor verificado con los certificados del sistema"},
-        {CifradoSql::Obligatorio, "/no/existe/ca.pem", "El ajuste ArchivoCASqlServer nombra un archivo que no se puede leer: /no/existe/ca.pem"},
+        {CifradoSql::Obligatorio, "",
+         "CifradoSqlServer=obligatorio, certificado del servidor verificado con los certificados del sistema"},
+        {CifradoSql::Obligatorio, "/no/existe/ca.pem",
+         "El ajuste ArchivoCASqlServer nombra un archivo que no se puede leer: /no/existe/ca.pem"},
         {CifradoSql::SinVerificar, "", "CifradoSqlServer=sin-verificar"},
         {CifradoSql::No, "", "CifradoSqlServer=no"},
     };

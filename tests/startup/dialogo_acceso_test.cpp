@@ -1,6 +1,6 @@
 // The start-up's access dialog as the program context holds it.
-#include "contexto_prueba.h"
 #include "startup/dialogo_acceso.h"
+#include "contexto_prueba.h"
 
 #include <gtest/gtest.h>
 

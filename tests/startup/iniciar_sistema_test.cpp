@@ -1,19 +1,20 @@
 // The start-up's policy and its run on the embedded database.
+#include "startup/iniciar_sistema.h"
 #include "contexto_prueba.h"
 #include "dialogo_guionado.h"
-#include "startup/iniciar_sistema.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace {
 
 TEST(PoliticaInicio, UnFallo5SaltaElPasoYOtroTerminaConCinco)
 {
     int despues = 0;
-    EXPECT_FALSE(pasoInicio(QStringLiteral("Paso"), [] { throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("x")); }));
+    EXPECT_FALSE(
+        pasoInicio(QStringLiteral("Paso"), [] { throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("x")); }));
     EXPECT_TRUE(pasoInicio(QStringLiteral("Paso"), [&] { ++despues; }));
     EXPECT_EQ(despues, 1);
     try {
@@ -27,7 +28,8 @@ TEST(PoliticaInicio, UnFallo5SaltaElPasoYOtroTerminaConCinco)
     }
     // An end decided inside a step passes through unchanged.
     try {
-        pasoInicio(QStringLiteral("Afuera"), [] { terminarInicio(salida::SesionNoAbierta, QStringLiteral("Adentro"), {}); });
+        pasoInicio(QStringLiteral("Afuera"),
+                   [] { terminarInicio(salida::SesionNoAbierta, QStringLiteral("Adentro"), {}); });
         FAIL() << "no termino";
     } catch (const TerminarProceso& fin) {
         EXPECT_EQ(fin.codigo, salida::SesionNoAbierta);
@@ -54,9 +56,11 @@ TEST(IniciarSistema, AbreLaBaseEmbebidaYPreparaLaSesion)
     auto dialogo = std::make_shared<DialogoGuionado>();
     ctx.usarDialogoAcceso(dialogo);
     // The database's own login with the launch line's marker: it passes the check.
-    IniciarSistema(ctx, false,
-                   QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones; @ParametroAdicional=AUTO;"),
-                   cadena, 3);
+    IniciarSistema(
+        ctx, false,
+        QStringLiteral(
+            "@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones; @ParametroAdicional=AUTO;"),
+        cadena, 3);
     EXPECT_TRUE(ctx.sesion().Conectado());
     EXPECT_EQ(ctx.globales.ParametroAdicional, QStringLiteral("AUTO"));
     EXPECT_EQ(ctx.globales.UsuarioActual, QStringLiteral("cotizaciones"));

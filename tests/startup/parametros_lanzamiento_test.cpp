@@ -1,10 +1,10 @@
 // The launch line, the workstation's section and the line composed from RK204MX.INI.
+#include "startup/parametros_lanzamiento.h"
 #include "contexto_prueba.h"
 #include "errores_prueba.h"
-#include "startup/parametros_lanzamiento.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
@@ -64,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "VENTAS", "", "", "s3creto", "1"},
         // A last key without ";": only "@ParametroAdicional" keeps a value, its next 19 characters.
         CasoLanzamiento{"ServidorAlFinalSinPuntoYComa", "@DbName=V; @Server=host", "", "", "", "V", "", "", "", "1"},
-        CasoLanzamiento{"AdicionalAlFinalSinPuntoYComa", "@DbName=V; @ParametroAdicional=AUTO", "", "AUTO", "", "V",
-                        "", "", "", "1"},
-        CasoLanzamiento{"AdicionalLargoSeCortaA18", "@ParametroAdicional=ABCDEFGHIJKLMNOPQRSTUV", "", "ABCDEFGHIJKLMNOPQR",
-                        "", "", "", "", "", "1"},
+        CasoLanzamiento{"AdicionalAlFinalSinPuntoYComa", "@DbName=V; @ParametroAdicional=AUTO", "", "AUTO", "", "V", "",
+                        "", "", "1"},
+        CasoLanzamiento{"AdicionalLargoSeCortaA18", "@ParametroAdicional=ABCDEFGHIJKLMNOPQRSTUV", "",
+                        "ABCDEFGHIJKLMNOPQR", "", "", "", "", "", "1"},
         CasoLanzamiento{"PasswordSinPuntoYComaQuedaVacia", "@DbName=V; @Password=V", "", "", "", "V", "", "", "", "1"},
         CasoLanzamiento{"CajaPresenteYVacia", "@Caja;", "", "", "", "", "", "", "", ""},
         CasoLanzamiento{"CajaSinPuntoYComaQuedaComoEstaba", "@Caja=3", "", "", "", "", "", "", "", ""},
@@ -93,7 +93,8 @@ TEST(Lanzamiento, SoloLaDerivacionPoneLaMarca)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linea);
         GlobalesSesion g;
-        const ValoresLanzamiento v = LeerParametrosLanzamiento(QString::fromUtf8(c.linea), g, QString::fromUtf8(c.claveBaseDatos));
+        const ValoresLanzamiento v =
+            LeerParametrosLanzamiento(QString::fromUtf8(c.linea), g, QString::fromUtf8(c.claveBaseDatos));
         EXPECT_EQ(v.marcaClaveGuardada, c.marca);
     }
 }
@@ -144,8 +145,8 @@ TEST_F(LineaIni, ComponeLaLineaConLosValoresDelIni)
 {
     const cUtilidades& u = p.ctx->utilidades();
     escribirIni("[" + seccionBase() + "]\r\nServidor = \"sql|host\"\r\nDBNAME=VEN|TAS\r\nUsuario=" +
-                u.Encriptar(QStringLiteral("ana")).toUtf8() + "\r\nUserPassWord=" +
-                u.Encriptar(QStringLiteral("cla|ve")).toUtf8() + "\r\n");
+                u.Encriptar(QStringLiteral("ana")).toUtf8() +
+                "\r\nUserPassWord=" + u.Encriptar(QStringLiteral("cla|ve")).toUtf8() + "\r\n");
     EXPECT_EQ(LineaComandoIni(*p.ctx), QStringLiteral("@server=sqlhost; @dbname= VENTAS; @usuario= ana; @Password= "
                                                       "clave; @ParametroAdicional=; @Caja=1;velt@"));
 }
@@ -198,11 +199,11 @@ TEST(ExtraerClave, TablaDeLineas)
 {
     const std::vector<Caso> casos = {
         {"@DbName=EMPRESA;@Usuario=ANA;", "@DbName", QStringLiteral("EMPRESA")},
-        {"@dbname = EMPRESA ;", "@DbName", QStringLiteral("EMPRESA")},          // case ignored, blanks trimmed
+        {"@dbname = EMPRESA ;", "@DbName", QStringLiteral("EMPRESA")},  // case ignored, blanks trimmed
         {"@Servidor=srv\\inst;@DbName=X;", "@Servidor", QStringLiteral("srv\\inst")},
-        {"@Usuario=;", "@Usuario", QStringLiteral("")},                         // present and empty
-        {"@Password=a=b;", "@Password", QStringLiteral("ab")},                  // every "=" goes
-        {"@Usuario=ANA;", "@DbName", std::nullopt},                             // absent
+        {"@Usuario=;", "@Usuario", QStringLiteral("")},         // present and empty
+        {"@Password=a=b;", "@Password", QStringLiteral("ab")},  // every "=" goes
+        {"@Usuario=ANA;", "@DbName", std::nullopt},             // absent
         {"", "@DbName", std::nullopt},
         {"@ParametroAdicional=AUTO;", "@ParametroAdicional", QStringLiteral("AUTO")},
         // Without ";" the additional parameter takes the 19 characters after its key.

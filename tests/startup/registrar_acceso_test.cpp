@@ -1,8 +1,8 @@
 // The access log's row and the task lookup on the embedded database.
 #include "startup/registrar_acceso.h"
-#include "data/nombre_ejecutable.h"
-#include "data/contexto.h"
 #include "contexto_prueba.h"
+#include "data/contexto.h"
+#include "data/nombre_ejecutable.h"
 #include "data/traduccion_sqlite.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ protected:
     std::vector<std::vector<QString>> filas()
     {
         std::vector<std::vector<QString>> salida;
-        auto rs = p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT * FROM Control_Acceso ORDER BY id"), nullptr, 0, 1);
+        auto rs =
+            p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT * FROM Control_Acceso ORDER BY id"), nullptr, 0, 1);
         for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
             std::vector<QString> f;
             for (const char* c : {"Maquina", "Usuario", "Formulario", "Tarea", "Ingreso", "NombreUsuario"}) {
@@ -67,9 +68,10 @@ TEST_F(RegistrarAccesoTest, ElInsertNombraLasColumnasEnSuOrden)
     const QStringList inserts = enviadas.filter(QStringLiteral("Control_Acceso"), Qt::CaseInsensitive)
                                     .filter(QStringLiteral("INSERT"), Qt::CaseInsensitive);
     ASSERT_EQ(inserts.size(), 1) << qPrintable(enviadas.join(u'\n'));
-    EXPECT_EQ(inserts[0], QStringLiteral("INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario)"
-                                         " VALUES ('%1','COTIZACIONES','%2','%2','08/12/26 14:05','COTIZACIONES')")
-                              .arg(pc(), programa()));
+    EXPECT_EQ(inserts[0],
+              QStringLiteral("INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario)"
+                             " VALUES ('%1','COTIZACIONES','%2','%2','08/12/26 14:05','COTIZACIONES')")
+                  .arg(pc(), programa()));
 }
 
 TEST_F(RegistrarAccesoTest, UnUsuarioConTareaQuedaConElNombreDeLaTareaYEnMayusculas)
@@ -100,10 +102,11 @@ TEST_F(RegistrarAccesoTest, LosApostrofesNoCambianLaConsultaYSeQuitanDeLaFila)
 {
     p.ctx->sesion().Usuario = QStringLiteral("COTIZACIONES");
     p.ctx->globales.UsuarioActual = QStringLiteral("o'neil') OR ('1'='1");
-    EXPECT_EQ(consultaTareaDelUsuario(p.ctx->sesion(), QStringLiteral("ana"), QStringLiteral("CotizacionAuto")),
-              QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
-                             "with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE "
-                             "(TA_TAREAS.USUARIO = 'ana ') AND (TA_MENU.Proceso LIKE '%CotizacionAuto%')"));
+    EXPECT_EQ(
+        consultaTareaDelUsuario(p.ctx->sesion(), QStringLiteral("ana"), QStringLiteral("CotizacionAuto")),
+        QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
+                       "with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE "
+                       "(TA_TAREAS.USUARIO = 'ana ') AND (TA_MENU.Proceso LIKE '%CotizacionAuto%')"));
     p.ejecutar(QStringLiteral("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('C1', '") + programa() +
                QStringLiteral("', 'Ajena')"));
     p.ejecutar(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('X', 'C1')"));
@@ -123,10 +126,12 @@ TEST_F(RegistrarAccesoTest, UnInsertQueFallaSeMuestraUnaVezYSeRegistraSinCortarE
     EXPECT_NO_THROW(RegistrarAcceso(*p.ctx, QString()));
     ASSERT_EQ(p.operador->cajas.size(), 1u);
     EXPECT_EQ(p.operador->cajas[0].titulo, QStringLiteral("Aviso al Operador!"));
-    EXPECT_TRUE(p.operador->cajas[0].texto.contains(QStringLiteral("Control_Acceso"))) << p.operador->cajas[0].texto.toStdString();
+    EXPECT_TRUE(p.operador->cajas[0].texto.contains(QStringLiteral("Control_Acceso")))
+        << p.operador->cajas[0].texto.toStdString();
     auto rs = p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT SQL FROM AUX_ERR"), nullptr, 0, 1);
     ASSERT_FALSE(rs->bof());
-    EXPECT_TRUE(rs->campo(QStringLiteral("SQL")).texto.startsWith(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso (")));
+    EXPECT_TRUE(rs->campo(QStringLiteral("SQL"))
+                    .texto.startsWith(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso (")));
 }
 
 TEST_F(RegistrarAccesoTest, ElProgramaPrincipalDeLaSuiteNoRegistraNada)

@@ -1,10 +1,10 @@
 // The user check on the embedded database: ValidarUsuario's cases, the stored
 // password, and the dialog attempts with a scripted dialog.
+#include "startup/verificar_usuario.h"
 #include "contexto_prueba.h"
+#include "data/traduccion_sqlite.h"
 #include "dialogo_guionado.h"
 #include "startup/politica_inicio.h"
-#include "startup/verificar_usuario.h"
-#include "data/traduccion_sqlite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,9 @@ inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << text
 
 namespace {
 
-RespuestaAcceso conectar(const QString& usuario, const QString& clave, const QString& base = QStringLiteral("cotizaciones"),
-                         const QString& servidor = QString(), bool huboRegistro = false)
+RespuestaAcceso conectar(const QString& usuario, const QString& clave,
+                         const QString& base = QStringLiteral("cotizaciones"), const QString& servidor = QString(),
+                         bool huboRegistro = false)
 {
     return RespuestaAcceso{DatosAcceso{base, servidor, usuario, clave, 0}, huboRegistro};
 }
@@ -57,8 +58,7 @@ protected:
                                     p.ctx->sesion().Servidor = servidor;
                                     p.ctx->sesion().BaseDatos = base;
                                 },
-                                [this] { ++intentosFallidos; },
-                                [this] { return p.ctx->sesion().BaseDatos; }};
+                                [this] { ++intentosFallidos; }, [this] { return p.ctx->sesion().BaseDatos; }};
         try {
             VerificarUsuario(*p.ctx, s, marcaDeLanzamiento, QStringLiteral("CotizacionAuto"));
             return std::nullopt;
@@ -75,7 +75,8 @@ protected:
     QString motivo;
 };
 
-const QString PrimerMensaje = QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
+const QString PrimerMensaje =
+    QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
 const QString ClaveIncorrecta = QStringLiteral("Usuario o Clave incorrecta");
 const QString Demasiados =
     QStringLiteral("Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas");
@@ -101,12 +102,13 @@ TEST_F(VerificarUsuarioTest, LasSentenciasSobreTaUsuariosTalCual)
     validar(QStringLiteral(" ANA "), QStringLiteral("Secreto"));
     ValidarUsuario(*p.ctx, QStringLiteral("GORUSER"), QStringLiteral("g1"), LoginBaseDatos{QStringLiteral("x"), false},
                    QStringLiteral("GORVEN"));
-    EXPECT_EQ(enviadas, (QStringList{
-                            QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ' ANA '"),
-                            QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND "
-                                           "(SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') "),
-                            QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'GORUSER' AND SISTEMA = 'GORVEN' "),
-                        }));
+    EXPECT_EQ(enviadas,
+              (QStringList{
+                  QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ' ANA '"),
+                  QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND "
+                                 "(SISTEMA = 'rk204mx' OR SISTEMA = 'VELT') "),
+                  QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'GORUSER' AND SISTEMA = 'GORVEN' "),
+              }));
 }
 
 TEST_F(VerificarUsuarioTest, ValidarUsuarioCasos)
@@ -140,9 +142,12 @@ TEST_F(VerificarUsuarioTest, ValidarUsuarioCasos)
 TEST_F(VerificarUsuarioTest, ElSistemaDependeDelEjecutable)
 {
     EXPECT_EQ(CondicionSistema(QStringLiteral("gorven")), QStringLiteral("SISTEMA = 'GORVEN'"));
-    EXPECT_EQ(CondicionSistema(QStringLiteral("CotizacionAuto")), QStringLiteral("(SISTEMA = 'rk204mx' OR SISTEMA = 'VELT')"));
-    EXPECT_TRUE(ValidarUsuario(*p.ctx, QStringLiteral("GORUSER"), QStringLiteral("g1"), LoginBaseDatos{}, QStringLiteral("GORVEN")));
-    EXPECT_FALSE(ValidarUsuario(*p.ctx, QStringLiteral("ANA"), QStringLiteral("Secreto"), LoginBaseDatos{}, QStringLiteral("GORVEN")));
+    EXPECT_EQ(CondicionSistema(QStringLiteral("CotizacionAuto")),
+              QStringLiteral("(SISTEMA = 'rk204mx' OR SISTEMA = 'VELT')"));
+    EXPECT_TRUE(ValidarUsuario(*p.ctx, QStringLiteral("GORUSER"), QStringLiteral("g1"), LoginBaseDatos{},
+                               QStringLiteral("GORVEN")));
+    EXPECT_FALSE(ValidarUsuario(*p.ctx, QStringLiteral("ANA"), QStringLiteral("Secreto"), LoginBaseDatos{},
+                                QStringLiteral("GORVEN")));
 }
 
 TEST_F(VerificarUsuarioTest, NombreVacioSoloEnLaBaseEmbebidaSinNombre)
@@ -159,8 +164,13 @@ TEST_F(VerificarUsuarioTest, NombreVacioSoloEnLaBaseEmbebidaSinNombre)
 
 TEST_F(VerificarUsuarioTest, ClaveGuardadaParaLaMarca)
 {
-    struct { const char* usuario; std::optional<QString> esperada; } casos[] = {
-        {"ANA", QStringLiteral("Secreto")}, {"VELTUSER", QStringLiteral("v1")}, {"NADIE", std::nullopt}, {"ROTO", std::nullopt}};
+    struct {
+        const char* usuario;
+        std::optional<QString> esperada;
+    } casos[] = {{"ANA", QStringLiteral("Secreto")},
+                 {"VELTUSER", QStringLiteral("v1")},
+                 {"NADIE", std::nullopt},
+                 {"ROTO", std::nullopt}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.usuario);
         EXPECT_EQ(ClaveGuardada(*p.ctx, QString::fromUtf8(c.usuario)), c.esperada);
@@ -173,7 +183,8 @@ TEST_F(VerificarUsuarioTest, ConClaveBaseDatosElLoginSeComparaExacto)
 {
     auto validarLogin = [&](const char* clave, bool exacta) {
         return ValidarUsuario(*p.ctx, QStringLiteral("cotizaciones"), QString::fromUtf8(clave),
-                              LoginBaseDatos{QStringLiteral("S3creto"), false, exacta}, QStringLiteral("CotizacionAuto"));
+                              LoginBaseDatos{QStringLiteral("S3creto"), false, exacta},
+                              QStringLiteral("CotizacionAuto"));
     };
     EXPECT_TRUE(validarLogin("S3creto", true));
     EXPECT_FALSE(validarLogin("s3creto", true));
@@ -226,7 +237,9 @@ TEST_F(VerificarUsuarioTest, AceptadoEnElPrimerSegundoOTercerIntento)
         intentosFallidos = 0;
         p.ctx->globales.UsuarioActual = QStringLiteral("ANA");
         p.ctx->globales.ClaveActual = QStringLiteral("mala");
-        for (int i = 0; i < fallidos; ++i) { dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("otra"))); }
+        for (int i = 0; i < fallidos; ++i) {
+            dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("otra")));
+        }
         dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("Secreto")));
 
         EXPECT_EQ(verificar(), std::nullopt);
@@ -252,7 +265,8 @@ TEST_F(VerificarUsuarioTest, TresFallosTerminanConElMensaje)
     for (int i = 0; i < 3; ++i) { dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("x"))); }
     EXPECT_EQ(verificar(), 4);
     EXPECT_EQ(intentosFallidos, 3);
-    EXPECT_EQ(p.operador->textosCajas(), (std::vector<QString>{PrimerMensaje, ClaveIncorrecta, ClaveIncorrecta, ClaveIncorrecta, Demasiados}));
+    EXPECT_EQ(p.operador->textosCajas(),
+              (std::vector<QString>{PrimerMensaje, ClaveIncorrecta, ClaveIncorrecta, ClaveIncorrecta, Demasiados}));
     EXPECT_EQ(p.operador->cajas.back().estilo, estilo::SoloOk + estilo::IconoCritico);
     EXPECT_EQ(p.operador->cajas.back().titulo, QStringLiteral("Atencion!"));
     EXPECT_EQ(p.operador->cajas[1].estilo, estilo::SoloOk + estilo::IconoInformacion);
@@ -276,7 +290,8 @@ TEST_F(VerificarUsuarioTest, OtraBaseReconectaYVerificaAlli)
     p.ctx->globales.UsuarioActual = QStringLiteral("NADIE");
     // Accepted on another server and database: the session is opened there and
     // the check runs again from its start, where the same user passes.
-    dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("Secreto"), QStringLiteral("OTRA"), QStringLiteral("srv")));
+    dialogo.respuestas.push_back(
+        conectar(QStringLiteral("ANA"), QStringLiteral("Secreto"), QStringLiteral("OTRA"), QStringLiteral("srv")));
     EXPECT_EQ(verificar(), std::nullopt);
     EXPECT_EQ(reconexiones, (std::vector<QString>{QStringLiteral("srv|OTRA")}));
     EXPECT_EQ(p.ctx->sesion().BaseDatos, QStringLiteral("OTRA"));
@@ -289,21 +304,24 @@ TEST_F(VerificarUsuarioTest, ReconexionConCuentaNueva)
     // The database's own login is accepted on the old database; after the
     // reconnection it is no longer the database's name and fails: the first
     // message again and three new attempts.
-    dialogo.respuestas.push_back(conectar(QStringLiteral("cotizaciones"), QStringLiteral("cotizaciones"), QStringLiteral("OTRA"), QStringLiteral("srv")));
+    dialogo.respuestas.push_back(conectar(QStringLiteral("cotizaciones"), QStringLiteral("cotizaciones"),
+                                          QStringLiteral("OTRA"), QStringLiteral("srv")));
     for (int i = 0; i < 3; ++i) {
-        dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("x"), QStringLiteral("OTRA"), QStringLiteral("srv")));
+        dialogo.respuestas.push_back(
+            conectar(QStringLiteral("ANA"), QStringLiteral("x"), QStringLiteral("OTRA"), QStringLiteral("srv")));
     }
     EXPECT_EQ(verificar(), 4);
     EXPECT_EQ(reconexiones.size(), 1u);
     EXPECT_EQ(dialogo.mostrados.size(), 4u);
-    EXPECT_EQ(p.operador->textosCajas(),
-              (std::vector<QString>{PrimerMensaje, PrimerMensaje, ClaveIncorrecta, ClaveIncorrecta, ClaveIncorrecta, Demasiados}));
+    EXPECT_EQ(p.operador->textosCajas(), (std::vector<QString>{PrimerMensaje, PrimerMensaje, ClaveIncorrecta,
+                                                               ClaveIncorrecta, ClaveIncorrecta, Demasiados}));
 }
 
 TEST_F(VerificarUsuarioTest, UnRegistroObligaAReconectarAntesDeVerificar)
 {
     p.ctx->globales.UsuarioActual = QStringLiteral("NADIE");
-    dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("Secreto"), QStringLiteral("cotizaciones"), QString(), true));
+    dialogo.respuestas.push_back(
+        conectar(QStringLiteral("ANA"), QStringLiteral("Secreto"), QStringLiteral("cotizaciones"), QString(), true));
     EXPECT_EQ(verificar(), std::nullopt);
     EXPECT_EQ(reconexiones, (std::vector<QString>{QStringLiteral("|cotizaciones")}));
 }
@@ -311,7 +329,8 @@ TEST_F(VerificarUsuarioTest, UnRegistroObligaAReconectarAntesDeVerificar)
 TEST_F(VerificarUsuarioTest, LasPistasDelDialogoCuentanComoVacias)
 {
     p.ctx->globales.UsuarioActual = QStringLiteral("NADIE");
-    dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("Secreto"), QStringLiteral("cotizaciones"),
+    dialogo.respuestas.push_back(conectar(QStringLiteral("ANA"), QStringLiteral("Secreto"),
+                                          QStringLiteral("cotizaciones"),
                                           QStringLiteral("ingrese el nombre del servidor e instancia")));
     EXPECT_EQ(verificar(), std::nullopt);
     EXPECT_TRUE(reconexiones.empty());
@@ -325,7 +344,9 @@ TEST_F(VerificarUsuarioTest, UnaMarcaTipeadaNoPasaComoLoginDeLaBase)
 
     p.operador->cajas.clear();
     p.ctx->globales.ClaveActual = QStringLiteral("mala");
-    for (int i = 0; i < 3; ++i) { dialogo.respuestas.push_back(conectar(QStringLiteral("cotizaciones"), MarcaClaveGuardada)); }
+    for (int i = 0; i < 3; ++i) {
+        dialogo.respuestas.push_back(conectar(QStringLiteral("cotizaciones"), MarcaClaveGuardada));
+    }
     EXPECT_EQ(verificar(false), 4);
     EXPECT_EQ(intentosFallidos, 3);
 }

@@ -80,7 +80,9 @@ public:
     static void noCruzarMedianoche()
     {
         const QTime ahora = QTime::currentTime();
-        if (ahora >= QTime(23, 59, 30)) { QThread::msleep(static_cast<unsigned long>(ahora.msecsTo(QTime(23, 59, 59, 999)) + 1500)); }
+        if (ahora >= QTime(23, 59, 30)) {
+            QThread::msleep(static_cast<unsigned long>(ahora.msecsTo(QTime(23, 59, 59, 999)) + 1500));
+        }
     }
 
     QTemporaryDir dir;

@@ -1,7 +1,7 @@
 #include "support/corrida_programa.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
+#include <QProcess>
 
 QProcessEnvironment EntornoCorrida(const QString& carpeta)
 {

@@ -2,11 +2,11 @@
 // The scripted answers of a company database on SQL Server (EMPRESA and its
 // statistics database), for the tests that run the start-up and the recording
 // against the scripted TDS server (support/servidor_tds.h).
+#include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 // The JSON array of a literal text.
 QJsonArray json(const char* texto);
@@ -24,7 +24,7 @@ extern const QString SentenciaHoy;
 extern const QString SentenciaUltima;
 extern const QString SentenciaBloqueo;
 extern const QString LlamadaGrabar;
-extern const char* const ColumnasCotizacion; // TA_COTIZACION's columns, as the script writes them
+extern const char* const ColumnasCotizacion;  // TA_COTIZACION's columns, as the script writes them
 
 // What a company database answers to the start-up and the recording: the user
 // ANA (system rk204mx, password claveCifrada), a time-out of 30 s in the

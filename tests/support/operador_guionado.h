@@ -15,11 +15,11 @@ public:
         QString titulo;
     };
 
-    std::deque<int> respuestas;     // next answers; empty: respuestaPredeterminada
+    std::deque<int> respuestas;  // next answers; empty: respuestaPredeterminada
     int respuestaPredeterminada = respuesta::Abortar;
-    std::vector<Caja> cajas;        // every box shown, in order
+    std::vector<Caja> cajas;  // every box shown, in order
     std::vector<ErrorEjecucion> noManejados;
-    std::vector<QString> esperas;   // legends of the wait window shown
+    std::vector<QString> esperas;         // legends of the wait window shown
     std::vector<QString> mensajesEspera;  // and the message under each
     bool esperaVisible = false;
 

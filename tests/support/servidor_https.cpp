@@ -2,28 +2,29 @@
 
 #include "platform/http_cliente.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-[[noreturn]] void fallar(const QString& texto) {
-    throw std::runtime_error(texto.toStdString());
-}
+[[noreturn]] void fallar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
 
-void escribirRutas(const QString& archivo, const std::map<QString, RutaPrueba>& rutas) {
+void escribirRutas(const QString& archivo, const std::map<QString, RutaPrueba>& rutas)
+{
     QJsonObject json;
     for (const auto& [ruta, r] : rutas) {
         QJsonObject o;
-        if (r.colgada) o["status"] = QStringLiteral("hang");
-        else o["status"] = r.estado;
+        if (r.colgada)
+            o["status"] = QStringLiteral("hang");
+        else
+            o["status"] = r.estado;
         o["body"] = r.cuerpo;
         o["delay_ms"] = r.demoraMs;
         o["no_content_length"] = r.sinLongitud;
@@ -35,12 +36,13 @@ void escribirRutas(const QString& archivo, const std::map<QString, RutaPrueba>& 
         fallar("no se pudo escribir " + archivo);
 }
 
-void openssl(const QStringList& argumentos) {
+void openssl(const QStringList& argumentos)
+{
     QProcess proceso;
     proceso.start(QStringLiteral("openssl"), argumentos);
     if (!proceso.waitForFinished(30000) || proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0)
-        fallar("openssl no pudo crear el certificado de prueba: " + QString::fromLocal8Bit(proceso.readAllStandardError()) +
-               proceso.errorString());
+        fallar("openssl no pudo crear el certificado de prueba: " +
+               QString::fromLocal8Bit(proceso.readAllStandardError()) + proceso.errorString());
 }
 
 const QStringList claveNueva = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
@@ -48,23 +50,26 @@ const QStringList claveNueva = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:
 // A root, an intermediate signed by it and the server's certificate signed by the
 // intermediate; servidor.pem holds the server's and the intermediate's, as a
 // server sends them.
-void crearCadenaPrueba(const QDir& carpeta) {
+void crearCadenaPrueba(const QDir& carpeta)
+{
     CrearCAPrueba(carpeta.path(), "raiz", "/CN=Raiz de prueba");
     FirmarCertificadoPrueba(carpeta.path(), "intermedia", "/CN=Intermedia de prueba", "raiz",
-           "basicConstraints=critical,CA:TRUE,pathlen:0\nkeyUsage=critical,keyCertSign,cRLSign\n");
-    FirmarCertificadoPrueba(carpeta.path(), "hoja", "/CN=localhost", "intermedia",
-           "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n");
+                            "basicConstraints=critical,CA:TRUE,pathlen:0\nkeyUsage=critical,keyCertSign,cRLSign\n");
+    FirmarCertificadoPrueba(
+        carpeta.path(), "hoja", "/CN=localhost", "intermedia",
+        "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n");
     QFile cadena(carpeta.filePath("servidor.pem"));
     QFile hoja(carpeta.filePath("hoja.pem")), intermedia(carpeta.filePath("intermedia.pem"));
-    if (!cadena.open(QIODevice::WriteOnly) || !hoja.open(QIODevice::ReadOnly) || !intermedia.open(QIODevice::ReadOnly) ||
-        cadena.write(hoja.readAll() + intermedia.readAll()) < 0 ||
+    if (!cadena.open(QIODevice::WriteOnly) || !hoja.open(QIODevice::ReadOnly) ||
+        !intermedia.open(QIODevice::ReadOnly) || cadena.write(hoja.readAll() + intermedia.readAll()) < 0 ||
         !QFile::copy(carpeta.filePath("hoja.key"), carpeta.filePath("servidor.key")))
         fallar("no se pudo armar la cadena de prueba");
 }
 
 }  // namespace
 
-void CrearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto) {
+void CrearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto)
+{
     const QString base = QDir(carpeta).filePath(nombre);
     openssl(QStringList{"req", "-x509"} + claveNueva +
             QStringList{"-keyout", base + ".key", "-out", base + ".pem", "-days", "3650", "-subj", sujeto, "-addext",
@@ -72,18 +77,22 @@ void CrearCAPrueba(const QString& carpeta, const QString& nombre, const QString&
 }
 
 void FirmarCertificadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto,
-                             const QString& firmante, const QString& extensiones) {
+                             const QString& firmante, const QString& extensiones)
+{
     const QDir dir(carpeta);
     const QString base = dir.filePath(nombre), ca = dir.filePath(firmante);
     QFile ext(base + ".ext");
-    if (!ext.open(QIODevice::WriteOnly) || ext.write(extensiones.toUtf8()) < 0) fallar("no se pudo escribir " + ext.fileName());
+    if (!ext.open(QIODevice::WriteOnly) || ext.write(extensiones.toUtf8()) < 0)
+        fallar("no se pudo escribir " + ext.fileName());
     ext.close();
-    openssl(QStringList{"req"} + claveNueva + QStringList{"-keyout", base + ".key", "-out", base + ".csr", "-subj", sujeto});
+    openssl(QStringList{"req"} + claveNueva +
+            QStringList{"-keyout", base + ".key", "-out", base + ".csr", "-subj", sujeto});
     openssl({"x509", "-req", "-in", base + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key", "-CAcreateserial",
              "-days", "3650", "-out", base + ".pem", "-extfile", base + ".ext"});
 }
 
-void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre) {
+void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre)
+{
     const QString base = QDir(carpeta).filePath(nombre);
     openssl(QStringList{"req", "-x509"} + claveNueva +
             QStringList{"-keyout", base + ".key", "-out", base + ".pem", "-days", "3650", "-subj", "/CN=localhost",
@@ -92,7 +101,8 @@ void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre) {
 
 ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs, bool cerrarTrasSaludo,
                              CertificadoServidor certificado)
-    : certificado_(certificado) {
+    : certificado_(certificado)
+{
     if (!carpeta_.isValid()) fallar("no se pudo crear la carpeta temporal");
     if (certificado == CertificadoServidor::Cadena) {
         crearCadenaPrueba(QDir(carpeta_.path()));
@@ -102,16 +112,20 @@ ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs, 
     const QString archivoRutas = carpeta_.filePath("rutas.json");
     escribirRutas(archivoRutas, rutas);
 
-    QStringList argumentos = {"--port", "0", "--cert", carpeta_.filePath("servidor.pem"), "--key",
-                              carpeta_.filePath("servidor.key"), "--delay-ms", QString::number(demoraMs), "--routes",
-                              archivoRutas};
+    QStringList argumentos = {"--port",     "0",
+                              "--cert",     carpeta_.filePath("servidor.pem"),
+                              "--key",      carpeta_.filePath("servidor.key"),
+                              "--delay-ms", QString::number(demoraMs),
+                              "--routes",   archivoRutas};
     if (cerrarTrasSaludo) argumentos << QStringLiteral("--close-after-handshake");
     puerto_ = IniciarGuionPython(proceso_, QStringLiteral("servidor_https.py"), argumentos);
 }
 
-int IniciarGuionPython(QProcess& proceso, const QString& guion, const QStringList& argumentos) {
+int IniciarGuionPython(QProcess& proceso, const QString& guion, const QStringList& argumentos)
+{
     proceso.setProcessChannelMode(QProcess::SeparateChannels);
-    proceso.start(QStringLiteral("python3"), QStringList{QStringLiteral(COTIZACION_TEST_DATA "/support/") + guion} + argumentos);
+    proceso.start(QStringLiteral("python3"),
+                  QStringList{QStringLiteral(COTIZACION_TEST_DATA "/support/") + guion} + argumentos);
     if (!proceso.waitForStarted(10000)) fallar("no se pudo iniciar python3: " + proceso.errorString());
     // The first line is the port, written once the socket listens.
     while (!proceso.canReadLine()) {
@@ -127,34 +141,35 @@ int IniciarGuionPython(QProcess& proceso, const QString& guion, const QStringLis
     return puerto;
 }
 
-ServidorHttps::~ServidorHttps() {
+ServidorHttps::~ServidorHttps()
+{
     proceso_.kill();
     proceso_.waitForFinished(5000);
 }
 
-QString ServidorHttps::urlBase() const {
-    return QStringLiteral("https://127.0.0.1:%1").arg(puerto_);
-}
+QString ServidorHttps::urlBase() const { return QStringLiteral("https://127.0.0.1:%1").arg(puerto_); }
 
-QString ServidorHttps::archivoCA() const {
+QString ServidorHttps::archivoCA() const
+{
     return carpeta_.filePath(certificado_ == CertificadoServidor::Cadena ? "raiz.pem" : "servidor.pem");
 }
 
-QString ServidorHttps::archivoIntermedio() const {
-    return carpeta_.filePath("intermedia.pem");
-}
+QString ServidorHttps::archivoIntermedio() const { return carpeta_.filePath("intermedia.pem"); }
 
-QString ServidorHttps::archivoHoja() const {
+QString ServidorHttps::archivoHoja() const
+{
     return carpeta_.filePath(certificado_ == CertificadoServidor::Cadena ? "hoja.pem" : "servidor.pem");
 }
 
-QString ServidorHttps::archivoCAAjeno() {
+QString ServidorHttps::archivoCAAjeno()
+{
     const QString archivo = carpeta_.filePath("ajeno.pem");
     if (!QFile::exists(archivo)) CrearCertificadoPrueba(carpeta_.path(), "ajeno");
     return archivo;
 }
 
-EstadisticasServidor ServidorHttps::estadisticas() const {
+EstadisticasServidor ServidorHttps::estadisticas() const
+{
     OpcionesHttp opciones;
     opciones.archivoCA = archivoCA();
     opciones.tiempoEsperaSegundos = 5;
@@ -166,7 +181,8 @@ EstadisticasServidor ServidorHttps::estadisticas() const {
             o["max_concurrent"].toInt()};
 }
 
-PuertoCerrado::PuertoCerrado() {
+PuertoCerrado::PuertoCerrado()
+{
     descriptor_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in direccion{};
     direccion.sin_family = AF_INET;
@@ -180,6 +196,4 @@ PuertoCerrado::PuertoCerrado() {
     puerto_ = ntohs(direccion.sin_port);
 }
 
-PuertoCerrado::~PuertoCerrado() {
-    ::close(descriptor_);
-}
+PuertoCerrado::~PuertoCerrado() { ::close(descriptor_); }

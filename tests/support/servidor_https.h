@@ -12,8 +12,8 @@
 struct RutaPrueba {
     int estado = 200;
     QString cuerpo;
-    int demoraMs = 0;      // wait before answering, on top of the server's delay
-    bool colgada = false;  // never answers: for time-out tests
+    int demoraMs = 0;          // wait before answering, on top of the server's delay
+    bool colgada = false;      // never answers: for time-out tests
     bool sinLongitud = false;  // no Content-Length: the body ends when the connection closes
     QString ecoCabecera;       // when set: 200 with the value of this request header as the body
 };

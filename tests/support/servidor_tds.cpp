@@ -10,7 +10,7 @@ namespace {
 
 [[noreturn]] void fallar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
 
-} // namespace
+}  // namespace
 
 QJsonObject GuionTds(const char* json)
 {
@@ -31,8 +31,8 @@ ServidorTds::ServidorTds(const QJsonObject& guion, bool conCertificado)
         fallar("no se pudo escribir " + archivoGuion);
     }
     f.close();
-    QStringList argumentos = {"--port", "0", "--script", archivoGuion, "--log",
-                              carpeta_.filePath(QStringLiteral("registro.jsonl"))};
+    QStringList argumentos = {"--port",     "0",     "--script",
+                              archivoGuion, "--log", carpeta_.filePath(QStringLiteral("registro.jsonl"))};
     if (conCertificado) {
         CrearCAPrueba(carpeta_.path(), QStringLiteral("ca"), QStringLiteral("/CN=CA de las pruebas ca"));
         FirmarCertificadoPrueba(carpeta_.path(), QStringLiteral("servidor"), QStringLiteral("/CN=localhost"),
@@ -91,15 +91,16 @@ QStringList ServidorTds::peticiones() const
                 const QJsonObject o = p.toObject();
                 const QJsonValue valor = o[QStringLiteral("value")];
                 parametros << o[QStringLiteral("type")].toString() + u' ' +
-                        (valor.isNull() ? QStringLiteral("NULL")
-                                : valor.isString()
-                                ? valor.toString()
-                                : QString::fromUtf8(QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact))
-                                      .mid(1)
-                                      .chopped(1));
+                                  (valor.isNull() ? QStringLiteral("NULL")
+                                   : valor.isString()
+                                       ? valor.toString()
+                                       : QString::fromUtf8(
+                                             QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact))
+                                             .mid(1)
+                                             .chopped(1));
             }
             textos << QStringLiteral("RPC ") + e[QStringLiteral("proc")].toString() + u'(' +
-                    parametros.join(QStringLiteral(", ")) + u')';
+                          parametros.join(QStringLiteral(", ")) + u')';
         } else if (tipo == QStringLiteral("attention")) {
             textos << QStringLiteral("ATTENTION");
         }

@@ -3,8 +3,8 @@
 // created with the schema through the real SQLite ODBC driver.
 #include "data/cSesionDatos.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 class SesionEmbebidaPrueba : public ::testing::Test {
 protected:

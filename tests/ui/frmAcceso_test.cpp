@@ -1,20 +1,20 @@
-#include "ui/dialogo_acceso_qt.h"
 #include "ui/frmAcceso.h"
+#include "ui/dialogo_acceso_qt.h"
 
 #include "contexto_prueba.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-#include <QImage>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -73,9 +73,9 @@ TEST_F(FrmAccesoTest, DisposicionYTextosDeLaVentana)
         if (w->focusPolicy() & Qt::TabFocus) { orden << w; }
         w = w->nextInFocusChain();
     } while (w != f.TxtUserId);
-    EXPECT_EQ(orden, (QList<QWidget*>{f.TxtUserId, f.TxtUserPassword, f.TxtDbName, f.TxtServidor, f.CboPlataformaDB,
-                                      f.bcAceptar, f.bcCancelar, f.lstBases, f.CmdRegistrar, f.TxtPuerto,
-                                      f.CmdLineaComando}));
+    EXPECT_EQ(orden,
+              (QList<QWidget*>{f.TxtUserId, f.TxtUserPassword, f.TxtDbName, f.TxtServidor, f.CboPlataformaDB,
+                               f.bcAceptar, f.bcCancelar, f.lstBases, f.CmdRegistrar, f.TxtPuerto, f.CmdLineaComando}));
 
     p.ctx->aplicacion.NombreProducto.clear();
     p.ctx->aplicacion.DireccionWeb.clear();

@@ -1,18 +1,18 @@
 // The whole start-up with the real access dialog (offscreen) and the real
 // registration: an operator types into the dialog while it is shown modally.
-#include "ui/dialogo_acceso_qt.h"
-#include "ui/frmAcceso.h"
 #include "access/registro_bases.h"
 #include "contexto_prueba.h"
 #include "startup/iniciar_sistema.h"
+#include "ui/dialogo_acceso_qt.h"
+#include "ui/frmAcceso.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -53,7 +53,8 @@ private:
     {
         auto* f = qobject_cast<frmAcceso*>(QApplication::activeModalWidget());
         if (!f || !f->isVisible()) { return; }
-        vistas.push_back({f->TxtUserId->text(), f->TxtUserPassword->text(), f->TxtDbName->text(), f->TxtServidor->text()});
+        vistas.push_back(
+            {f->TxtUserId->text(), f->TxtUserPassword->text(), f->TxtDbName->text(), f->TxtServidor->text()});
         if (siguiente_ < acciones.size()) {
             acciones[siguiente_++](*f);
         } else {
@@ -86,8 +87,9 @@ protected:
     {
         cSesionDatos& s = p.crearBase(nombre);
         ASSERT_TRUE(s.Conectado());
-        p.ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('ANA', %1, 'rk204mx')")
-                       .arg(s.FormatoSQL(p.ctx->utilidades().Encriptar(QStringLiteral("Secreto")), QStringLiteral("'"))));
+        p.ejecutar(
+            QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('ANA', %1, 'rk204mx')")
+                .arg(s.FormatoSQL(p.ctx->utilidades().Encriptar(QStringLiteral("Secreto")), QStringLiteral("'"))));
         s.conexion().cerrar();
         s.BaseDatos.clear();
         p.ctx->usarDialogoAcceso(std::make_shared<DialogoAccesoQt>(*p.ctx));
@@ -115,7 +117,8 @@ protected:
     Operario operario;
 };
 
-const QString PrimerMensaje = QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
+const QString PrimerMensaje =
+    QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
 
 // On a workstation without BASES.TXT, "Conectar" registers the connection. The
 // test with the database login opens the upper-cased database's file, so a
@@ -184,9 +187,10 @@ TEST_F(InicioConDialogoTest, TresIntentosFallidosTerminanConCuatroYTresFilasDeAu
 
     EXPECT_EQ(operario.vistas.size(), 3u);
     const QString incorrecta = QStringLiteral("Usuario o Clave incorrecta");
-    EXPECT_EQ(p.operador->textosCajas(), (std::vector<QString>{PrimerMensaje, incorrecta, incorrecta, incorrecta,
-                                                   QStringLiteral("Demasiados intentos para iniciar sesión!\r\n"
-                                                                  "Comuniquese con el administrador de sistemas")}));
+    EXPECT_EQ(p.operador->textosCajas(),
+              (std::vector<QString>{PrimerMensaje, incorrecta, incorrecta, incorrecta,
+                                    QStringLiteral("Demasiados intentos para iniciar sesión!\r\n"
+                                                   "Comuniquese con el administrador de sistemas")}));
     ASSERT_TRUE(p.ctx->sesion().Conectado());
     // One row per failed attempt: an addition by the typed user, the detail in SYSTEMUSER.
     EXPECT_EQ(contar(QStringLiteral("V_MV_CPTEACCIONES WHERE SYSTEMUSER = 'Intento de inicio de sesion fallido' "
@@ -206,8 +210,9 @@ TEST_F(InicioConDialogoTest, ConLaMarcaLaCajaDeClaveEmpiezaVacia)
     s.BaseDatos = QStringLiteral("empresa");
     s.Conectar(false, 3, QString(), true, true);
     ASSERT_TRUE(s.Conectado());
-    p.ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('GORA', %1, 'GORVEN')")
-                   .arg(s.FormatoSQL(p.ctx->utilidades().Encriptar(QStringLiteral("Clave-De-Gorven")), QStringLiteral("'"))));
+    p.ejecutar(
+        QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Password, SISTEMA) VALUES ('GORA', %1, 'GORVEN')")
+            .arg(s.FormatoSQL(p.ctx->utilidades().Encriptar(QStringLiteral("Clave-De-Gorven")), QStringLiteral("'"))));
     s.conexion().cerrar();
     s.BaseDatos.clear();
 

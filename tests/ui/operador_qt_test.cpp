@@ -2,15 +2,15 @@
 // modal and one of its buttons is clicked.
 #include "ui/operador_qt.h"
 
-#include <QAbstractButton>
-#include <QKeyEvent>
-#include <QPointer>
-#include <QApplication>
-#include <QLabel>
-#include <QScreen>
-#include <QMessageBox>
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 #include <functional>
 
@@ -62,7 +62,8 @@ TEST(OperadorQt, CajaDeReporteConAbortarReintentarIgnorar)
         texto = caja->text();
         caja->button(QMessageBox::Retry)->click();
     });
-    const int r = op.mensaje(u"Ha ocurrido el Siguiente Error (13) x"_qs, 18, u"Prog - Cfg Aviso al operador!!! - 2 "_qs);
+    const int r =
+        op.mensaje(u"Ha ocurrido el Siguiente Error (13) x"_qs, 18, u"Prog - Cfg Aviso al operador!!! - 2 "_qs);
     EXPECT_EQ(r, respuesta::Reintentar);
     std::vector<QMessageBox::StandardButton> esperados = {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
     std::sort(esperados.begin(), esperados.end());
@@ -131,7 +132,8 @@ TEST(OperadorQt, ErrorNoManejadoMuestraNumeroYTexto)
         caja->button(QMessageBox::Ok)->click();
     });
     op.errorNoManejado(ErrorEjecucion(3704, u"La operación no está permitida si el objeto está cerrado."_qs));
-    EXPECT_EQ(texto, textoErrorNoManejado(ErrorEjecucion(3704, u"La operación no está permitida si el objeto está cerrado."_qs)));
+    EXPECT_EQ(texto, textoErrorNoManejado(
+                         ErrorEjecucion(3704, u"La operación no está permitida si el objeto está cerrado."_qs)));
     EXPECT_TRUE(texto.contains(u"3704"_qs));
 }
 

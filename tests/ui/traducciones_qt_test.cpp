@@ -1,6 +1,7 @@
 // Qt's own translations: the standard buttons speak the workstation's language.
 #include "platform/traducciones_qt.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <gtest/gtest.h>
 
 namespace {
 

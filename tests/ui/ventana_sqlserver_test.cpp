@@ -8,19 +8,20 @@
 #include "support/servidor_https.h"
 #include "support/servidor_tds.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 
 TEST(VentanaSqlServer, MuestraLaFilaDeHoyYElBotonGrabaEnElServidor)
 {
-    const QString delDia = QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, "
-                                          "103)='13/12/2026' ORDER BY FECHA_HORA DESC");
+    const QString delDia = QStringLiteral(
+        "SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, "
+        "103)='13/12/2026' ORDER BY FECHA_HORA DESC");
     auto fila = [](const char* dolar, const char* euro, const char* real) {
         return QStringLiteral(
-            R"j([{"columns": %1, "rows": [[8, "2026-12-13T09:00:00", "%2", "%3", "%4", "0", null]]}])j")
+                   R"j([{"columns": %1, "rows": [[8, "2026-12-13T09:00:00", "%2", "%3", "%4", "0", null]]}])j")
             .arg(QLatin1String(ColumnasCotizacion), QLatin1String(dolar), QLatin1String(euro), QLatin1String(real))
             .toUtf8();
     };
@@ -29,8 +30,8 @@ TEST(VentanaSqlServer, MuestraLaFilaDeHoyYElBotonGrabaEnElServidor)
     ServidorTds tds(
         guionEmpresa(QString(), {exacta(delDia, antes.constData(), 1), exacta(delDia, despues.constData())}));
     ServidorHttps web({{QStringLiteral("/v1/dolares/oficial"), {200, QStringLiteral(R"({"venta": 1060.5})")}},
-        {QStringLiteral("/v1/cotizaciones/eur"), {200, QStringLiteral(R"({"venta": 1234.5})")}},
-        {QStringLiteral("/v1/cotizaciones/brl"), {200, QStringLiteral(R"({"venta": 190.25})")}}});
+                       {QStringLiteral("/v1/cotizaciones/eur"), {200, QStringLiteral(R"({"venta": 1234.5})")}},
+                       {QStringLiteral("/v1/cotizaciones/brl"), {200, QStringLiteral(R"({"venta": 190.25})")}}});
     AjustesServicioWeb ajustes;
     ajustes.UrlServicio = web.urlBase();
     ajustes.ArchivoCA = web.archivoCA();
@@ -54,8 +55,8 @@ TEST(VentanaSqlServer, MuestraLaFilaDeHoyYElBotonGrabaEnElServidor)
     EXPECT_EQ(v.lblReal->text(), QStringLiteral("REAL     $ 190,25"));
     EXPECT_TRUE(p.operador->cajas.empty());
     EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty());
-    EXPECT_TRUE(enOrden(tds.peticiones(),
-        {delDia, SentenciaBloqueo, SentenciaHoy, LlamadaGrabar, QStringLiteral("COMMIT TRANSACTION"), delDia}));
+    EXPECT_TRUE(enOrden(tds.peticiones(), {delDia, SentenciaBloqueo, SentenciaHoy, LlamadaGrabar,
+                                           QStringLiteral("COMMIT TRANSACTION"), delDia}));
 }
 
-} // namespace
+}  // namespace

@@ -1,20 +1,20 @@
 #include "app/ajustes_aplicacion.h"
 #include "app/cotizacion_del_dia.h"
 #include "app/fecha_servidor.h"
-#include "ui/frmCotizacionAuto.h"
 #include "app/programa.h"
 #include "data/traduccion_sqlite.h"
+#include "ui/frmCotizacionAuto.h"
 
 #include "contexto_prueba.h"
 #include "support/servidor_https.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -51,9 +51,10 @@ TEST_F(CotizacionDelDiaTest, MuestraLaUltimaFilaDeHoyConComaDecimal)
 
 std::map<QString, RutaPrueba> servicio(const char* dolar)
 {
-    return {{QStringLiteral("/v1/dolares/oficial"), {200, QStringLiteral(R"({"venta": %1})").arg(QLatin1String(dolar))}},
-            {QStringLiteral("/v1/cotizaciones/eur"), {200, QStringLiteral(R"({"venta": 1234.5})")}},
-            {QStringLiteral("/v1/cotizaciones/brl"), {200, QStringLiteral(R"({"venta": 190})")}}};
+    return {
+        {QStringLiteral("/v1/dolares/oficial"), {200, QStringLiteral(R"({"venta": %1})").arg(QLatin1String(dolar))}},
+        {QStringLiteral("/v1/cotizaciones/eur"), {200, QStringLiteral(R"({"venta": 1234.5})")}},
+        {QStringLiteral("/v1/cotizaciones/brl"), {200, QStringLiteral(R"({"venta": 190})")}}};
 }
 
 TEST_F(CotizacionDelDiaTest, TrasGrabarLasLeyendasMuestranLoGrabado)
@@ -135,15 +136,19 @@ protected:
 
     int filas()
     {
-        auto rs = p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM TA_COTIZACION"), nullptr, 0, 1);
+        auto rs =
+            p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM TA_COTIZACION"), nullptr, 0, 1);
         return rs->campo(QStringLiteral("n")).texto.toInt();
     }
 
     QStringList auditoria()
     {
         QStringList filas;
-        auto rs = p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT SYSTEMUSER FROM V_MV_CPTEACCIONES"), nullptr, 0, 1);
-        for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) { filas << rs->campo(QStringLiteral("SYSTEMUSER")).texto; }
+        auto rs =
+            p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT SYSTEMUSER FROM V_MV_CPTEACCIONES"), nullptr, 0, 1);
+        for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
+            filas << rs->campo(QStringLiteral("SYSTEMUSER")).texto;
+        }
         return filas;
     }
 };
@@ -158,8 +163,9 @@ TEST_F(PrecioRetenidoVentanaTest, ConNoNoGrabaYLasLeyendasQuedanComoEstaban)
     p.operador->respuestas = {respuesta::No};
     v.cmdObtenerCot->click();
     ASSERT_EQ(p.operador->cajas.size(), 1u);
-    EXPECT_EQ(p.operador->cajas[0].texto, QStringLiteral("La cotización del dólar cambió 54,3 % desde la última grabada "
-                                                         "(366,50 → 565,40). ¿Grabarla igualmente?"));
+    EXPECT_EQ(p.operador->cajas[0].texto,
+              QStringLiteral("La cotización del dólar cambió 54,3 % desde la última grabada "
+                             "(366,50 → 565,40). ¿Grabarla igualmente?"));
     EXPECT_EQ(p.operador->cajas[0].estilo, estilo::SiNo + estilo::IconoPregunta + 256);
     EXPECT_EQ(filas(), 1);
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 366,50"));
@@ -184,12 +190,13 @@ TEST_F(PrecioRetenidoVentanaTest, ConSiGrabaYDejaUnaFilaDeAuditoria)
     v.cmdObtenerCot->click();
     ASSERT_EQ(p.operador->cajas.size(), 1u);
     const QString hace11 = QDate::currentDate().addDays(-11).toString(QStringLiteral("dd/MM/yyyy"));
-    EXPECT_EQ(p.operador->cajas[0].texto,
-              QStringLiteral("La cotización del dólar cambió 54,3 % desde la última grabada (366,50 → 565,40).\n"
-                             "La cotización del euro (123,45) tiene fecha %1: el servicio no la actualiza hace 11 días.\n"
-                             "La cotización del euro cambió -90,0 % desde la última grabada (1234,50 → 123,45).\n"
-                             "¿Grabarlas igualmente?")
-                  .arg(hace11));
+    EXPECT_EQ(
+        p.operador->cajas[0].texto,
+        QStringLiteral("La cotización del dólar cambió 54,3 % desde la última grabada (366,50 → 565,40).\n"
+                       "La cotización del euro (123,45) tiene fecha %1: el servicio no la actualiza hace 11 días.\n"
+                       "La cotización del euro cambió -90,0 % desde la última grabada (1234,50 → 123,45).\n"
+                       "¿Grabarlas igualmente?")
+            .arg(hace11));
     EXPECT_EQ(filas(), 2);
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("DOLAR  $ 565,40"));
     EXPECT_EQ(auditoria(), QStringList{QStringLiteral("Cotización retenida aceptada por ANA: dólar cambió 54,3 %, euro "
@@ -198,9 +205,10 @@ TEST_F(PrecioRetenidoVentanaTest, ConSiGrabaYDejaUnaFilaDeAuditoria)
 
 TEST(SentenciaCotizacionDelDia, TextoExacto)
 {
-    EXPECT_EQ(SentenciaCotizacionDelDia(QStringLiteral("08/12/2026")),
-              QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' "
-                             "ORDER BY FECHA_HORA DESC"));
+    EXPECT_EQ(
+        SentenciaCotizacionDelDia(QStringLiteral("08/12/2026")),
+        QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' "
+                       "ORDER BY FECHA_HORA DESC"));
 }
 
 TEST(FechaServidorTest, DescartaLaFraccionDeSegundo)
@@ -227,7 +235,8 @@ protected:
     void SetUp() override
     {
         p.abrirBase();
-        p.ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('FECHAOPERHASTA', '31/10/2026')"));
+        p.ejecutar(
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('FECHAOPERHASTA', '31/10/2026')"));
         p.ctx->sesion().conexion().establecerTraductor([](const QString& sql) {
             return sql.contains(QStringLiteral("getDate()")) ? QStringLiteral("SELECT 1 AS fecha WHERE 0")
                                                              : traducirParaSqlite(sql);
@@ -299,7 +308,8 @@ TEST(VentanaTest, LasLeyendasUsanArialOUnaLetraDeSusMismasMedidas)
     // Liberation Sans (fonts-liberation2, installed by scripts/setup.sh) has
     // Arial's metrics; any other face changes the width of the figures.
     const QString familia = QFontInfo(v.lblDolar->font()).family();
-    EXPECT_TRUE(familia == QStringLiteral("Arial") || familia == QStringLiteral("Liberation Sans")) << qPrintable(familia);
+    EXPECT_TRUE(familia == QStringLiteral("Arial") || familia == QStringLiteral("Liberation Sans"))
+        << qPrintable(familia);
 }
 
 TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)
