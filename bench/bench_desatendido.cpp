@@ -73,7 +73,7 @@ double medirCliente(bool ingenuo, const ServidorHttps& s, int veces)
     for (int i = 0; i < veces; ++i) {
         QElapsedTimer t;
         t.start();
-        const auto r = ingenuo ? ObtenerSecuencialSinReuso(urls(s), o) : ObtenerVarios(urls(s), o);
+        const auto r = ingenuo ? obtenerSecuencialSinReuso(urls(s), o) : obtenerVarios(urls(s), o);
         tiempos.push_back(t.nsecsElapsed() / 1e6);
         for (const auto& x : r) {
             if (!x.ok) {

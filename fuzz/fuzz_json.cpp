@@ -38,7 +38,7 @@ void leer(const QString& texto)
     if (errores.size() > 2 * texto.size() + 4096 + 64) { std::abort(); }
     if (!arbol.esVacio() && !arbol.esDiccionario() && !arbol.esLista()) { std::abort(); }
     revisarNumeros(arbol);
-    (void)JsonVolcado(arbol);
+    (void)jsonVolcado(arbol);
     try {
         (void)arbol["venta"].aMoneda();
     } catch (const ErrorEjecucion&) {

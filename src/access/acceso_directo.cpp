@@ -68,7 +68,7 @@ QString iconoPrograma(const QString& ejecutable)
 
 }  // namespace
 
-QString CarpetaEscritorio()
+QString carpetaEscritorio()
 {
     // Qt reads the XDG user directories (user-dirs.dirs) and falls back to ~/Desktop.
     QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -76,7 +76,7 @@ QString CarpetaEscritorio()
     return carpeta;
 }
 
-QString EntradaEscritorio(const QString& nombre, const QString& ejecutable, const QString& icono)
+QString entradaEscritorio(const QString& nombre, const QString& ejecutable, const QString& icono)
 {
     QString texto = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + valorCadena(nombre) +
                     QStringLiteral("\nExec=") + argumentoExec(QFileInfo(ejecutable).absoluteFilePath()) +
@@ -85,7 +85,7 @@ QString EntradaEscritorio(const QString& nombre, const QString& ejecutable, cons
     return texto;
 }
 
-void CrearAccesoDirecto(Contexto& ctx, const QString& carpetaEscritorio, const QString& ejecutable)
+void crearAccesoDirecto(Contexto& ctx, const QString& carpetaEscritorio, const QString& ejecutable)
 {
     const QString rutina = QStringLiteral("Click");
     const QString nombre = QFileInfo(ejecutable).completeBaseName();
@@ -102,7 +102,7 @@ void CrearAccesoDirecto(Contexto& ctx, const QString& carpetaEscritorio, const Q
             // Written whole and then put in place: a second press replaces the entry.
             QSaveFile salida(archivo);
             const QByteArray contenido =
-                EntradaEscritorio(nombre.trimmed(), ejecutable, iconoPrograma(ejecutable)).toUtf8();
+                entradaEscritorio(nombre.trimmed(), ejecutable, iconoPrograma(ejecutable)).toUtf8();
             if (!salida.open(QIODevice::WriteOnly) || salida.write(contenido) != contenido.size() || !salida.commit()) {
                 fallo(75, QStringLiteral("No se pudo escribir el acceso directo ") + archivo + QStringLiteral(": ") +
                               salida.errorString());
@@ -119,7 +119,7 @@ void CrearAccesoDirecto(Contexto& ctx, const QString& carpetaEscritorio, const Q
     });
 }
 
-void CrearAccesoDirecto(Contexto& ctx)
+void crearAccesoDirecto(Contexto& ctx)
 {
-    CrearAccesoDirecto(ctx, CarpetaEscritorio(), QCoreApplication::applicationFilePath());
+    crearAccesoDirecto(ctx, carpetaEscritorio(), QCoreApplication::applicationFilePath());
 }

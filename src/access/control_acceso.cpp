@@ -15,7 +15,7 @@
 #include <optional>
 
 ControlAcceso::ControlAcceso(Contexto& ctx, VistaAcceso& vista)
-    : ctx_(ctx), vista_(vista), ruta_(RutaRegistroBases(ctx))
+    : ctx_(ctx), vista_(vista), ruta_(rutaRegistroBases(ctx))
 {
 }
 
@@ -23,14 +23,14 @@ void ControlAcceso::llenarlist()
 {
     const QString rutina = QStringLiteral("FormLoad");
     QStringList entradas;
-    ruta_ = RutaRegistroBases(ctx_);
+    ruta_ = rutaRegistroBases(ctx_);
     if (!ExisteArchivo(ruta_)) {
         vista_.llenarLista({});
         return;
     }
     vista_.llenarLista({});
     std::optional<LectorRegistro> lector;
-    if (!pasoReportado(ctx_, rutina, [&] { lector.emplace(LeerRegistroBases(ruta_)); })) { return; }
+    if (!pasoReportado(ctx_, rutina, [&] { lector.emplace(leerRegistroBases(ruta_)); })) { return; }
     if (lector) {
         CamposRegistro campos;
         while (!lector->fin()) {
@@ -54,7 +54,7 @@ void ControlAcceso::DatosBase(const QString& Nombre)
     if (!ExisteArchivo(ruta_)) { return; }
     const QString buscado = Nombre.trimmed();
     try {
-        LectorRegistro lector(LeerRegistroBases(ruta_));
+        LectorRegistro lector(leerRegistroBases(ruta_));
         CamposRegistro campos;
         while (!lector.fin()) {
             lector.leer(campos);
@@ -93,7 +93,7 @@ void ControlAcceso::AsignarDatosBase()
 
 bool ControlAcceso::RegistrarBases()
 {
-    ruta_ = RutaRegistroBases(ctx_);
+    ruta_ = rutaRegistroBases(ctx_);
     if (ExisteArchivo(ruta_)) { return false; }
     Registrar();
     return true;
@@ -140,7 +140,7 @@ QString programaOdbc(const QString& carpeta)
 
 }  // namespace
 
-QString TextoConexionPrueba(const QString& Servidor, const QString& Dbname, const QString& Usuario,
+QString textoConexionPrueba(const QString& Servidor, const QString& Dbname, const QString& Usuario,
                             const QString& Password, const QString& Proveedor)
 {
     return QStringLiteral("PROVIDER=") + valorOleDb(Proveedor) + QStringLiteral(";Server=") + valorOleDb(Servidor) +
@@ -288,7 +288,7 @@ bool ControlAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Db
         paso([&] {
             if (sesion.Conectado()) { sesion.conexion().cerrar(); }
         });
-        const QString texto = TextoConexionPrueba(Servidor, Dbname, Usuario, Password, Proveedor);
+        const QString texto = textoConexionPrueba(Servidor, Dbname, Usuario, Password, Proveedor);
         paso([&] {
             // No server: the embedded database, which must exist already (the
             // driver would create an empty file).

@@ -13,7 +13,7 @@ class Contexto;
 // The test connection's text: "PROVIDER=...;Server=...;Database =...;UId=...;Pwd=...;".
 // A value holding ";", a quote or blanks at its ends is quoted, so that a typed
 // text cannot add an attribute of its own.
-QString TextoConexionPrueba(const QString& Servidor, const QString& Dbname, const QString& Usuario,
+QString textoConexionPrueba(const QString& Servidor, const QString& Dbname, const QString& Usuario,
                             const QString& Password, const QString& Proveedor);
 
 // The record that DatosBase found last.

@@ -36,14 +36,14 @@ bool ExisteArchivo(const QString& ruta)
     QString limpia = ruta;
     limpia.remove(u'"');
     QFile archivo;
-    return AbrirArchivoRegular(archivo, limpia, QIODevice::ReadOnly);
+    return abrirArchivoRegular(archivo, limpia, QIODevice::ReadOnly);
 }
 
-QByteArray LeerRegistroBases(const QString& ruta)
+QByteArray leerRegistroBases(const QString& ruta)
 {
     QFile archivo;
     QString causa;
-    if (!AbrirArchivoRegular(archivo, ruta, QIODevice::ReadOnly, &causa)) {
+    if (!abrirArchivoRegular(archivo, ruta, QIODevice::ReadOnly, &causa)) {
         throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa,
                              OrigenRegistro);
     }
@@ -55,7 +55,7 @@ QByteArray LeerRegistroBases(const QString& ruta)
     return contenido;
 }
 
-QString RutaRegistroBases(Contexto& ctx)
+QString rutaRegistroBases(Contexto& ctx)
 {
     return ctx.utilidades().AgregarBarra(ctx.carpetaAplicacion()) + QStringLiteral("BASES.TXT");
 }
@@ -63,7 +63,7 @@ QString RutaRegistroBases(Contexto& ctx)
 void GrabarConexion(Contexto& ctx, const QString& clave, const QString& baseDatos, const QString& usuario,
                     const QString& password, const QString& servidor)
 {
-    const QString ruta = RutaRegistroBases(ctx);
+    const QString ruta = rutaRegistroBases(ctx);
     const QStringList campos{campoParaEscribir(clave), campoParaEscribir(baseDatos), campoParaEscribir(usuario),
                              campoParaEscribir(ctx.utilidades().Encriptar(password)), campoParaEscribir(servidor)};
     QByteArray linea = aWindows1252(campos.join(u',')) + "\r\n";
@@ -72,7 +72,7 @@ void GrabarConexion(Contexto& ctx, const QString& clave, const QString& baseDato
     // owner only; never written through a link planted at its path.
     QFile archivo;
     QString causa;
-    if (!AbrirArchivoRegular(archivo, ruta, QIODevice::ReadWrite, &causa)) {
+    if (!abrirArchivoRegular(archivo, ruta, QIODevice::ReadWrite, &causa)) {
         throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa,
                              OrigenRegistro);
     }

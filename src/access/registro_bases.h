@@ -20,10 +20,10 @@ bool ExisteArchivo(const QString& ruta);
 
 // The whole of BASES.TXT, opened as ExisteArchivo opens it. Raises 75 when it
 // cannot be opened, 57 when it cannot be read.
-QByteArray LeerRegistroBases(const QString& ruta);
+QByteArray leerRegistroBases(const QString& ruta);
 
 // Full path of BASES.TXT: the application folder through AgregarBarra.
-QString RutaRegistroBases(Contexto& ctx);
+QString rutaRegistroBases(Contexto& ctx);
 
 // Appends one record; the password is stored enciphered. A new file is created
 // with mode 0600; a symbolic link or anything but a regular file is refused. A field holding a comma

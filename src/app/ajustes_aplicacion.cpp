@@ -73,14 +73,14 @@ void comprobarArchivoCA(const QString& archivo, const QString& origen)
 // host, an optional port, nothing after them.
 void comprobarProxy(const QString& proxy, const QString& origen)
 {
-    if (proxy.isEmpty() || EsProxyDirecto(proxy)) { return; }
+    if (proxy.isEmpty() || esProxyDirecto(proxy)) { return; }
     const QString completo = proxy.contains(QStringLiteral("://")) ? proxy : QStringLiteral("http://") + proxy;
     const QUrl url(completo, QUrl::StrictMode);
     static const QStringList esquemas = {"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
     const bool valido = url.isValid() && esquemas.contains(url.scheme().toLower()) && !url.host().isEmpty() &&
                         (url.path().isEmpty() || url.path() == u'/') && !url.hasQuery() && !url.hasFragment();
     if (!valido) {
-        ajusteInvalido(QStringLiteral("ProxyServicio"), ProxySinCredenciales(proxy), origen,
+        ajusteInvalido(QStringLiteral("ProxyServicio"), proxySinCredenciales(proxy), origen,
                        QStringLiteral("debe ser http://[usuario:clave@]servidor:puerto, o directo para no usar proxy"));
     }
 }
@@ -136,15 +136,15 @@ QString masParecida(const QString& nombre, const QStringList& conocidas)
 
 }  // namespace
 
-bool EsProxyDirecto(const QString& valor) { return valor.compare(QStringLiteral("directo"), Qt::CaseInsensitive) == 0; }
+bool esProxyDirecto(const QString& valor) { return valor.compare(QStringLiteral("directo"), Qt::CaseInsensitive) == 0; }
 
-QStringList AvisosAjustesDesconocidos(Contexto& ctx, const QStringList& variables)
+QStringList avisosAjustesDesconocidos(Contexto& ctx, const QStringList& variables)
 {
     QStringList conocidas = ctx.aplicacion.ClavesConocidas;
     conocidas.removeDuplicates();
     QStringList avisos;
     const QString enIni = ArchivoIni + QStringLiteral(", sección [") + SeccionAjustes + u']';
-    for (const cArchivoIni::SeccionIni& s : ctx.ini().Secciones(ArchivoIni)) {
+    for (const cArchivoIni::SeccionIni& s : ctx.ini().secciones(ArchivoIni)) {
         if (s.nombre.compare(SeccionAjustes, Qt::CaseInsensitive) == 0) {
             for (const QString& clave : s.claves) {
                 if (conocidas.contains(clave, Qt::CaseInsensitive)) { continue; }
@@ -170,19 +170,19 @@ QStringList AvisosAjustesDesconocidos(Contexto& ctx, const QStringList& variable
     return avisos;
 }
 
-int SegundosEsperaWeb(const QString& texto, int predeterminado, const QString& origen)
+int segundosEsperaWeb(const QString& texto, int predeterminado, const QString& origen)
 {
     return enteroEnRango(QStringLiteral("TiempoEsperaWeb"), texto, predeterminado, EsperaWebMinima, EsperaWebMaxima,
                          QStringLiteral("segundos"), origen);
 }
 
-int DiasAntiguedad(const QString& texto, int predeterminado, const QString& origen)
+int diasAntiguedad(const QString& texto, int predeterminado, const QString& origen)
 {
     return enteroEnRango(QStringLiteral("DiasAntiguedadMaxima"), texto, predeterminado, AntiguedadMinima,
                          AntiguedadMaxima, QStringLiteral("días"), origen);
 }
 
-DecimalExacto PorcentajeVariacion(const QString& texto, DecimalExacto predeterminado, const QString& origen)
+DecimalExacto porcentajeVariacion(const QString& texto, DecimalExacto predeterminado, const QString& origen)
 {
     const QString valor = texto.trimmed();
     if (valor.isEmpty()) { return predeterminado; }
@@ -199,14 +199,14 @@ DecimalExacto PorcentajeVariacion(const QString& texto, DecimalExacto predetermi
                        .arg(VariacionTope));
 }
 
-void ValidarUrlServicio(const QString& valor, const QString& origen)
+void validarUrlServicio(const QString& valor, const QString& origen)
 {
-    if (BaseServicio(valor)) { return; }
-    ajusteInvalido(QStringLiteral("UrlServicio"), DireccionParaMensajes(valor), origen,
+    if (baseServicio(valor)) { return; }
+    ajusteInvalido(QStringLiteral("UrlServicio"), direccionParaMensajes(valor), origen,
                    QStringLiteral("debe ser una dirección https con servidor, sin consulta ni fragmento"));
 }
 
-QString AvisoClaveCifradoIncorporada()
+QString avisoClaveCifradoIncorporada()
 {
     return QStringLiteral(
         "Aviso: se usa la clave de cifrado incorporada (ajuste ClaveCifrado vacío); cualquiera con una copia del "
@@ -215,7 +215,7 @@ QString AvisoClaveCifradoIncorporada()
         "--cifrar-clave.");
 }
 
-CifradoSql NivelCifradoSqlServer(const QString& texto, const QString& origen)
+CifradoSql nivelCifradoSqlServer(const QString& texto, const QString& origen)
 {
     const QString valor = texto.trimmed();
     if (valor.isEmpty() || valor.compare(QStringLiteral("obligatorio"), Qt::CaseInsensitive) == 0) {
@@ -230,29 +230,29 @@ CifradoSql NivelCifradoSqlServer(const QString& texto, const QString& origen)
                          QStringLiteral("CargarAjustesAplicacion"));
 }
 
-AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
+AjustesServicioWeb cargarAjustesAplicacion(Contexto& ctx)
 {
     AjustesServicioWeb web;
     web.UrlServicio = leerAjuste(ctx, QStringLiteral("UrlServicio"), web.UrlServicio, &web.OrigenUrlServicio);
-    ValidarUrlServicio(web.UrlServicio, web.OrigenUrlServicio);
+    validarUrlServicio(web.UrlServicio, web.OrigenUrlServicio);
     web.ArchivoCA = leerAjuste(ctx, QStringLiteral("ArchivoCA"), web.ArchivoCA, &web.OrigenArchivoCA);
     comprobarArchivoCA(web.ArchivoCA, web.OrigenArchivoCA);
     web.TiempoEsperaWeb =
-        SegundosEsperaWeb(leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString(), &web.OrigenTiempoEsperaWeb),
+        segundosEsperaWeb(leerAjuste(ctx, QStringLiteral("TiempoEsperaWeb"), QString(), &web.OrigenTiempoEsperaWeb),
                           web.TiempoEsperaWeb, web.OrigenTiempoEsperaWeb);
     web.ProxyServicio = leerAjuste(ctx, QStringLiteral("ProxyServicio"), web.ProxyServicio, &web.OrigenProxyServicio);
     comprobarProxy(web.ProxyServicio, web.OrigenProxyServicio);
-    web.DiasAntiguedadMaxima = DiasAntiguedad(
+    web.DiasAntiguedadMaxima = diasAntiguedad(
         leerAjuste(ctx, QStringLiteral("DiasAntiguedadMaxima"), QString(), &web.OrigenDiasAntiguedadMaxima),
         web.DiasAntiguedadMaxima, web.OrigenDiasAntiguedadMaxima);
     web.VariacionMaxima =
-        PorcentajeVariacion(leerAjuste(ctx, QStringLiteral("VariacionMaxima"), QString(), &web.OrigenVariacionMaxima),
+        porcentajeVariacion(leerAjuste(ctx, QStringLiteral("VariacionMaxima"), QString(), &web.OrigenVariacionMaxima),
                             web.VariacionMaxima, web.OrigenVariacionMaxima);
     web.UrlServicioAlternativo = leerAjuste(ctx, QStringLiteral("UrlServicioAlternativo"), web.UrlServicioAlternativo,
                                             &web.OrigenUrlServicioAlternativo);
     // Checked now: a mistake here would show only on the day the first service fails.
-    if (!web.UrlServicioAlternativo.isEmpty() && !BaseServicio(web.UrlServicioAlternativo)) {
-        ajusteInvalido(QStringLiteral("UrlServicioAlternativo"), DireccionParaMensajes(web.UrlServicioAlternativo),
+    if (!web.UrlServicioAlternativo.isEmpty() && !baseServicio(web.UrlServicioAlternativo)) {
+        ajusteInvalido(QStringLiteral("UrlServicioAlternativo"), direccionParaMensajes(web.UrlServicioAlternativo),
                        web.OrigenUrlServicioAlternativo,
                        QStringLiteral("debe ser una dirección https, sin consulta ni fragmento, o quedar vacío"));
     }
@@ -261,7 +261,7 @@ AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx)
     a.DriverOracle = leerAjuste(ctx, QStringLiteral("DriverOracle"), a.DriverOracle);
     QString origenCifrado;
     const QString cifrado = leerAjuste(ctx, QStringLiteral("CifradoSqlServer"), QString(), &origenCifrado);
-    a.CifradoSqlServer = NivelCifradoSqlServer(cifrado, origenCifrado);
+    a.CifradoSqlServer = nivelCifradoSqlServer(cifrado, origenCifrado);
     a.ArchivoCASqlServer = leerAjuste(ctx, QStringLiteral("ArchivoCASqlServer"), a.ArchivoCASqlServer);
     a.ClaveCifrado = leerAjuste(ctx, QStringLiteral("ClaveCifrado"), a.ClaveCifrado);
     a.ClaveBaseDatos = leerAjuste(ctx, QStringLiteral("ClaveBaseDatos"), a.ClaveBaseDatos);

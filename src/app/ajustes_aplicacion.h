@@ -34,49 +34,49 @@ struct AjustesServicioWeb {
 };
 
 // The value of ProxyServicio that means "no proxy", letter case ignored.
-bool EsProxyDirecto(const QString& valor);
+bool esProxyDirecto(const QString& valor);
 
 // Reads the settings: the web query's are returned, the rest go into
 // ctx.aplicacion. A value that cannot be used raises a runtime error (5) that
 // names the setting and the value read: ArchivoCA must name a regular file that
 // can be read (never a folder, a FIFO or a device), ProxyServicio a proxy address
 // or "directo", UrlServicioAlternativo empty or an https address.
-AjustesServicioWeb CargarAjustesAplicacion(Contexto& ctx);
+AjustesServicioWeb cargarAjustesAplicacion(Contexto& ctx);
 
 // Seconds allowed for each web request: a whole number from 1 to 300; empty
 // gives the default. Anything else raises 5 naming the setting, the value and
 // where it came from (`origen`).
 constexpr int EsperaWebMinima = 1, EsperaWebMaxima = 300;
-int SegundosEsperaWeb(const QString& texto, int predeterminado, const QString& origen);
+int segundosEsperaWeb(const QString& texto, int predeterminado, const QString& origen);
 
 // Days an answer may be old: a whole number from 1 to 60; empty gives the
 // default. Anything else raises 5 naming the setting, the value and its origin.
 constexpr int AntiguedadMinima = 1, AntiguedadMaxima = 60;
-int DiasAntiguedad(const QString& texto, int predeterminado, const QString& origen);
+int diasAntiguedad(const QString& texto, int predeterminado, const QString& origen);
 
 // Percent a price may move: a number from 1 to 1000 with at most two decimals
 // ('.' as the decimal point); empty gives the default. Anything else raises 5
 // naming the setting, the value and its origin.
 constexpr int VariacionMinima = 1, VariacionTope = 1000;
-DecimalExacto PorcentajeVariacion(const QString& texto, DecimalExacto predeterminado, const QString& origen);
+DecimalExacto porcentajeVariacion(const QString& texto, DecimalExacto predeterminado, const QString& origen);
 
 // The service's base address must be an https address with a host and neither
 // query nor fragment; anything else raises 5 naming the value and its origin.
-void ValidarUrlServicio(const QString& valor, const QString& origen);
+void validarUrlServicio(const QString& valor, const QString& origen);
 
 // One warning line for each key of the section [CotizacionAuto] and each variable
 // COTIZACION_* (of `variables`, the environment's names) that is no setting read
-// by CargarAjustesAplicacion, naming the nearest one ("¿quiso decir UrlServicio?");
+// by cargarAjustesAplicacion, naming the nearest one ("¿quiso decir UrlServicio?");
 // also for a section whose name is a near miss of [CotizacionAuto].
-QStringList AvisosAjustesDesconocidos(Contexto& ctx, const QStringList& variables);
+QStringList avisosAjustesDesconocidos(Contexto& ctx, const QStringList& variables);
 
 // CifradoSqlServer: "obligatorio" (or empty), "sin-verificar" or "no", letter case
 // ignored. Anything else raises 5 naming the setting, the value and where it came from.
-CifradoSql NivelCifradoSqlServer(const QString& texto, const QString& origen);
+CifradoSql nivelCifradoSqlServer(const QString& texto, const QString& origen);
 
 // One line for standard error when ClaveCifrado is empty: the built-in key text
 // is in every copy of the program, so it protects no stored password.
-QString AvisoClaveCifradoIncorporada();
+QString avisoClaveCifradoIncorporada();
 
 // The launch line for a run started without arguments (a scheduler's), kept out
 // of the process list.

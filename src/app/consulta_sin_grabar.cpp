@@ -28,12 +28,12 @@ QString importeDe(const Campo& campo) { return campo.nulo ? QStringLiteral("(nul
 // The day's latest row as the report shows it.
 QString textoFilaDeHoy(Contexto& ctx, const Recordset& hoy)
 {
-    if (hoy.bof()) { return QStringLiteral("Hoy no hay cotización grabada en %1.").arg(NombreBaseParaMensajes(ctx)); }
+    if (hoy.bof()) { return QStringLiteral("Hoy no hay cotización grabada en %1.").arg(nombreBaseParaMensajes(ctx)); }
     QString texto = QStringLiteral("Última cotización de hoy en %1: grabada el %2 (id %3): dólar %4, euro %5, real %6")
-                        .arg(NombreBaseParaMensajes(ctx), fechaDe(hoy.campo(QStringLiteral("FECHA_HORA"))),
-                             hoy.campo(QStringLiteral("id")).texto, importeDe(hoy.campo(MonedasServicio()[0].columna)),
-                             importeDe(hoy.campo(MonedasServicio()[1].columna)),
-                             importeDe(hoy.campo(MonedasServicio()[2].columna)));
+                        .arg(nombreBaseParaMensajes(ctx), fechaDe(hoy.campo(QStringLiteral("FECHA_HORA"))),
+                             hoy.campo(QStringLiteral("id")).texto, importeDe(hoy.campo(monedasServicio()[0].columna)),
+                             importeDe(hoy.campo(monedasServicio()[1].columna)),
+                             importeDe(hoy.campo(monedasServicio()[2].columna)));
     const QString verificada = fechaDe(hoy.campo(QStringLiteral("FH_VERIFICACION")));
     texto += verificada.isEmpty() ? QStringLiteral("; sin verificar") : QStringLiteral("; verificada el ") + verificada;
     return texto + u'.';
@@ -57,10 +57,10 @@ int fallaria(const ErrorEjecucion& error)
 
 }  // namespace
 
-int ConsultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
+int consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
 {
     imprimir(QStringLiteral("Consulta sin grabar: no se escribe nada en la base."));
-    imprimir(QStringLiteral("Servicio: ") + DireccionParaMensajes(web.UrlServicio));
+    imprimir(QStringLiteral("Servicio: ") + direccionParaMensajes(web.UrlServicio));
     std::optional<ErrorEjecucion> falloWeb;
     Moneda dolar, euro, real;
     FechasActualizacion fechas;
@@ -69,12 +69,12 @@ int ConsultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
         ConsultarCotizacionesWeb(web, dolar, euro, real, &fechas, &origenes);
         const std::array<Moneda, 3> precios = {dolar, euro, real};
         for (size_t i = 0; i < precios.size(); ++i) {
-            imprimir(QStringLiteral("  %1 %2").arg(MonedasServicio()[i].nombre, precios[i].aTexto()) +
+            imprimir(QStringLiteral("  %1 %2").arg(monedasServicio()[i].nombre, precios[i].aTexto()) +
                      (fechas[i] ? QStringLiteral(" (fechaActualizacion %1)").arg(fechas[i]->toString(Qt::ISODate))
                                 : QString()));
         }
         // Where the first service failed and the second answered, as a recording logs it.
-        const QString alternativos = TextoPreciosAlternativos(web, origenes);
+        const QString alternativos = textoPreciosAlternativos(web, origenes);
         if (!alternativos.isEmpty()) { imprimir(alternativos); }
     } catch (const ErrorEjecucion& e) {
         falloWeb = e;
@@ -83,23 +83,23 @@ int ConsultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
     try {
         // The same checks as a recording, on the same prices, before today's row.
         std::vector<PrecioRetenido> retenidos;
-        if (!falloWeb) { retenidos = RevisarPrecios(ctx, web, {dolar, euro, real}, fechas); }
+        if (!falloWeb) { retenidos = revisarPrecios(ctx, web, {dolar, euro, real}, fechas); }
         // Read as the recording reads it, without its lock: a dry run takes no
         // write transaction that would make a recording wait.
         cSesionDatos& sesion = ctx.sesion();
         const std::unique_ptr<Recordset> hoy =
-            sesion.AbrirRecordset(SentenciaCotizacionesDeHoy(FechaServidor(ctx).aDdMmAaaa()), nullptr,
+            sesion.AbrirRecordset(sentenciaCotizacionesDeHoy(FechaServidor(ctx).aDdMmAaaa()), nullptr,
                                   cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
         imprimir(textoFilaDeHoy(ctx, *hoy));
         if (falloWeb) { return fallaria(*falloWeb); }
         if (!retenidos.empty()) {
-            const QString texto = TextoPreciosRetenidos(ctx, retenidos, web);
+            const QString texto = textoPreciosRetenidos(ctx, retenidos, web);
             return terminaria(salida::PrecioRetenido, texto, texto);
         }
 
         if (hoy->bof()) {
             imprimir(QStringLiteral("Una grabación ahora grabaría una fila nueva: hoy no hay ninguna."));
-        } else if (const std::optional<QString> moneda = PrimeraMonedaQueCambio(*hoy, dolar, euro, real)) {
+        } else if (const std::optional<QString> moneda = primeraMonedaQueCambio(*hoy, dolar, euro, real)) {
             imprimir(QStringLiteral("Una grabación ahora grabaría una fila nueva: cambió el %1.").arg(*moneda));
         } else {
             imprimir(QStringLiteral(

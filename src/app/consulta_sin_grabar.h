@@ -13,4 +13,4 @@ inline const QString OpcionConsultar = QStringLiteral("--consultar");
 // what a recording would do) and returns the status that recording would end
 // with: 0 when it would record or stamp. A failure also goes to standard error as
 // one line. Needs the open session of the start-up.
-int ConsultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web);
+int consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web);

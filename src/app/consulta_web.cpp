@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-const std::vector<MonedaServicio>& MonedasServicio()
+const std::vector<MonedaServicio>& monedasServicio()
 {
     static const std::vector<MonedaServicio> monedas = {
         {QStringLiteral("dólar"), QStringLiteral("/v1/dolares/oficial"), QStringLiteral("Moneda2")},
@@ -38,12 +38,12 @@ QString textoSinPrecio(const QString& moneda, const QString& causa)
 // The proxy the requests go through, as the messages name it; empty when none.
 QString proxyNombrado(const AjustesServicioWeb& web)
 {
-    if (EsProxyDirecto(web.ProxyServicio)) { return QString(); }
+    if (esProxyDirecto(web.ProxyServicio)) { return QString(); }
     if (!web.ProxyServicio.isEmpty()) {
-        return AjusteNombrado(QStringLiteral("ProxyServicio"), ProxySinCredenciales(web.ProxyServicio),
+        return ajusteNombrado(QStringLiteral("ProxyServicio"), proxySinCredenciales(web.ProxyServicio),
                               web.OrigenProxyServicio);
     }
-    const ProxyNombrado entorno = ProxyDelEntorno();
+    const ProxyNombrado entorno = proxyDelEntorno();
     if (entorno.direccion.isEmpty()) { return QString(); }
     return QStringLiteral("el proxy \"") + entorno.direccion + QStringLiteral("\" (") + entorno.origen + u')';
 }
@@ -53,7 +53,7 @@ OpcionesHttp opcionesPeticion(const AjustesServicioWeb& web)
     OpcionesHttp opciones;
     opciones.archivoCA = web.ArchivoCA;
     opciones.tiempoEsperaSegundos = std::max(1, web.TiempoEsperaWeb);
-    if (EsProxyDirecto(web.ProxyServicio)) {
+    if (esProxyDirecto(web.ProxyServicio)) {
         opciones.modoProxy = ModoProxy::Directo;
     } else if (!web.ProxyServicio.isEmpty()) {
         opciones.modoProxy = ModoProxy::Indicado;
@@ -66,7 +66,7 @@ OpcionesHttp opcionesPeticion(const AjustesServicioWeb& web)
 QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
 {
     const QString url =
-        AjusteNombrado(QStringLiteral("UrlServicio"), DireccionParaMensajes(web.UrlServicio), web.OrigenUrlServicio);
+        ajusteNombrado(QStringLiteral("UrlServicio"), direccionParaMensajes(web.UrlServicio), web.OrigenUrlServicio);
     const QString proxy = proxyNombrado(web);
     // The network, and the proxy when the requests go through one.
     const QString red = proxy.isEmpty() ? QStringLiteral("Revise la red del equipo y ")
@@ -80,10 +80,10 @@ QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
                     "en el ajuste ArchivoCA el archivo de certificados en que confiar.");
             }
             return QStringLiteral("Revise ") +
-                   AjusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) + u'.';
+                   ajusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) + u'.';
         case TipoFalloHttp::TiempoAgotado:
             return red + url + QStringLiteral("; el servicio no respondió en ") +
-                   AjusteNombrado(QStringLiteral("TiempoEsperaWeb"), QString::number(web.TiempoEsperaWeb),
+                   ajusteNombrado(QStringLiteral("TiempoEsperaWeb"), QString::number(web.TiempoEsperaWeb),
                                   web.OrigenTiempoEsperaWeb) +
                    QStringLiteral(" segundos.");
         case TipoFalloHttp::Red:
@@ -156,7 +156,7 @@ std::optional<QDateTime> fechaIso8601(const ValorJson& valor)
 
 }  // namespace
 
-Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda,
+Moneda precioVentaDeRespuesta(const QString& cuerpo, const QString& moneda,
                               std::optional<QDateTime>* fechaActualizacion)
 {
     if (cuerpo.trimmed().isEmpty()) { sinPrecio(moneda, QStringLiteral("respuesta vacía")); }
@@ -195,14 +195,14 @@ Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda,
     return precio;
 }
 
-QString AjusteNombrado(const QString& clave, const QString& valor, const QString& origen)
+QString ajusteNombrado(const QString& clave, const QString& valor, const QString& origen)
 {
     QString texto = QStringLiteral("el ajuste ") + clave + QStringLiteral(" (\"") + valor + u'"';
     if (!origen.isEmpty()) { texto += QStringLiteral(", ") + origen; }
     return texto + u')';
 }
 
-QString DireccionParaMensajes(const QString& direccion)
+QString direccionParaMensajes(const QString& direccion)
 {
     // A password in the address, or a key in its query, must not reach a log.
     const QUrl url(direccion, QUrl::StrictMode);
@@ -213,7 +213,7 @@ QString DireccionParaMensajes(const QString& direccion)
     return texto.section(u'?', 0, 0).section(u'#', 0, 0);
 }
 
-std::optional<QString> BaseServicio(const QString& valor)
+std::optional<QString> baseServicio(const QString& valor)
 {
     QString base = valor.trimmed();
     while (base.endsWith(u'/')) { base.chop(1); }
@@ -236,26 +236,26 @@ struct PrecioConsultado {
     std::optional<QDateTime> fechaActualizacion;  // as the answer says
 };
 
-// The currencies `indices` (in MonedasServicio()) asked of one service at once.
+// The currencies `indices` (in monedasServicio()) asked of one service at once.
 std::vector<PrecioConsultado> consultarServicio(const QString& base, const std::vector<size_t>& indices,
                                                 const OpcionesHttp& opciones)
 {
     std::vector<QString> urls;
-    for (const size_t i : indices) { urls.push_back(base + MonedasServicio()[i].ruta); }
-    const std::vector<RespuestaHttp> respuestas = ObtenerVarios(urls, opciones);
+    for (const size_t i : indices) { urls.push_back(base + monedasServicio()[i].ruta); }
+    const std::vector<RespuestaHttp> respuestas = obtenerVarios(urls, opciones);
     std::vector<PrecioConsultado> consultados(indices.size());
     for (size_t k = 0; k < indices.size(); ++k) {
         PrecioConsultado& c = consultados[k];
         c.respuesta = respuestas[k];
-        c.direccion = DireccionParaMensajes(urls[k]);
+        c.direccion = direccionParaMensajes(urls[k]);
         if (!c.respuesta.ok) {
             c.causa = c.respuesta.error;
             continue;
         }
         // Messages name the address asked, so the administrator sees what was tried.
-        const QString nombre = MonedasServicio()[indices[k]].nombre + QStringLiteral(" (") + c.direccion + u')';
+        const QString nombre = monedasServicio()[indices[k]].nombre + QStringLiteral(" (") + c.direccion + u')';
         try {
-            c.precio = PrecioVentaDeRespuesta(c.respuesta.cuerpo, nombre, &c.fechaActualizacion);
+            c.precio = precioVentaDeRespuesta(c.respuesta.cuerpo, nombre, &c.fechaActualizacion);
         } catch (const ErrorEjecucion& e) {
             const QString prefijo = textoSinPrecio(nombre, QString());
             c.causa = e.descripcion().startsWith(prefijo) ? e.descripcion().mid(prefijo.size()) : e.descripcion();
@@ -288,11 +288,11 @@ bool otroServidorPodriaResponder(const RespuestaHttp& r)
 void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real,
                               FechasActualizacion* fechas, OrigenesPrecios* origenes)
 {
-    const std::optional<QString> base = BaseServicio(web.UrlServicio);
+    const std::optional<QString> base = baseServicio(web.UrlServicio);
     if (!base) {
         throw ErrorEjecucion(err::ErrorWeb,
                              QStringLiteral("El ajuste UrlServicio no es una dirección https válida: \"%1\"")
-                                 .arg(DireccionParaMensajes(web.UrlServicio)),
+                                 .arg(direccionParaMensajes(web.UrlServicio)),
                              QStringLiteral("ConsultarCotizacionesWeb"));
     }
     const OpcionesHttp opciones = opcionesPeticion(web);
@@ -301,7 +301,7 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
     // The currencies that the alternative service may give, asked of it at once.
     OrigenesPrecios origen;
     std::vector<QString> fallosAlternativo(consultados.size());
-    const std::optional<QString> alternativo = BaseServicio(web.UrlServicioAlternativo);
+    const std::optional<QString> alternativo = baseServicio(web.UrlServicioAlternativo);
     std::vector<size_t> reintentar;
     for (size_t i = 0; i < consultados.size(); ++i) {
         if (!consultados[i].precio && otroServidorPodriaResponder(consultados[i].respuesta)) {
@@ -313,7 +313,7 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
         for (size_t k = 0; k < reintentar.size(); ++k) {
             const size_t i = reintentar[k];
             if (otros[k].precio) {
-                origen[i] = {true, textoSinPrecio(MonedasServicio()[i].nombre + QStringLiteral(" (") +
+                origen[i] = {true, textoSinPrecio(monedasServicio()[i].nombre + QStringLiteral(" (") +
                                                       consultados[i].direccion + u')',
                                                   consultados[i].causa)};
                 consultados[i] = otros[k];
@@ -334,12 +334,12 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
         if (c.precio) { continue; }
         if (primerFallo.isEmpty()) {
             primerFallo =
-                textoSinPrecio(MonedasServicio()[i].nombre + QStringLiteral(" (") + c.direccion + u')', c.causa) +
+                textoSinPrecio(monedasServicio()[i].nombre + QStringLiteral(" (") + c.direccion + u')', c.causa) +
                 fallosAlternativo[i];
             causa = c.respuesta;
             alternativoFallo = !fallosAlternativo[i].isEmpty();
         } else {
-            otrasFallidas << MonedasServicio()[i].nombre;
+            otrasFallidas << monedasServicio()[i].nombre;
         }
     }
     if (!primerFallo.isEmpty()) {
@@ -349,8 +349,8 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
         if (alternativoFallo) {
             revisar +=
                 QStringLiteral(" Revise también ") +
-                AjusteNombrado(QStringLiteral("UrlServicioAlternativo"),
-                               DireccionParaMensajes(web.UrlServicioAlternativo), web.OrigenUrlServicioAlternativo) +
+                ajusteNombrado(QStringLiteral("UrlServicioAlternativo"),
+                               direccionParaMensajes(web.UrlServicioAlternativo), web.OrigenUrlServicioAlternativo) +
                 u'.';
         }
         throw ErrorEjecucion(err::ErrorWeb,
@@ -367,7 +367,7 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
     if (origenes) { *origenes = origen; }
 }
 
-QString TextoPreciosAlternativos(const AjustesServicioWeb& web, const OrigenesPrecios& origenes)
+QString textoPreciosAlternativos(const AjustesServicioWeb& web, const OrigenesPrecios& origenes)
 {
     QStringList partes;
     for (size_t i = 0; i < origenes.size(); ++i) {
@@ -375,7 +375,7 @@ QString TextoPreciosAlternativos(const AjustesServicioWeb& web, const OrigenesPr
         QString fallo = origenes[i].falloPrincipal;
         if (!fallo.endsWith(u'.')) { fallo += u'.'; }
         partes << QStringLiteral("La cotización del %1 se obtuvo de UrlServicioAlternativo (\"%2\"): %3")
-                      .arg(MonedasServicio()[i].nombre, DireccionParaMensajes(web.UrlServicioAlternativo), fallo);
+                      .arg(monedasServicio()[i].nombre, direccionParaMensajes(web.UrlServicioAlternativo), fallo);
     }
     return partes.join(u' ');
 }

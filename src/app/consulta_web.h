@@ -18,29 +18,29 @@ struct MonedaServicio {
 };
 
 // The three currencies in the order their prices are assigned: dollar, euro, real.
-const std::vector<MonedaServicio>& MonedasServicio();
+const std::vector<MonedaServicio>& monedasServicio();
 
 // The price carried by one answer of the service. Raises a runtime error (number
 // err::ErrorWeb) naming the currency and the cause when the answer has no valid
 // price: not JSON, "venta" absent, null, not a number, zero or negative.
 // `fechaActualizacion`, when given, gets the answer's "fechaActualizacion" (ISO
 // 8601); nullopt when it is absent or not a date.
-Moneda PrecioVentaDeRespuesta(const QString& cuerpo, const QString& moneda,
+Moneda precioVentaDeRespuesta(const QString& cuerpo, const QString& moneda,
                               std::optional<QDateTime>* fechaActualizacion = nullptr);
 
 // When the service last updated each price (dollar, euro, real), as it says.
 using FechasActualizacion = std::array<std::optional<QDateTime>, 3>;
 
 // An address as error messages show it: without a password, query or fragment.
-QString DireccionParaMensajes(const QString& direccion);
+QString direccionParaMensajes(const QString& direccion);
 
 // A setting as the messages name it: "el ajuste Clave (\"valor\", origen)", the
 // origin left out when unknown.
-QString AjusteNombrado(const QString& clave, const QString& valor, const QString& origen);
+QString ajusteNombrado(const QString& clave, const QString& valor, const QString& origen);
 
 // The base address that a service setting names: an https address with a host
 // and no query or fragment, without its trailing "/"; nullopt when it is not one.
-std::optional<QString> BaseServicio(const QString& valor);
+std::optional<QString> baseServicio(const QString& valor);
 
 // Where a price came from: UrlServicio, or UrlServicioAlternativo when the first
 // could not give it.
@@ -64,4 +64,4 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
 
 // One line for the error log when a price came from UrlServicioAlternativo: which
 // currencies and why UrlServicio did not give them; empty when none did.
-QString TextoPreciosAlternativos(const AjustesServicioWeb& web, const OrigenesPrecios& origenes);
+QString textoPreciosAlternativos(const AjustesServicioWeb& web, const OrigenesPrecios& origenes);

@@ -25,7 +25,7 @@ bool superaVariacion(Moneda nuevo, Moneda anterior, const DecimalExacto& maximo)
 
 }  // namespace
 
-std::vector<PrecioRetenido> ControlarPrecios(const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas,
+std::vector<PrecioRetenido> controlarPrecios(const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas,
                                              const std::optional<UltimaCotizacion>& ultima, FechaHora ahora,
                                              const AjustesServicioWeb& ajustes)
 {
@@ -61,31 +61,31 @@ std::vector<PrecioRetenido> ControlarPrecios(const std::array<Moneda, 3>& precio
     return retenidos;
 }
 
-QString SentenciaUltimaCotizacion(const QString& fechaLiteral)
+QString sentenciaUltimaCotizacion(const QString& fechaLiteral)
 {
     return QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= ") + fechaLiteral +
            QStringLiteral(" ORDER BY FECHA_HORA DESC, id DESC");
 }
 
-std::optional<UltimaCotizacion> LeerUltimaCotizacion(Contexto& ctx, FechaHora ahora)
+std::optional<UltimaCotizacion> leerUltimaCotizacion(Contexto& ctx, FechaHora ahora)
 {
     cSesionDatos& sesion = ctx.sesion();
     std::unique_ptr<Recordset> rs =
-        sesion.AbrirRecordset(SentenciaUltimaCotizacion(sesion.FormatoSQL(ahora.aQDateTime(), QStringLiteral("'"))),
+        sesion.AbrirRecordset(sentenciaUltimaCotizacion(sesion.FormatoSQL(ahora.aQDateTime(), QStringLiteral("'"))),
                               nullptr, cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
     if (rs->bof()) { return std::nullopt; }
     UltimaCotizacion u;
     u.fecha = rs->campo(QStringLiteral("FECHA_HORA")).aFechaHora();
     for (size_t i = 0; i < u.precios.size(); ++i) {
-        const Campo& c = rs->campo(MonedasServicio()[i].columna);
+        const Campo& c = rs->campo(monedasServicio()[i].columna);
         if (!c.nulo) { u.precios[i] = c.aMoneda(); }
     }
     return u;
 }
 
-std::vector<PrecioRetenido> RevisarPrecios(Contexto& ctx, const AjustesServicioWeb& ajustes,
+std::vector<PrecioRetenido> revisarPrecios(Contexto& ctx, const AjustesServicioWeb& ajustes,
                                            const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas)
 {
     const FechaHora ahora = FechaServidor(ctx);
-    return ControlarPrecios(precios, fechas, LeerUltimaCotizacion(ctx, ahora), ahora, ajustes);
+    return controlarPrecios(precios, fechas, leerUltimaCotizacion(ctx, ahora), ahora, ajustes);
 }

@@ -27,7 +27,7 @@ struct UltimaCotizacion {
 struct PrecioRetenido {
     enum class Motivo { Antigua, Salto };
     Motivo motivo = Motivo::Antigua;
-    size_t indice = 0;  // in MonedasServicio()
+    size_t indice = 0;  // in monedasServicio()
     Moneda precio;      // the service's
     // Antigua: the answer's date and how many days before the server's date it is.
     QDateTime fechaActualizacion;
@@ -44,17 +44,17 @@ struct PrecioRetenido {
 // (`ahora`); jumped when the price differs from the same currency's latest
 // recorded one by more than VariacionMaxima percent, computed exactly. No date or
 // no earlier price: nothing is judged.
-std::vector<PrecioRetenido> ControlarPrecios(const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas,
+std::vector<PrecioRetenido> controlarPrecios(const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas,
                                              const std::optional<UltimaCotizacion>& ultima, FechaHora ahora,
                                              const AjustesServicioWeb& ajustes);
 
 // The latest row at or before the given date-time, any day (literal already
 // written by FormatoSQL).
-QString SentenciaUltimaCotizacion(const QString& fechaLiteral);
+QString sentenciaUltimaCotizacion(const QString& fechaLiteral);
 // That row; nullopt when there is none. Errors of the session reach the caller.
-std::optional<UltimaCotizacion> LeerUltimaCotizacion(Contexto& ctx, FechaHora ahora);
+std::optional<UltimaCotizacion> leerUltimaCotizacion(Contexto& ctx, FechaHora ahora);
 
 // The server's date-time, the latest row and the rules together: what a recording
 // would hold back now.
-std::vector<PrecioRetenido> RevisarPrecios(Contexto& ctx, const AjustesServicioWeb& ajustes,
+std::vector<PrecioRetenido> revisarPrecios(Contexto& ctx, const AjustesServicioWeb& ajustes,
                                            const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas);

@@ -4,16 +4,16 @@
 #include "app/fmt_moneda.h"
 #include "data/contexto.h"
 
-QString SentenciaCotizacionDelDia(const QString& fecha)
+QString sentenciaCotizacionDelDia(const QString& fecha)
 {
     return QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='") + fecha +
            QStringLiteral("' ORDER BY FECHA_HORA DESC");
 }
 
-std::optional<LeyendasCotizacion> LeerCotizacionDelDia(Contexto& ctx)
+std::optional<LeyendasCotizacion> leerCotizacionDelDia(Contexto& ctx)
 {
     const QString fecha = FechaServidor(ctx).aDdMmAaaa();
-    std::unique_ptr<Recordset> rs = ctx.sesion().AbrirRecordset(SentenciaCotizacionDelDia(fecha), nullptr,
+    std::unique_ptr<Recordset> rs = ctx.sesion().AbrirRecordset(sentenciaCotizacionDelDia(fecha), nullptr,
                                                                 cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
     if (rs->bof()) { return std::nullopt; }
     auto leyenda = [&](const QString& prefijo, const QString& columna) {

@@ -15,8 +15,8 @@ inline const QString LeyendaEuroInicial = QStringLiteral("Euro");
 inline const QString LeyendaRealInicial = QStringLiteral("Real $");
 
 // The query of today's latest row; fecha is "dd/mm/yyyy".
-QString SentenciaCotizacionDelDia(const QString& fecha);
+QString sentenciaCotizacionDelDia(const QString& fecha);
 
 // The captions for today's latest row, or nullopt when today has no row.
 // Errors of the session reach the caller.
-std::optional<LeyendasCotizacion> LeerCotizacionDelDia(Contexto& ctx);
+std::optional<LeyendasCotizacion> leerCotizacionDelDia(Contexto& ctx);

@@ -38,7 +38,7 @@ Moneda leerPrecio(const QString& clave, const QString& valor)
 
 }  // namespace
 
-CotizacionManual LeerCotizacionManual(const QString& texto)
+CotizacionManual leerCotizacionManual(const QString& texto)
 {
     const std::array<QString, 3> claves = {QStringLiteral("dolar"), QStringLiteral("euro"), QStringLiteral("real")};
     std::array<std::optional<Moneda>, 3> precios;
@@ -68,7 +68,7 @@ CotizacionManual LeerCotizacionManual(const QString& texto)
     return {*precios[0], *precios[1], *precios[2]};
 }
 
-QString DetalleCotizacionManual(const QString& usuario, const CotizacionManual& c)
+QString detalleCotizacionManual(const QString& usuario, const CotizacionManual& c)
 {
     // The suite's audit texts carry no accents: some of its databases store them in
     // a single-byte code page.
@@ -76,7 +76,7 @@ QString DetalleCotizacionManual(const QString& usuario, const CotizacionManual& 
         .arg(usuario, c.dolar.aTexto(), c.euro.aTexto(), c.real.aTexto());
 }
 
-ResultadoCotizacion GrabarCotizacionManual(Contexto& ctx, const CotizacionManual& c)
+ResultadoCotizacion grabarCotizacionManual(Contexto& ctx, const CotizacionManual& c)
 {
     cSesionDatos& sesion = ctx.sesion();
     // The same lock as a fetched rate: a run at the same moment waits for this one.
@@ -85,7 +85,7 @@ ResultadoCotizacion GrabarCotizacionManual(Contexto& ctx, const CotizacionManual
     r.dolar = c.dolar;
     r.euro = c.euro;
     r.real = c.real;
-    r.fecha = GrabarFilaCotizacion(ctx, c.dolar, c.euro, c.real);
+    r.fecha = grabarFilaCotizacion(ctx, c.dolar, c.euro, c.real);
     r.grabada = true;
 
     // GrabaAccion reports nothing and leaves a failed row's errors in the list: a
@@ -93,7 +93,7 @@ ResultadoCotizacion GrabarCotizacionManual(Contexto& ctx, const CotizacionManual
     QString complemento = QStringLiteral("0");
     GrabaAccion(
         ctx, [&ctx] { return FechaServidor(ctx); }, QString(), QString(), complemento, true, false, false,
-        DetalleCotizacionManual(ctx.globales.UsuarioActual.trimmed(), c), QString(), false);
+        detalleCotizacionManual(ctx.globales.UsuarioActual.trimmed(), c), QString(), false);
     ListaErrores& errores = sesion.conexion().errores();
     if (errores.cantidad() > 0) {
         throw ErrorEjecucion(err::ErrorProveedor,

@@ -16,12 +16,12 @@ struct CotizacionManual {
 // separator; rounded to four decimals as a fetched price. A missing, repeated or
 // unknown key, or a value that is not a positive number, raises the
 // invalid-argument error (5) with a message that names it.
-CotizacionManual LeerCotizacionManual(const QString& texto);
+CotizacionManual leerCotizacionManual(const QString& texto);
 
 // Records a new row through sp_grabarCotizacion under the recording's lock and,
 // in the same transaction, one audit row (GrabaAccion) naming the user and the
 // three prices: either both are written or neither. Errors reach the caller.
-ResultadoCotizacion GrabarCotizacionManual(Contexto& ctx, const CotizacionManual& cotizacion);
+ResultadoCotizacion grabarCotizacionManual(Contexto& ctx, const CotizacionManual& cotizacion);
 
 // The audit row's text.
-QString DetalleCotizacionManual(const QString& usuario, const CotizacionManual& cotizacion);
+QString detalleCotizacionManual(const QString& usuario, const CotizacionManual& cotizacion);

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-int CrearBaseDesdeLineaComando(const QStringList& argumentos, const QString& carpetaAplicacion)
+int crearBaseDesdeLineaComando(const QStringList& argumentos, const QString& carpetaAplicacion)
 {
     constexpr int FalloCreacion = 5;
     if (argumentos.size() != 1 || argumentos[0].trimmed().isEmpty()) {
@@ -18,7 +18,7 @@ int CrearBaseDesdeLineaComando(const QStringList& argumentos, const QString& car
     if (nombre.endsWith(QStringLiteral(".sqlite"), Qt::CaseInsensitive) && nombre.size() > 7) { nombre.chop(7); }
     sesion.BaseDatos = nombre;
     try {
-        sesion.CrearBaseEmbebida();
+        sesion.crearBaseEmbebida();
     } catch (const ErrorEjecucion& e) {
         escribirEnSalidaError(e.descripcion());
         return FalloCreacion;

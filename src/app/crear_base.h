@@ -10,4 +10,4 @@ inline const QString OpcionCrearBase = QStringLiteral("--crear-base");
 // Creates the database named by the option's one argument in the folder; says
 // what it did on standard output (or why not on standard error) and returns the
 // exit status: 0 when created, 5 otherwise.
-int CrearBaseDesdeLineaComando(const QStringList& argumentos, const QString& carpetaAplicacion);
+int crearBaseDesdeLineaComando(const QStringList& argumentos, const QString& carpetaAplicacion);

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-double ValorNumericoInicial(const QString& texto)
+double valorNumericoInicial(const QString& texto)
 {
     int i = 0;
     const int n = texto.size();
@@ -81,7 +81,7 @@ QString FmtMoneda(Contexto& ctx, const QString& importe, int decimales, bool agr
     int d = decimales;
     if (d == -1) {
         // The setting's leading number; beyond any sensible count it is an overflow.
-        const double v = ValorNumericoInicial(ctx.ajustes.CantidadDecimales);
+        const double v = valorNumericoInicial(ctx.ajustes.CantidadDecimales);
         d = std::fabs(v) > 255 ? 255 : static_cast<int>(std::nearbyint(v));
     }
     if (d == 0) { d = ctx.regional.decimalesMoneda; }

@@ -11,4 +11,4 @@ QString FmtMoneda(Contexto& ctx, const QString& importe, int decimales, bool agr
 
 // The number at the start of a text, as the suite reads numeric settings: leading
 // blanks skipped, 0 when the text starts with no number.
-double ValorNumericoInicial(const QString& texto);
+double valorNumericoInicial(const QString& texto);

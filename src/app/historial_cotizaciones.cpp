@@ -54,21 +54,21 @@ std::optional<int64_t> VariacionCentesimas(Moneda anterior, Moneda actual)
                                  anterior.unidades());
 }
 
-QString SentenciaHistorial(const QString& desdeLiteral, const QString& hastaLiteral)
+QString sentenciaHistorial(const QString& desdeLiteral, const QString& hastaLiteral)
 {
     return QStringLiteral("SELECT ") + Campos +
            QStringLiteral(" FROM TA_COTIZACION with(nolock) WHERE FECHA_HORA >= ") + desdeLiteral +
            QStringLiteral(" AND FECHA_HORA < ") + hastaLiteral + QStringLiteral(" ORDER BY id");
 }
 
-QString SentenciaAnteriorAlHistorial(const QString& desdeLiteral)
+QString sentenciaAnteriorAlHistorial(const QString& desdeLiteral)
 {
     return QStringLiteral("SELECT TOP 1 ") + Campos +
            QStringLiteral(" FROM TA_COTIZACION with(nolock) WHERE FECHA_HORA < ") + desdeLiteral +
            QStringLiteral(" ORDER BY FECHA_HORA DESC, id DESC");
 }
 
-std::vector<DiaHistorial> LeerHistorial(Contexto& ctx, int dias)
+std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias)
 {
     cSesionDatos& sesion = ctx.sesion();
     const QDate hoy = FechaServidor(ctx).aQDateTime().date();
@@ -81,23 +81,23 @@ std::vector<DiaHistorial> LeerHistorial(Contexto& ctx, int dias)
     // The price each day is compared with: the latest recorded before it.
     std::array<std::optional<Moneda>, 3> anteriores;
     {
-        const std::unique_ptr<Recordset> rs = abrir(SentenciaAnteriorAlHistorial(literal(primero)));
+        const std::unique_ptr<Recordset> rs = abrir(sentenciaAnteriorAlHistorial(literal(primero)));
         if (!rs->bof()) {
             for (size_t i = 0; i < anteriores.size(); ++i) {
-                anteriores[i] = precioDe(rs->campo(MonedasServicio()[i].columna));
+                anteriores[i] = precioDe(rs->campo(monedasServicio()[i].columna));
             }
         }
     }
 
     // Rows in id order: the last one of each day is its latest.
     std::map<QDate, DiaHistorial> conFila;
-    const std::unique_ptr<Recordset> rs = abrir(SentenciaHistorial(literal(primero), literal(hoy.addDays(1))));
+    const std::unique_ptr<Recordset> rs = abrir(sentenciaHistorial(literal(primero), literal(hoy.addDays(1))));
     for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
         DiaHistorial d;
         d.grabada = rs->campo(QStringLiteral("FECHA_HORA")).aFechaHora().aQDateTime();
         d.fecha = d.grabada.date();
         for (size_t i = 0; i < d.precios.size(); ++i) {
-            d.precios[i].precio = precioDe(rs->campo(MonedasServicio()[i].columna));
+            d.precios[i].precio = precioDe(rs->campo(monedasServicio()[i].columna));
         }
         const Campo& verificacion = rs->campo(QStringLiteral("FH_VERIFICACION"));
         if (!verificacion.nulo) { d.verificada = verificacion.aFechaHora().aQDateTime(); }
@@ -126,7 +126,7 @@ std::vector<DiaHistorial> LeerHistorial(Contexto& ctx, int dias)
     return lista;
 }
 
-QString HistorialEnColumnas(const std::vector<DiaHistorial>& dias, const ConfiguracionRegional& regional)
+QString historialEnColumnas(const std::vector<DiaHistorial>& dias, const ConfiguracionRegional& regional)
 {
     const QChar coma = regional.separadorDecimal;
     const QString formatoHora = QStringLiteral("HH:mm:ss");
@@ -179,7 +179,7 @@ QString HistorialEnColumnas(const std::vector<DiaHistorial>& dias, const Configu
     return texto;
 }
 
-QString HistorialEnCsv(const std::vector<DiaHistorial>& dias)
+QString historialEnCsv(const std::vector<DiaHistorial>& dias)
 {
     QString texto = QStringLiteral(
         "fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion\n");

@@ -40,15 +40,15 @@ std::optional<int64_t> VariacionCentesimas(Moneda anterior, Moneda actual);
 
 // The queries: rows from `desde` (inclusive) to `hasta` (exclusive), and the
 // latest row before `desde`; the limits are literals written by FormatoSQL.
-QString SentenciaHistorial(const QString& desdeLiteral, const QString& hastaLiteral);
-QString SentenciaAnteriorAlHistorial(const QString& desdeLiteral);
+QString sentenciaHistorial(const QString& desdeLiteral, const QString& hastaLiteral);
+QString sentenciaAnteriorAlHistorial(const QString& desdeLiteral);
 
 // The last `dias` days up to the server's today, newest first; a day without a
 // row is in the list too. Errors of the session reach the caller.
-std::vector<DiaHistorial> LeerHistorial(Contexto& ctx, int dias);
+std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias);
 
 // Aligned columns, dates and decimals as the workstation writes them.
-QString HistorialEnColumnas(const std::vector<DiaHistorial>& dias, const ConfiguracionRegional& regional);
+QString historialEnColumnas(const std::vector<DiaHistorial>& dias, const ConfiguracionRegional& regional);
 // CSV: a header row, ISO dates, a decimal point; a day without a row has its date
 // and empty fields.
-QString HistorialEnCsv(const std::vector<DiaHistorial>& dias);
+QString historialEnCsv(const std::vector<DiaHistorial>& dias);

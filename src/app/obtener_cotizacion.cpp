@@ -7,19 +7,19 @@
 #include "data/contexto.h"
 #include "data/registro_errores.h"
 
-QString SentenciaCotizacionesDeHoy(const QString& fecha)
+QString sentenciaCotizacionesDeHoy(const QString& fecha)
 {
     return QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, 103)= '") + fecha +
            QStringLiteral("' ") + QStringLiteral(" order by id desc ");
 }
 
-QString SentenciaVerificacion(const QString& fechaLiteral, const QString& idLiteral)
+QString sentenciaVerificacion(const QString& fechaLiteral, const QString& idLiteral)
 {
     return QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION=") + fechaLiteral + QStringLiteral(" WHERE ID=") +
            idLiteral;
 }
 
-std::vector<Parametro> ParametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real)
+std::vector<Parametro> parametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real)
 {
     auto importe = [](Moneda m) { return QVariant::fromValue(m); };
     // The date goes as ISO 8601 text: the server never misreads it, whatever the
@@ -43,22 +43,22 @@ bool difiere(const Campo& campo, Moneda precio)
 
 }  // namespace
 
-std::optional<QString> PrimeraMonedaQueCambio(const Recordset& hoy, Moneda dolar, Moneda euro, Moneda real)
+std::optional<QString> primeraMonedaQueCambio(const Recordset& hoy, Moneda dolar, Moneda euro, Moneda real)
 {
     const std::array<Moneda, 3> precios = {dolar, euro, real};
     for (size_t i = 0; i < precios.size(); ++i) {
-        const MonedaServicio& m = MonedasServicio()[i];
+        const MonedaServicio& m = monedasServicio()[i];
         if (difiere(hoy.campo(m.columna), precios[i])) { return m.nombre; }
     }
     return std::nullopt;
 }
 
-FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda real,
+FechaHora grabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda real,
                                const std::function<void()>& procesarEventos)
 {
     Comando comando(ctx.sesion().conexion(), QStringLiteral("sp_grabarCotizacion"));
     const FechaHora fecha = FechaServidor(ctx);
-    for (Parametro& parametro : ParametrosGrabarCotizacion(fecha, dolar, euro, real)) {
+    for (Parametro& parametro : parametrosGrabarCotizacion(fecha, dolar, euro, real)) {
         comando.agregarParametro(std::move(parametro));
     }
     if (procesarEventos) { procesarEventos(); }
@@ -73,12 +73,12 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
     FechasActualizacion fechas;
     ConsultarCotizacionesWeb(web, r.dolar, r.euro, r.real, &fechas, &r.origenes);
     // The run goes on, but the administrator must learn that the first service failed.
-    const QString alternativos = TextoPreciosAlternativos(web, r.origenes);
+    const QString alternativos = textoPreciosAlternativos(web, r.origenes);
     if (!alternativos.isEmpty()) { anotarEnRegistro(ctx, QStringLiteral("ConsultarCotizacionesWeb"), alternativos); }
 
     // Checked and decided before the lock: nobody waits for an answer while the
     // table is held.
-    r.retenidos = RevisarPrecios(ctx, web, {r.dolar, r.euro, r.real}, fechas);
+    r.retenidos = revisarPrecios(ctx, web, {r.dolar, r.euro, r.real}, fechas);
     if (!r.retenidos.empty() && !(decidir && decidir(r.retenidos))) {
         r.retenida = true;
         return r;
@@ -89,26 +89,26 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
     // on the same database waits here and then finds this run's row.
     BloqueoGrabacion bloqueoGrabacion(sesion.conexion());
     const QString fecha = FechaServidor(ctx).aDdMmAaaa();
-    std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(SentenciaCotizacionesDeHoy(fecha), nullptr,
+    std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(sentenciaCotizacionesDeHoy(fecha), nullptr,
                                                           cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
 
-    const bool grabar = rs->bof() || PrimeraMonedaQueCambio(*rs, r.dolar, r.euro, r.real);
+    const bool grabar = rs->bof() || primeraMonedaQueCambio(*rs, r.dolar, r.euro, r.real);
 
     if (!grabar) {
         r.fecha = FechaServidor(ctx);
         const QString sql =
-            SentenciaVerificacion(sesion.FormatoSQL(r.fecha.aQDateTime(), QStringLiteral("'")),
+            sentenciaVerificacion(sesion.FormatoSQL(r.fecha.aQDateTime(), QStringLiteral("'")),
                                   sesion.FormatoSQL(rs->campo(QStringLiteral("id")).texto, QStringLiteral("@")));
         long filas = 0;
         sesion.Ejecutar(sql, filas);
         bloqueoGrabacion.confirmar();
-        if (!r.retenidos.empty()) { AuditarPreciosAceptados(ctx, r.retenidos); }
+        if (!r.retenidos.empty()) { auditarPreciosAceptados(ctx, r.retenidos); }
         return r;
     }
 
-    r.fecha = GrabarFilaCotizacion(ctx, r.dolar, r.euro, r.real, procesarEventos);
+    r.fecha = grabarFilaCotizacion(ctx, r.dolar, r.euro, r.real, procesarEventos);
     bloqueoGrabacion.confirmar();
     r.grabada = true;
-    if (!r.retenidos.empty()) { AuditarPreciosAceptados(ctx, r.retenidos); }
+    if (!r.retenidos.empty()) { auditarPreciosAceptados(ctx, r.retenidos); }
     return r;
 }

@@ -28,23 +28,23 @@ struct ResultadoCotizacion {
 using DecidirRetenidos = std::function<bool(const std::vector<PrecioRetenido>&)>;
 
 // The query of today's rows, latest first; fecha is "dd/mm/yyyy".
-QString SentenciaCotizacionesDeHoy(const QString& fecha);
+QString sentenciaCotizacionesDeHoy(const QString& fecha);
 // The stamp of an unchanged row, with literals already written by FormatoSQL.
-QString SentenciaVerificacion(const QString& fechaLiteral, const QString& idLiteral);
+QString sentenciaVerificacion(const QString& fechaLiteral, const QString& idLiteral);
 // The five input parameters of sp_grabarCotizacion, in order.
-std::vector<Parametro> ParametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real);
+std::vector<Parametro> parametrosGrabarCotizacion(FechaHora fecha, Moneda dolar, Moneda euro, Moneda real);
 
 // The first currency ("dólar", "euro", "real", in that order) whose amount in
 // today's latest row (the recordset's current row) differs from the fetched
 // price; a null amount differs. nullopt when all three are equal: the row is
 // only stamped.
-std::optional<QString> PrimeraMonedaQueCambio(const Recordset& hoy, Moneda dolar, Moneda euro, Moneda real);
+std::optional<QString> primeraMonedaQueCambio(const Recordset& hoy, Moneda dolar, Moneda euro, Moneda real);
 
 // Records a new row of the three prices through sp_grabarCotizacion, dated by the
 // server's clock read now; returns that date. The caller holds the recording's
 // lock (BloqueoGrabacion). procesarEventos runs once right before the procedure
 // executes; empty: nothing.
-FechaHora GrabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda real,
+FechaHora grabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda real,
                                const std::function<void()>& procesarEventos = {});
 
 // Errors reach the caller; nothing is written when a price could not be fetched.

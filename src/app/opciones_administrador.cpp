@@ -58,14 +58,14 @@ int cifrarClave(Contexto& ctx, std::FILE* entrada)
         imprimir(stderr, QStringLiteral("--cifrar-clave: no se leyó ninguna clave de la entrada estándar.\n"));
         return salida::FalloInicio;
     }
-    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { imprimir(stderr, AvisoClaveCifradoIncorporada() + u'\n'); }
+    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { imprimir(stderr, avisoClaveCifradoIncorporada() + u'\n'); }
     imprimir(stdout, ctx.utilidades().Encriptar(*clave) + u'\n');
     return 0;
 }
 
 }  // namespace
 
-QString TextoUso()
+QString textoUso()
 {
     return QStringLiteral(
         "Uso:\n"
@@ -87,14 +87,14 @@ QString TextoUso()
         "cotizacion-auto acepta lo mismo sin mostrar nunca una ventana (programadores de tareas, servidores).\n");
 }
 
-QString TextoAyuda()
+QString textoAyuda()
 {
     return QStringLiteral(
                "CotizacionAuto %1: graba la cotización del día (dólar oficial, euro y real, precio de venta)\n"
                "en TA_COTIZACION.\n"
                "\n")
                .arg(QStringLiteral(COTIZACION_VERSION)) +
-           TextoUso() +
+           textoUso() +
            QStringLiteral(
                "\n"
                "Claves de la línea de lanzamiento (cada una terminada en \";\"):\n"
@@ -140,7 +140,7 @@ QString TextoAyuda()
                "RIZUD.LOG; --crear-base, --cifrar-clave y una opción desconocida, solo en la salida de error.\n");
 }
 
-std::optional<int> RechazarOpcionDesconocida(const QStringList& argumentos)
+std::optional<int> rechazarOpcionDesconocida(const QStringList& argumentos)
 {
     if (argumentos.isEmpty() || !argumentos.front().startsWith(u'-')) { return std::nullopt; }
     const QString& opcion = argumentos.front();
@@ -154,20 +154,20 @@ std::optional<int> RechazarOpcionDesconocida(const QStringList& argumentos)
     if (sola || crearBase || conInicio) { return std::nullopt; }
     imprimir(stderr,
              QStringLiteral("Opción desconocida o incompleta: %1\n").arg(controlesEscapados(argumentos.join(u' '))) +
-                 TextoUso());
+                 textoUso());
     return salida::FalloInicio;
 }
 
-std::optional<int> EjecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos, std::FILE* entrada)
+std::optional<int> ejecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos, std::FILE* entrada)
 {
     if (argumentos.size() == 2 && argumentos.front() == OpcionCrearBase) {
-        return CrearBaseDesdeLineaComando(argumentos.mid(1), ctx.carpetaAplicacion());
+        return crearBaseDesdeLineaComando(argumentos.mid(1), ctx.carpetaAplicacion());
     }
     if (argumentos.size() != 1) { return std::nullopt; }
     const QString& opcion = argumentos.front();
     if (opcion == QStringLiteral("--help")) {
-        imprimir(stdout, TextoAyuda());
-        if (ctx.aplicacion.ClaveCifrado.isEmpty()) { imprimir(stdout, u'\n' + AvisoClaveCifradoIncorporada() + u'\n'); }
+        imprimir(stdout, textoAyuda());
+        if (ctx.aplicacion.ClaveCifrado.isEmpty()) { imprimir(stdout, u'\n' + avisoClaveCifradoIncorporada() + u'\n'); }
         return 0;
     }
     if (opcion == QStringLiteral("--version")) {

@@ -15,14 +15,14 @@ inline const QString OpcionAceptarCotizacion = QStringLiteral("--aceptar-cotizac
 
 // The option's exit status when the arguments (after the program's path) are one
 // of the options; nullopt for a launch line.
-std::optional<int> EjecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos,
+std::optional<int> ejecutarOpcionAdministrador(Contexto& ctx, const QStringList& argumentos,
                                                std::FILE* entrada = stdin);
 
 // A first argument that starts with "-" and is not exactly one of the options
 // above (with its name for --crear-base): the usage on standard error and status
 // 5, before anything else runs. nullopt for anything else.
-std::optional<int> RechazarOpcionDesconocida(const QStringList& argumentos);
+std::optional<int> rechazarOpcionDesconocida(const QStringList& argumentos);
 
 // The text of --help, and its lines on how to call the program.
-QString TextoAyuda();
-QString TextoUso();
+QString textoAyuda();
+QString textoUso();

@@ -41,11 +41,11 @@ int rechazar(Contexto& ctx, const QString& rutina, const QString& mensaje)
 // is reported as any run's (standard error, the error log) and ends with 1.
 int conInicio(Contexto& ctx, const QString& lineaLanzamiento, const std::function<int()>& trabajo)
 {
-    if (const std::optional<int> fin = IniciarCorrida(ctx, lineaLanzamiento)) { return *fin; }
+    if (const std::optional<int> fin = iniciarCorrida(ctx, lineaLanzamiento)) { return *fin; }
     try {
         return trabajo();
     } catch (const ErrorEjecucion& e) {
-        InformarErrorNoManejado(ctx, e);
+        informarErrorNoManejado(ctx, e);
         return salida::ErrorNoManejado;
     }
 }
@@ -87,8 +87,8 @@ int historial(Contexto& ctx, const ArgumentosOpcion& a)
         }
     }
     return conInicio(ctx, a.lineaLanzamiento, [&] {
-        const std::vector<DiaHistorial> lista = LeerHistorial(ctx, dias);
-        imprimir(csv ? HistorialEnCsv(lista) : HistorialEnColumnas(lista, ctx.regional));
+        const std::vector<DiaHistorial> lista = leerHistorial(ctx, dias);
+        imprimir(csv ? historialEnCsv(lista) : historialEnColumnas(lista, ctx.regional));
         return salida::Correcta;
     });
 }
@@ -102,15 +102,15 @@ int grabarCotizacion(Contexto& ctx, const ArgumentosOpcion& a)
     }
     CotizacionManual cotizacion;
     try {
-        cotizacion = LeerCotizacionManual(a.valores.front());
+        cotizacion = leerCotizacionManual(a.valores.front());
     } catch (const ErrorEjecucion& e) {
         return rechazar(ctx, OpcionGrabarCotizacion, e.descripcion() + QStringLiteral(". No se grabó nada."));
     }
     return conInicio(ctx, a.lineaLanzamiento, [&] {
-        const ResultadoCotizacion r = GrabarCotizacionManual(ctx, cotizacion);
+        const ResultadoCotizacion r = grabarCotizacionManual(ctx, cotizacion);
         imprimir(QStringLiteral("Cotización grabada a mano el %1 en %2, usuario %3: %4\n")
-                     .arg(r.fecha.aIso8601(), NombreBaseParaMensajes(ctx), UsuarioParaMensajes(ctx),
-                          TextoPrecios(r.dolar, r.euro, r.real)));
+                     .arg(r.fecha.aIso8601(), nombreBaseParaMensajes(ctx), usuarioParaMensajes(ctx),
+                          textoPrecios(r.dolar, r.euro, r.real)));
         return salida::Correcta;
     });
 }
@@ -124,13 +124,13 @@ int consultar(Contexto& ctx, const AjustesServicioWeb& web, const ArgumentosOpci
                             .arg(a.valores.join(u' ')));
     }
     // No access-log row: the dry run writes nothing.
-    if (const std::optional<int> fin = IniciarCorrida(ctx, a.lineaLanzamiento, false)) { return *fin; }
-    return ConsultarSinGrabar(ctx, web);
+    if (const std::optional<int> fin = iniciarCorrida(ctx, a.lineaLanzamiento, false)) { return *fin; }
+    return consultarSinGrabar(ctx, web);
 }
 
 }  // namespace
 
-std::optional<int> EjecutarOpcionConInicio(Contexto& ctx, const AjustesServicioWeb& web, const QStringList& argumentos)
+std::optional<int> ejecutarOpcionConInicio(Contexto& ctx, const AjustesServicioWeb& web, const QStringList& argumentos)
 {
     if (argumentos.isEmpty()) { return std::nullopt; }
     const QString& opcion = argumentos.front();

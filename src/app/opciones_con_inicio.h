@@ -19,4 +19,4 @@ inline const QString OpcionGrabarCotizacion = QStringLiteral("--grabar-cotizacio
 
 // The option's exit status when the first argument is one of these options;
 // nullopt otherwise.
-std::optional<int> EjecutarOpcionConInicio(Contexto& ctx, const AjustesServicioWeb& web, const QStringList& argumentos);
+std::optional<int> ejecutarOpcionConInicio(Contexto& ctx, const AjustesServicioWeb& web, const QStringList& argumentos);

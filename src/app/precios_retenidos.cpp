@@ -15,7 +15,7 @@ namespace {
 // The box's style code for "No" as the default button (the second one).
 constexpr int SegundoBotonPredeterminado = 256;
 
-QString nombre(const PrecioRetenido& r) { return MonedasServicio()[r.indice].nombre; }
+QString nombre(const PrecioRetenido& r) { return monedasServicio()[r.indice].nombre; }
 
 QString importe(Contexto& ctx, Moneda m) { return FmtMoneda(ctx, m.aTexto(), 2, false); }
 
@@ -31,7 +31,7 @@ QString fecha(Contexto& ctx, const QDateTime& f) { return f.toLocalTime().toStri
 
 }  // namespace
 
-QString TextoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos,
+QString textoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos,
                               const AjustesServicioWeb& ajustes)
 {
     QStringList partes;
@@ -40,13 +40,13 @@ QString TextoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& 
             partes << QStringLiteral("%1 %2: cambió %3 desde la última grabada (%4 del %5), más que %6")
                           .arg(nombre(r), importe(ctx, r.precio), porcentaje(ctx, r.variacionDecimas),
                                importe(ctx, r.anterior), fecha(ctx, r.fechaAnterior.aQDateTime()),
-                               AjusteNombrado(QStringLiteral("VariacionMaxima"), ajustes.VariacionMaxima.aTexto(),
+                               ajusteNombrado(QStringLiteral("VariacionMaxima"), ajustes.VariacionMaxima.aTexto(),
                                               ajustes.OrigenVariacionMaxima));
         } else {
             partes << QStringLiteral("%1 %2: el servicio la da con fecha %3, hace %4 días, más que %5")
                           .arg(nombre(r), importe(ctx, r.precio), fecha(ctx, r.fechaActualizacion))
                           .arg(r.dias)
-                          .arg(AjusteNombrado(QStringLiteral("DiasAntiguedadMaxima"),
+                          .arg(ajusteNombrado(QStringLiteral("DiasAntiguedadMaxima"),
                                               QString::number(ajustes.DiasAntiguedadMaxima),
                                               ajustes.OrigenDiasAntiguedadMaxima));
         }
@@ -58,7 +58,7 @@ QString TextoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& 
                "--aceptar-cotizacion antes de la misma línea de lanzamiento.");
 }
 
-QString ResumenPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
+QString resumenPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
 {
     QStringList partes;
     for (const PrecioRetenido& r : retenidos) {
@@ -69,7 +69,7 @@ QString ResumenPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>
     return partes.join(QStringLiteral(", "));
 }
 
-bool PreguntarGrabarRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
+bool preguntarGrabarRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
 {
     QStringList lineas;
     QSet<size_t> monedas;
@@ -93,12 +93,12 @@ bool PreguntarGrabarRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& 
                                   QStringLiteral("Cotización retenida")) == respuesta::Si;
 }
 
-void AuditarPreciosAceptados(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
+void auditarPreciosAceptados(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)
 {
     QString complemento = QStringLiteral("0");
     GrabaAccion(
         ctx, [&ctx] { return FechaServidor(ctx); }, QString(), QString(), complemento, true, false, false,
         QStringLiteral("Cotización retenida aceptada por %1: %2")
-            .arg(UsuarioParaMensajes(ctx), ResumenPreciosRetenidos(ctx, retenidos)),
+            .arg(usuarioParaMensajes(ctx), resumenPreciosRetenidos(ctx, retenidos)),
         QString(), false);
 }

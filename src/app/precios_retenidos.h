@@ -13,13 +13,13 @@ struct AjustesServicioWeb;
 // One line for standard error and RIZUD.LOG: each currency held back with its
 // price, the answer's date or the previous price and the change, the setting that
 // decided it, and how to record the prices anyway.
-QString TextoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos,
+QString textoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos,
                               const AjustesServicioWeb& ajustes);
 // "dólar cambió 54,3 %, euro con fecha de hace 11 días": what was accepted.
-QString ResumenPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos);
+QString resumenPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos);
 // The window's question, one box for every currency held back (Sí/No, No the
 // default button); true when the answer is Sí.
-bool PreguntarGrabarRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos);
+bool preguntarGrabarRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos);
 // The audit row (GrabaAccion) of prices recorded after being held back: the
 // user and, in the detail, the currencies and the changes.
-void AuditarPreciosAceptados(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos);
+void auditarPreciosAceptados(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos);

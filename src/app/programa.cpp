@@ -16,14 +16,14 @@
 #include <algorithm>
 #include <cstdio>
 
-QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes)
+QString textoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes)
 {
     const bool conAlternativo =
         std::any_of(origenes.begin(), origenes.end(), [](const OrigenPrecio& o) { return o.alternativo; });
     const std::array<Moneda, 3> precios = {dolar, euro, real};
     QStringList partes;
     for (size_t i = 0; i < precios.size(); ++i) {
-        QString parte = MonedasServicio()[i].nombre + u' ' + precios[i].aTexto();
+        QString parte = monedasServicio()[i].nombre + u' ' + precios[i].aTexto();
         if (conAlternativo) {
             parte += origenes[i].alternativo ? QStringLiteral(" (UrlServicioAlternativo)")
                                              : QStringLiteral(" (UrlServicio)");
@@ -35,7 +35,7 @@ QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPreci
 
 // The database as the administrator knows it: its name (the embedded default's
 // when empty) and the server's, when there is one.
-QString NombreBaseParaMensajes(Contexto& ctx)
+QString nombreBaseParaMensajes(Contexto& ctx)
 {
     const cSesionDatos& s = ctx.sesion();
     const QString base =
@@ -44,13 +44,13 @@ QString NombreBaseParaMensajes(Contexto& ctx)
                                           : QStringLiteral("la base %1 de %2").arg(base, s.Servidor.trimmed());
 }
 
-QString UsuarioParaMensajes(Contexto& ctx)
+QString usuarioParaMensajes(Contexto& ctx)
 {
     const QString u = ctx.globales.UsuarioActual.trimmed();
     return u.isEmpty() ? QStringLiteral("(sin nombre)") : u;
 }
 
-void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
+void informarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
 {
     // Logged first: a box nobody answers must not keep the failure out of the log.
     anotarEnRegistro(ctx, error.origen(),
@@ -62,14 +62,14 @@ void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
     ctx.operador().errorNoManejado(error);
 }
 
-int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos)
+int ejecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos)
 {
-    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { escribirEnSalidaError(AvisoClaveCifradoIncorporada()); }
+    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { escribirEnSalidaError(avisoClaveCifradoIncorporada()); }
     try {
         const ResultadoCotizacion r = ObtenerCotizacion(
             ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });
         if (r.retenida) {
-            const QString texto = TextoPreciosRetenidos(ctx, r.retenidos, web);
+            const QString texto = textoPreciosRetenidos(ctx, r.retenidos, web);
             informarFallo(ctx, QStringLiteral("ObtenerCotizacion"), texto);
             return salida::PrecioRetenido;
         }
@@ -77,44 +77,44 @@ int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool acept
                                    : QStringLiteral("Cotización sin cambios, verificada el %1"))
                             .arg(r.fecha.aIso8601()) +
                         QStringLiteral(" en %1, usuario %2: %3")
-                            .arg(NombreBaseParaMensajes(ctx), UsuarioParaMensajes(ctx),
-                                 TextoPrecios(r.dolar, r.euro, r.real, r.origenes));
+                            .arg(nombreBaseParaMensajes(ctx), usuarioParaMensajes(ctx),
+                                 textoPrecios(r.dolar, r.euro, r.real, r.origenes));
         if (aceptarRetenidos) {
             linea += QStringLiteral(" (%1: sin controles de precio%2)")
                          .arg(OpcionAceptarCotizacion,
                               r.retenidos.empty()
                                   ? QString()
-                                  : QStringLiteral("; aceptada: ") + ResumenPreciosRetenidos(ctx, r.retenidos));
+                                  : QStringLiteral("; aceptada: ") + resumenPreciosRetenidos(ctx, r.retenidos));
         }
         std::printf("%s\n", enUnaLinea(linea).toUtf8().constData());
         std::fflush(stdout);
         return salida::Correcta;
     } catch (const ErrorEjecucion& e) {
-        InformarErrorNoManejado(ctx, e);
+        informarErrorNoManejado(ctx, e);
         return salida::ErrorNoManejado;
     }
 }
 
-std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando, bool registrarAcceso)
+std::optional<int> iniciarCorrida(Contexto& ctx, const QString& lineaComando, bool registrarAcceso)
 {
     try {
         QString cadenaConexion;
         IniciarSistema(
             ctx, false, lineaComando, cadenaConexion, 3, [&ctx] { return FechaServidor(ctx); }, registrarAcceso);
     } catch (const TerminarProceso& fin) {
-        InformarFinDelInicio(ctx, fin);
+        informarFinDelInicio(ctx, fin);
         return fin.codigo;
     }
     return std::nullopt;
 }
 
-int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
+int ejecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
                            InterfazUsuario* interfaz, bool aceptarRetenidos)
 {
-    if (const std::optional<int> fin = IniciarCorrida(ctx, lineaComando)) { return *fin; }
+    if (const std::optional<int> fin = iniciarCorrida(ctx, lineaComando)) { return *fin; }
 
     if (ctx.globales.ParametroAdicional.compare(QString(), Qt::CaseInsensitive) != 0) {
-        return EjecutarDesatendido(ctx, web, aceptarRetenidos);
+        return ejecutarDesatendido(ctx, web, aceptarRetenidos);
     }
     if (aceptarRetenidos) {
         // The window asks about each held price itself; the option is for a scheduler's line.

@@ -17,7 +17,7 @@ class InterfazUsuario;
 // and an operator on screen, otherwise the window mode ends with SinPantalla.
 // aceptarRetenidos (the option --aceptar-cotizacion): the unattended run records
 // what the service gives even when the price checks would hold it back.
-int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando = QString(),
+int ejecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando = QString(),
                            InterfazUsuario* interfaz = nullptr, bool aceptarRetenidos = false);
 
 // The shared start-up of every run on a database (launch line, session, user
@@ -25,25 +25,25 @@ int EjecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const Q
 // otherwise the status it ended with, already reported. lineaComando: parsed
 // instead of the process's command line when not empty. registrarAcceso false:
 // no access-log row (a run that writes nothing).
-std::optional<int> IniciarCorrida(Contexto& ctx, const QString& lineaComando, bool registrarAcceso = true);
+std::optional<int> iniciarCorrida(Contexto& ctx, const QString& lineaComando, bool registrarAcceso = true);
 
 // The run's output lines name the database ("la base EMPRESA de sqlhost"), the
 // user and the prices ("dólar 1060.5, euro 1234.5, real 190.25") this way.
-QString NombreBaseParaMensajes(Contexto& ctx);
-QString UsuarioParaMensajes(Contexto& ctx);
+QString nombreBaseParaMensajes(Contexto& ctx);
+QString usuarioParaMensajes(Contexto& ctx);
 // When a price came from UrlServicioAlternativo, each price names its service:
 // "dólar 1060.5 (UrlServicio), euro 1234.5 (UrlServicioAlternativo), ...".
-QString TextoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes = {});
+QString textoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes = {});
 
 // The unattended recording: one line on standard output on success; on failure
 // the error reaches the operator's report, standard error and the error log,
 // and the status is non-zero. Prices held back by the checks are not written
 // (status PrecioRetenido) unless aceptarRetenidos.
-int EjecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos = false);
+int ejecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos = false);
 
 // The report of an error that no routine handled: the operator's box (when a
 // display is there), standard error and a line in the error log.
-void InformarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error);
+void informarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error);
 
 // Exit statuses; the start-up's own (3, 4, 5) are in startup/politica_inicio.h.
 namespace salida {

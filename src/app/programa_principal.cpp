@@ -54,7 +54,7 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     // A mistyped option must not run the start-up as a launch line.
     QStringList argumentosLinea;
     for (int i = 1; i < argc; ++i) { argumentosLinea << QString::fromLocal8Bit(argv[i]); }
-    if (const std::optional<int> estado = RechazarOpcionDesconocida(argumentosLinea)) { return *estado; }
+    if (const std::optional<int> estado = rechazarOpcionDesconocida(argumentosLinea)) { return *estado; }
     qInstallMessageHandler(filtrarAvisosQt);
     // The program's regular expressions each run a few times on short texts:
     // compiling them to machine code costs more than it saves.
@@ -71,27 +71,27 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
         interfaz ? interfaz->crearAplicacion(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("CotizacionAuto"));
     // The boxes' standard buttons in the workstation's language.
-    if (interfaz) { InstalarTraduccionesQt(); }
+    if (interfaz) { instalarTraduccionesQt(); }
 
     std::unique_ptr<Operador> operador = interfaz ? interfaz->crearOperador() : std::make_unique<OperadorSinPantalla>();
     Contexto ctx(QCoreApplication::applicationDirPath() + u'/', std::move(operador));
     if (interfaz) { ctx.usarDialogoAcceso(interfaz->crearDialogoAcceso(ctx)); }
     AjustesServicioWeb web;
     try {
-        web = CargarAjustesAplicacion(ctx);
+        web = cargarAjustesAplicacion(ctx);
     } catch (const ErrorEjecucion& e) {
         // A setting that cannot be used ends the run before it starts.
         informarFallo(ctx, e.origen(), e.descripcion());
         return salida::FalloInicio;
     }
     // A mistyped setting would leave its default in use without a word.
-    for (const QString& aviso : AvisosAjustesDesconocidos(ctx, QProcessEnvironment::systemEnvironment().keys())) {
+    for (const QString& aviso : avisosAjustesDesconocidos(ctx, QProcessEnvironment::systemEnvironment().keys())) {
         escribirEnSalidaError(aviso);
     }
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
-    if (const std::optional<int> estado = EjecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
-    if (const std::optional<int> estado = EjecutarOpcionConInicio(ctx, web, argumentos)) { return *estado; }
+    if (const std::optional<int> estado = ejecutarOpcionAdministrador(ctx, argumentos)) { return *estado; }
+    if (const std::optional<int> estado = ejecutarOpcionConInicio(ctx, web, argumentos)) { return *estado; }
     // "--aceptar-cotizacion" before a launch line: that line, with the price checks off.
     const bool aceptarRetenidos = !argumentos.isEmpty() && argumentos.front() == OpcionAceptarCotizacion;
     if (aceptarRetenidos) {
@@ -109,7 +109,7 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     // environment, so that no program started later inherits it.
     const QString lineaDelEntorno = argumentos.isEmpty() ? qEnvironmentVariable(VariableLineaLanzamiento) : QString();
     qunsetenv(VariableLineaLanzamiento);
-    return EjecutarCotizacionAuto(ctx, web, aceptarRetenidos ? argumentos.join(u' ') : lineaDelEntorno, interfaz,
+    return ejecutarCotizacionAuto(ctx, web, aceptarRetenidos ? argumentos.join(u' ') : lineaDelEntorno, interfaz,
                                   aceptarRetenidos);
 }
 

@@ -3,6 +3,7 @@
 #include "config/reglas_ajustes.h"
 #include "data/contexto.h"
 #include "data/estilos_fallo.h"
+#include "platform/valor_numerico.h"
 
 #include <QCoreApplication>
 
@@ -37,7 +38,7 @@ bool aBooleano(const Campo& campo)
 
 }  // namespace
 
-const QStringList& ProgramasDeVentas()
+const QStringList& programasDeVentas()
 {
     static const QStringList nombres = {
         QStringLiteral("VENTAS"),      QStringLiteral("FACTURACION"), QStringLiteral("PEDIDOS"),
@@ -48,7 +49,7 @@ const QStringList& ProgramasDeVentas()
     return nombres;
 }
 
-QString SentenciaUsuario(const QString& usuario, const FormatoLiteral& formatoSql)
+QString sentenciaUsuario(const QString& usuario, const FormatoLiteral& formatoSql)
 {
     return QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") + formatoSql(usuario);
 }
@@ -77,7 +78,7 @@ void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QSt
     pasoSaltado([&] {
         // The sales programs keep their own number of decimals.
         const QString nombre = nombreEjecutable.isEmpty() ? QCoreApplication::applicationName() : nombreEjecutable;
-        if (!ProgramasDeVentas().contains(nombre, Qt::CaseInsensitive)) { return; }
+        if (!programasDeVentas().contains(nombre, Qt::CaseInsensitive)) { return; }
         const QString decimalesVentas = v("CantidadDecimalesVentas");
         if (valorNumerico(decimalesVentas) > 0) { a.CantidadDecimales = decimalesVentas; }
     });
@@ -87,7 +88,7 @@ void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QSt
     pasoSaltado([&] { a.USA_STK_STOCK_UDKG = reglaSi(v("USA_STK_STOCK_UDKG")); });
     const bool hayUsuario =
         pasoSaltado([&] {
-            usuario = sesion.AbrirRecordset(SentenciaUsuario(g.UsuarioActual, literalesDe(sesion)), nullptr,
+            usuario = sesion.AbrirRecordset(sentenciaUsuario(g.UsuarioActual, literalesDe(sesion)), nullptr,
                                             cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
         }) &&
         usuario && !usuario->bof();
@@ -109,7 +110,7 @@ void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QSt
     pasoSaltado([&] { a.UNIDADDEMEDIDA_M3 = v("UNIDADDEMEDIDA_M3").trimmed(); });
     pasoSaltado([&] { a.UNIDADDEMEDIDA_BL = v("UNIDADDEMEDIDA_BL").trimmed(); });
     pasoSaltado([&] { a.UNIDADDEMEDIDA_KG = v("UNIDADDEMEDIDA_KG").trimmed(); });
-    pasoSaltado([&] { a.PERIODO = redondearEntero16(valorNumerico(v("PERIODO"))); });
+    pasoSaltado([&] { a.PERIODO = enteroDe16Bits(valorNumerico(v("PERIODO"))); });
     pasoSaltado([&] { a.RazonSocialPorUneg = reglaSiSinBlancos(v("RazonSocialPorUneg")); });
     pasoSaltado([&] { a.VALIDACODIGOBARRA = reglaSiSinBlancos(v("VALIDACODIGOBARRA")); });
     pasoSaltado([&] { g.ColorFondo = static_cast<uint32_t>(colorDeMoneda(u.ValorMoneda(v("CFondo")))); });
@@ -140,7 +141,7 @@ void CargarConfiguracion(Contexto& ctx, const QString& rutaAplicacion, const QSt
     pasoSaltado([&] { a.UTILIZARFECHADIA = reglaSi(v("UTILIZARFECHADIA")); });
     pasoSaltado([&] { a.AsignacionAutomaticaDeLoteING = reglaSi(v("AsignacionAutomaticaDeLoteING")); });
     pasoSaltado([&] { a.AsignacionAutomaticaDeLoteINGOP = reglaSi(v("AsignacionAutomaticaDeLoteINGOP")); });
-    pasoSaltado([&] { a.CondicionIva = redondearEntero16(valorNumerico(v("CONDIVAEMPRESA"))); });
+    pasoSaltado([&] { a.CondicionIva = enteroDe16Bits(valorNumerico(v("CONDIVAEMPRESA"))); });
     pasoSaltado([&] {
         // Outputs that the load does not keep; the unit's IVA condition arrives
         // through the settings.

@@ -10,10 +10,10 @@ class Contexto;
 
 // Executable names of the suite's sales, order-taking and invoicing programs, the
 // ones that take their number of decimals from "CantidadDecimalesVentas".
-const QStringList& ProgramasDeVentas();
+const QStringList& programasDeVentas();
 
 // "Select * from ta_usuarios  with(nolock)  where Nombre = '<usuario>'".
-QString SentenciaUsuario(const QString& usuario, const FormatoLiteral& formatoSql);
+QString sentenciaUsuario(const QString& usuario, const FormatoLiteral& formatoSql);
 
 // Fills ctx.ajustes (and the window colours of ctx.globales). rutaAplicacion is the
 // application folder with its final separator. Every step that fails is passed

@@ -45,7 +45,7 @@ std::optional<QString> consultarClave(Contexto& ctx, cSesionDatos& sesion, const
         return std::nullopt;
     };
 
-    if (!paso([&] { sentencia = SentenciaCfg(tabla, clave, literalesDe(sesion)); })) { return abandonar(); }
+    if (!paso([&] { sentencia = sentenciaCfg(tabla, clave, literalesDe(sesion)); })) { return abandonar(); }
     if (!paso([&] {
             rs = sesion.AbrirRecordset(sentencia, nullptr, cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
         })) {
@@ -96,7 +96,7 @@ FormatoLiteral literalesDe(const cSesionDatos& sesion)
     return [&sesion](const QString& texto) { return sesion.FormatoSQL(texto, QStringLiteral("'")); };
 }
 
-QString SentenciaCfg(const QString& tabla, const QString& clave, const FormatoLiteral& formatoSql)
+QString sentenciaCfg(const QString& tabla, const QString& clave, const FormatoLiteral& formatoSql)
 {
     QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla +
                   QStringLiteral(" with(nolock)  WHERE CLAVE = ") + formatoSql(clave.trimmed());
@@ -104,7 +104,7 @@ QString SentenciaCfg(const QString& tabla, const QString& clave, const FormatoLi
     return sql;
 }
 
-QString SentenciaGrabaCfgKV(const QString& clave, const FormatoLiteral& formatoSql)
+QString sentenciaGrabaCfgKV(const QString& clave, const FormatoLiteral& formatoSql)
 {
     return QStringLiteral("SELECT * FROM ") + TablaPredeterminada + QStringLiteral(" with(nolock)  WHERE CLAVE = ") +
            formatoSql(clave);
@@ -121,10 +121,10 @@ QString Cfg(Contexto& ctx, const QString& clave, QString& valorAux)
 
 QString CfgKV(Contexto& ctx, const QString& clave, QString& valorAux)
 {
-    return LeerCfgKV(ctx, clave, valorAux).value_or(QString());
+    return leerCfgKV(ctx, clave, valorAux).value_or(QString());
 }
 
-std::optional<QString> LeerCfgKV(Contexto& ctx, const QString& clave, QString& valorAux)
+std::optional<QString> leerCfgKV(Contexto& ctx, const QString& clave, QString& valorAux)
 {
     return consultarClave(ctx, ctx.sesionEstadisticas(), QStringLiteral("CfgKV"), TablaPredeterminada, clave, valorAux);
 }
@@ -137,7 +137,7 @@ void GrabaCfgKV(Contexto& ctx, const QString& clave, const QVariant& valor, cons
     QString sentencia;
     std::unique_ptr<Recordset> rs;
 
-    pasoSaltado([&] { sentencia = SentenciaGrabaCfgKV(clave, literalesDe(sesion)); });
+    pasoSaltado([&] { sentencia = sentenciaGrabaCfgKV(clave, literalesDe(sesion)); });
     pasoSaltado([&] {
         rs = sesion.AbrirRecordset(sentencia, &sesion.conexion(), cursor::Dinamico, bloqueo::Optimista, -1, true);
     });

@@ -15,14 +15,8 @@ bool reglaDistintoDeNo(const QString& s);
 // False for a blank text and for exactly "NO" (not trimmed); True otherwise.
 bool reglaActivoSalvoNo(const QString& s);
 
-// The number at the start of the text, leading blanks skipped, 0 when there is
-// none ("2.5 kg" is 2.5, "abc" is 0). The decimal point is always '.'.
-double valorNumerico(const QString& s);
-// Rounds to the nearest integer, halves to even; raises overflow (6) outside the
-// 16-bit signed range.
-int16_t redondearEntero16(double valor);
 // A text that must be a number as a whole (surrounding blanks allowed), rounded
-// like redondearEntero16; raises type mismatch (13) when it is not a number.
+// like enteroDe16Bits (platform/valor_numerico.h); raises type mismatch (13) when it is not a number.
 int16_t convertirEntero16(const QString& s);
 // A currency amount rounded to a 32-bit colour value, halves to even; raises
 // overflow (6) outside the 32-bit signed range.

@@ -124,7 +124,7 @@ QString cArchivoIni::LeerValor(const QString& archivo, const QString& seccion, c
     return valor;
 }
 
-std::vector<cArchivoIni::SeccionIni> cArchivoIni::Secciones(const QString& archivo) const
+std::vector<cArchivoIni::SeccionIni> cArchivoIni::secciones(const QString& archivo) const
 {
     std::vector<SeccionIni> secciones;
     const QString texto = leerTexto(archivo);

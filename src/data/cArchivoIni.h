@@ -17,7 +17,7 @@ public:
         QString nombre;
         QStringList claves;
     };
-    std::vector<SeccionIni> Secciones(const QString& archivo) const;
+    std::vector<SeccionIni> secciones(const QString& archivo) const;
 
 private:
     // The names last listed in a folder, kept while the folder is unchanged (same

@@ -94,7 +94,7 @@ bool cSesionDatos::esBaseCreadaAlUsarla(const QString& nombre)
     return n.isEmpty() || n == BaseEmbebidaPredeterminada || n == BaseEmbebidaEstadisticas;
 }
 
-void cSesionDatos::CrearBaseEmbebida()
+void cSesionDatos::crearBaseEmbebida()
 {
     const QString archivo = archivoBaseEmbebida();
     if (QFileInfo::exists(archivo)) {

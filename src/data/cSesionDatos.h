@@ -77,7 +77,7 @@ public:
     static constexpr long ErrorBaseSoloLectura = 8;
     // Creates the embedded database named by BaseDatos with the schema and leaves
     // it open. Raises when the file exists already or cannot be made.
-    void CrearBaseEmbebida();
+    void crearBaseEmbebida();
 
     // DriverSqlServer names FreeTDS (the default).
     bool usaFreeTds() const;

@@ -135,7 +135,7 @@ QString cSesionDatos::archivoBaseEmbebida(const QString& baseDatos) const
     return carpeta.absoluteFilePath(archivo);
 }
 
-QString DescribirCifradoSqlServer(const cSesionDatos& s)
+QString describirCifradoSqlServer(const cSesionDatos& s)
 {
     switch (s.CifradoSqlServer) {
         case CifradoSql::Obligatorio:

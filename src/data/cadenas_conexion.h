@@ -19,4 +19,4 @@ class cSesionDatos;
 
 // The encryption that the session's SQL Server connections ask for, naming the
 // settings, for the message of a connection that failed.
-QString DescribirCifradoSqlServer(const cSesionDatos& sesion);
+QString describirCifradoSqlServer(const cSesionDatos& sesion);

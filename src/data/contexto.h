@@ -46,7 +46,7 @@ public:
     const Reloj& reloj() const { return *reloj_; }
     void usarReloj(std::unique_ptr<Reloj> reloj) { reloj_ = std::move(reloj); }
     // The start-up's access dialog (startup/dialogo_acceso.h; the start-up reads it
-    // through DialogoAccesoDe). None set: nobody can answer it.
+    // through dialogoAccesoDe). None set: nobody can answer it.
     DialogoAcceso* dialogoAcceso() const { return dialogo_.get(); }
     void usarDialogoAcceso(std::shared_ptr<DialogoAcceso> dialogo) { dialogo_ = std::move(dialogo); }
 

@@ -77,7 +77,7 @@ bool abrirRegistroErrores(QFile& archivo, const QString& ruta)
     const mode_t modo = carpetaCompartida ? 0600 : 0666;  // the umask still applies to the latter
     int causa = 0;
     QString descripcion;
-    if (AbrirArchivoRegular(archivo, ruta, QIODevice::WriteOnly | QIODevice::Append, &descripcion, modo, &causa)) {
+    if (abrirArchivoRegular(archivo, ruta, QIODevice::WriteOnly | QIODevice::Append, &descripcion, modo, &causa)) {
         return true;
     }
     // Whatever the reason, the line that cannot be written is not lost without a word.

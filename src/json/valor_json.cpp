@@ -216,7 +216,7 @@ const ValorJson* ListaJson::elemento(qsizetype numero) const
     return &elementos_[static_cast<size_t>(numero - 1)];
 }
 
-QString JsonVolcado(const ValorJson& valor)
+QString jsonVolcado(const ValorJson& valor)
 {
     QString salida;
     volcar(valor, salida);

@@ -121,4 +121,4 @@ private:
 // One-line text of a tree, used to compare trees and to show them in logs:
 // {"a":[1,true,null,"x",empty]}. The empty value is written empty; texts and keys
 // are double-quoted with '"', '\' and control characters escaped.
-QString JsonVolcado(const ValorJson& valor);
+QString jsonVolcado(const ValorJson& valor);

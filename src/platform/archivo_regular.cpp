@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-bool AbrirArchivoRegular(QFile& archivo, const QString& ruta, QIODevice::OpenMode modo, QString* causa,
+bool abrirArchivoRegular(QFile& archivo, const QString& ruta, QIODevice::OpenMode modo, QString* causa,
                          unsigned permisos, int* errorSistema)
 {
     auto fallar = [&](const QString& texto, int numero) {

@@ -13,5 +13,5 @@
 // file, or a file that cannot be opened, with the cause in `causa` and the
 // system's error number in `errorSistema` (0 when the path opened but is not a
 // regular file, or Qt refused the handle).
-bool AbrirArchivoRegular(QFile& archivo, const QString& ruta, QIODevice::OpenMode modo, QString* causa = nullptr,
+bool abrirArchivoRegular(QFile& archivo, const QString& ruta, QIODevice::OpenMode modo, QString* causa = nullptr,
                          unsigned permisos = 0600, int* errorSistema = nullptr);

@@ -32,7 +32,7 @@ using Multi = std::unique_ptr<CURLM, BorrarMulti>;
 
 }  // namespace
 
-std::vector<RespuestaHttp> ObtenerVarios(const std::vector<QString>& urls, const OpcionesHttp& opciones)
+std::vector<RespuestaHttp> obtenerVarios(const std::vector<QString>& urls, const OpcionesHttp& opciones)
 {
     if (const QString causa = opcionesInvalidas(opciones); !causa.isEmpty()) {
         return std::vector<RespuestaHttp>(urls.size(), fallo(TipoFalloHttp::Peticion, causa));
@@ -89,10 +89,10 @@ std::vector<RespuestaHttp> ObtenerVarios(const std::vector<QString>& urls, const
 
 RespuestaHttp Obtener(const QString& url, const OpcionesHttp& opciones)
 {
-    return ObtenerVarios({url}, opciones).front();
+    return obtenerVarios({url}, opciones).front();
 }
 
-std::vector<RespuestaHttp> ObtenerSecuencialSinReuso(const std::vector<QString>& urls, const OpcionesHttp& opciones)
+std::vector<RespuestaHttp> obtenerSecuencialSinReuso(const std::vector<QString>& urls, const OpcionesHttp& opciones)
 {
     if (const QString causa = opcionesInvalidas(opciones); !causa.isEmpty()) {
         return std::vector<RespuestaHttp>(urls.size(), fallo(TipoFalloHttp::Peticion, causa));

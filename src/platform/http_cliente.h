@@ -46,11 +46,11 @@ struct OpcionesHttp {
 
 // Fetches the addresses at the same time, on the calling thread, through one
 // libcurl multi handle. The results are in the order of `urls`.
-std::vector<RespuestaHttp> ObtenerVarios(const std::vector<QString>& urls, const OpcionesHttp& opciones);
+std::vector<RespuestaHttp> obtenerVarios(const std::vector<QString>& urls, const OpcionesHttp& opciones);
 
-// One address; same rules as ObtenerVarios.
+// One address; same rules as obtenerVarios.
 RespuestaHttp Obtener(const QString& url, const OpcionesHttp& opciones);
 
 // The naive way, kept only so benchmarks can compare: one after the other, each
 // on a handle of its own, a new connection and a full TLS handshake.
-std::vector<RespuestaHttp> ObtenerSecuencialSinReuso(const std::vector<QString>& urls, const OpcionesHttp& opciones);
+std::vector<RespuestaHttp> obtenerSecuencialSinReuso(const std::vector<QString>& urls, const OpcionesHttp& opciones);

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-ProxyNombrado ProxyDelEntorno()
+ProxyNombrado proxyDelEntorno()
 {
     // As libcurl looks for them: the first variable of each pair that is set,
     // even empty (which means no proxy), decides; all_proxy only when neither
@@ -16,13 +16,13 @@ ProxyNombrado ProxyDelEntorno()
             if (!qEnvironmentVariableIsSet(variable)) { continue; }
             const QString valor = qEnvironmentVariable(variable).trimmed();
             if (valor.isEmpty()) { return {}; }
-            return {ProxySinCredenciales(valor), QStringLiteral("variable ") + QLatin1String(variable)};
+            return {proxySinCredenciales(valor), QStringLiteral("variable ") + QLatin1String(variable)};
         }
     }
     return {};
 }
 
-QString ProxySinCredenciales(const QString& proxy)
+QString proxySinCredenciales(const QString& proxy)
 {
     // Everything between the scheme and the last "@": a proxy address has no path,
     // and a password may hold any character, "/" included.

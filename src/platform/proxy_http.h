@@ -11,7 +11,7 @@ struct ProxyNombrado {
 // The proxy that libcurl takes from the environment for an https address:
 // https_proxy, else HTTPS_PROXY, else all_proxy, else ALL_PROXY; the first one set
 // decides, and set empty it means none. The variable no_proxy may still exclude a host.
-ProxyNombrado ProxyDelEntorno();
+ProxyNombrado proxyDelEntorno();
 
 // "http://usuario:clave@proxy:3128" → "http://proxy:3128"; "ana@proxy:3128" → "proxy:3128".
-QString ProxySinCredenciales(const QString& proxy);
+QString proxySinCredenciales(const QString& proxy);

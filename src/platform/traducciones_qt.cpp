@@ -4,9 +4,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-QString CarpetaTraduccionesQt() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+QString carpetaTraduccionesQt() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
-QTranslator* InstalarTraduccionesQt(const QLocale& idioma, const QString& carpeta)
+QTranslator* instalarTraduccionesQt(const QLocale& idioma, const QString& carpeta)
 {
     auto* app = QCoreApplication::instance();
     if (app == nullptr) { return nullptr; }

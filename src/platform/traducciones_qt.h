@@ -7,10 +7,10 @@
 class QTranslator;
 
 // The folder where the system keeps Qt's translation files.
-QString CarpetaTraduccionesQt();
+QString carpetaTraduccionesQt();
 
 // Loads Qt's base translation for the language from the folder and installs it
 // on the running application, which owns it. Null when there is no file for that
 // language (the texts then stay in English).
-QTranslator* InstalarTraduccionesQt(const QLocale& idioma = QLocale::system(),
-                                    const QString& carpeta = CarpetaTraduccionesQt());
+QTranslator* instalarTraduccionesQt(const QLocale& idioma = QLocale::system(),
+                                    const QString& carpeta = carpetaTraduccionesQt());

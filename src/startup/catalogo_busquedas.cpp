@@ -48,13 +48,13 @@ QByteArray campo(const QString& texto, int ancho)
 
 }  // namespace
 
-bool HayArchivoEn(const QString& ruta)
+bool hayArchivoEn(const QString& ruta)
 {
     const QFileInfo info(ruta);
     return info.exists() || info.isSymLink();
 }
 
-QByteArray ContenidoCatalogoBusquedas()
+QByteArray contenidoCatalogoBusquedas()
 {
     QByteArray contenido;
     for (const Definicion& d : Definiciones) {
@@ -72,7 +72,7 @@ void CrearCatalogoBusquedas(const QString& archivo)
     const QFileInfo destino(archivo);
     QTemporaryFile temporal(destino.absolutePath() + u'/' + destino.fileName() + QStringLiteral(".XXXXXX"));
     if (!temporal.open()) { errorArchivo(archivo, temporal.errorString()); }
-    const QByteArray contenido = ContenidoCatalogoBusquedas();
+    const QByteArray contenido = contenidoCatalogoBusquedas();
     if (temporal.write(contenido) != contenido.size() || !temporal.flush()) {
         errorArchivo(archivo, temporal.errorString());
     }
@@ -83,7 +83,7 @@ void CrearCatalogoBusquedas(const QString& archivo)
     // QFile::rename never replaces an existing file: one that another run wrote
     // in the meantime stays as it is.
     if (!QFile::rename(temporal.fileName(), archivo)) {
-        if (HayArchivoEn(archivo)) { return; }
+        if (hayArchivoEn(archivo)) { return; }
         errorArchivo(archivo, QStringLiteral("no se pudo renombrar el archivo temporal"));
     }
     temporal.setAutoRemove(false);

@@ -8,7 +8,7 @@
 constexpr int LargoRegistroCatalogo = 1202;
 
 // The built-in definitions as the file holds them.
-QByteArray ContenidoCatalogoBusquedas();
+QByteArray contenidoCatalogoBusquedas();
 
 // Writes the catalogue at `archivo` when no file is there. It is written to a
 // temporary file in the same folder and renamed into place, so that a run killed
@@ -18,4 +18,4 @@ void CrearCatalogoBusquedas(const QString& archivo);
 
 // Anything at the path, a symbolic link included even when it points nowhere: the
 // catalogue is written only where nothing is, never through a planted link.
-bool HayArchivoEn(const QString& ruta);
+bool hayArchivoEn(const QString& ruta);

@@ -7,7 +7,7 @@
 #include "data/contexto.h"
 #include "data/estilos_fallo.h"
 #include "platform/texto_visible.h"
-#include "startup/valor_numerico.h"
+#include "platform/valor_numerico.h"
 
 #include <cstdio>
 
@@ -39,18 +39,18 @@ void ConectarEstadisticas(Contexto& ctx)
         // The run goes on without it; whoever reads standard error learns why its
         // settings (the command time-out) are the defaults.
         pasoSaltado([&] {
-            const QString motivo = DescribirConexionFallida(est, QString(), {est.Password});
+            const QString motivo = describirConexionFallida(est, QString(), {est.Password});
             escribirEnSalidaError(QStringLiteral("Se sigue sin la base de estadísticas: %1").arg(motivo));
         });
     } else {
         pasoSaltado([&] { est.conexion().establecerBaseDatosPredeterminada(BaseEstadisticas); });
         QString valorAux;
         std::optional<QString> texto;
-        pasoSaltado([&] { texto = LeerCfgKV(ctx, QStringLiteral("TimeOut"), valorAux); });
+        pasoSaltado([&] { texto = leerCfgKV(ctx, QStringLiteral("TimeOut"), valorAux); });
         // A failed read must not overwrite a good "TimeOut" row with 0; a stored
         // empty value, like a missing key (" "), is rewritten as 0.
         if (texto) {
-            pasoSaltado([&] { g.TiempoEspera = EnteroDe16Bits(ValorNumerico(*texto)); });  // 6 beyond 16 bits
+            pasoSaltado([&] { g.TiempoEspera = enteroDe16Bits(valorNumerico(*texto)); });  // 6 beyond 16 bits
             if (g.TiempoEspera == 0) {
                 pasoSaltado([&] {
                     GrabaCfgKV(ctx, QStringLiteral("TimeOut"), QVariant(int(g.TiempoEspera)), QString(), false,

@@ -41,7 +41,7 @@ QString NombreServidor(QString servidor)
     return servidor;
 }
 
-QString PuertoServidor(const QString& servidor)
+QString puertoServidor(const QString& servidor)
 {
     static const QRegularExpression puerto(QStringLiteral(R"(^[^:]*:\s*([0-9]{1,5})\s*$)"));
     const QString sinPrefijo = servidor.mid(servidor.indexOf(u'/') + 1);
@@ -49,32 +49,32 @@ QString PuertoServidor(const QString& servidor)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString CadenaOracle(const QString& baseDatos, const QString& usuario, const QString& clave)
+QString cadenaOracle(const QString& baseDatos, const QString& usuario, const QString& clave)
 {
     return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valorOleDb(baseDatos) +
            QStringLiteral(";User Id=") + valorOleDb(usuario) + QStringLiteral(";Password=") + valorOleDb(clave) + u';';
 }
 
-void DetectarOracle(EstadoConexion& e)
+void detectarOracle(EstadoConexion& e)
 {
     if (enBlanco(e.valores.servidor) || !e.valores.servidor.startsWith(u'#')) { return; }
     e.valores.servidor.remove(0, 1);
     if (e.cadenaConexion.isEmpty()) {
-        e.cadenaConexion = CadenaOracle(e.valores.baseDatos, e.valores.usuario, e.valores.password);
+        e.cadenaConexion = cadenaOracle(e.valores.baseDatos, e.valores.usuario, e.valores.password);
         e.cadenaOraclePropia = true;
     }
 }
 
-void AbrirSesion(Contexto& ctx, const EstadoConexion& e)
+void abrirSesion(Contexto& ctx, const EstadoConexion& e)
 {
     cSesionDatos& s = ctx.sesion();
     const QString& base = e.valores.baseDatos;
     pasoInicio(QStringLiteral("Propiedades de la sesion"), [&] {
         s.Usuario = base;
         s.BaseDatos = base;
-        s.Password = ClaveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, base);
+        s.Password = claveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, base);
         s.Servidor = NombreServidor(e.valores.servidor);
-        s.Puerto = PuertoServidor(e.valores.servidor);
+        s.Puerto = puertoServidor(e.valores.servidor);
     });
     pasoInicio(QStringLiteral("Conexion con la base de datos"), [&] {
         const bool faltanDatos = enBlanco(e.valores.servidor) || enBlanco(e.valores.usuario);
@@ -82,11 +82,11 @@ void AbrirSesion(Contexto& ctx, const EstadoConexion& e)
     });
     if (!s.Conectado()) {
         terminarInicio(salida::SesionNoAbierta, QStringLiteral("Conexion con la base de datos"),
-                       DescribirConexionFallida(s, e.cadenaConexion, {s.Password, e.valores.password}));
+                       describirConexionFallida(s, e.cadenaConexion, {s.Password, e.valores.password}));
     }
 }
 
-void AjustarConexionPrincipal(Contexto& ctx)
+void ajustarConexionPrincipal(Contexto& ctx)
 {
     Conexion& c = ctx.sesion().conexion();
     pasoInicio(QStringLiteral("Tiempo de espera de los comandos"),
@@ -94,7 +94,7 @@ void AjustarConexionPrincipal(Contexto& ctx)
     pasoInicio(QStringLiteral("Nivel de aislamiento"), [&] { c.establecerNivelAislamiento(NivelLecturaNoConfirmada); });
 }
 
-void Reconectar(Contexto& ctx, EstadoConexion& e, const QString& servidor, const QString& baseDatos)
+void reconectar(Contexto& ctx, EstadoConexion& e, const QString& servidor, const QString& baseDatos)
 {
     cSesionDatos& s = ctx.sesion();
     e.valores.servidor = servidor;
@@ -103,15 +103,15 @@ void Reconectar(Contexto& ctx, EstadoConexion& e, const QString& servidor, const
         if (s.Conectado()) { s.conexion().cerrar(); }
     });
     if (e.cadenaOraclePropia) {
-        e.cadenaConexion = CadenaOracle(e.valores.baseDatos, e.valores.usuario, e.valores.password);
+        e.cadenaConexion = cadenaOracle(e.valores.baseDatos, e.valores.usuario, e.valores.password);
     }
-    AbrirSesion(ctx, e);
+    abrirSesion(ctx, e);
     ConectarEstadisticas(ctx);
-    AjustarConexionPrincipal(ctx);
-    PrepararSesion(ctx, e.carpetaAplicacion);
+    ajustarConexionPrincipal(ctx);
+    prepararSesion(ctx, e.carpetaAplicacion);
 }
 
-QString DescribirConexionFallida(cSesionDatos& s, const QString& cadena, const QStringList& secretos)
+QString describirConexionFallida(cSesionDatos& s, const QString& cadena, const QStringList& secretos)
 {
     QString servidor = s.Servidor.trimmed();
     if (!s.Puerto.isEmpty()) { servidor += QStringLiteral(" (puerto ") + s.Puerto + u')'; }
@@ -141,7 +141,7 @@ QString DescribirConexionFallida(cSesionDatos& s, const QString& cadena, const Q
         }
     }
     const QString cifrado = s.plataformaPara(cadena) == PlataformaDatos::SqlServer
-                                ? QStringLiteral("; ") + DescribirCifradoSqlServer(s)
+                                ? QStringLiteral("; ") + describirCifradoSqlServer(s)
                                 : QString();
     return QStringLiteral(
                "No se pudo abrir la base de datos. Servidor: %1; base de datos: %2; driver: %3; "

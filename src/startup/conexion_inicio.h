@@ -27,22 +27,22 @@ struct EstadoConexion {
 QString NombreServidor(QString servidor);
 // The port of a launch line's "@Server" written "host:puerto" (or "tcp/host:puerto");
 // empty when there is none.
-QString PuertoServidor(const QString& servidor);
+QString puertoServidor(const QString& servidor);
 
 // "Provider=OraOLEDB.Oracle.1;Data Source=<base>;User Id=<user>;Password=<password>;".
 // A value holding ";", "=" or a quote is quoted, so that it cannot add an
 // attribute of its own; any other value is written as it is.
-QString CadenaOracle(const QString& baseDatos, const QString& usuario, const QString& clave);
+QString cadenaOracle(const QString& baseDatos, const QString& usuario, const QString& clave);
 
 // A server value "#name" names an Oracle source: the "#" goes, and the Oracle text
 // is built when the caller gave none.
-void DetectarOracle(EstadoConexion& estado);
+void detectarOracle(EstadoConexion& estado);
 
 // The session's properties (the login named after the database, its password the
 // setting ClaveBaseDatos or the database's name), then Conectar. A session that is
 // not open afterwards ends the process with status 3, naming the server, the
 // database, the driver and the driver's first message.
-void AbrirSesion(Contexto& ctx, const EstadoConexion& estado);
+void abrirSesion(Contexto& ctx, const EstadoConexion& estado);
 
 // The statistics session on "RI_RERIROZAZORI" (same server; on the embedded
 // database the file beside the main one) and TiempoEspera from its "TimeOut" key.
@@ -50,20 +50,20 @@ void AbrirSesion(Contexto& ctx, const EstadoConexion& estado);
 void ConectarEstadisticas(Contexto& ctx);
 
 // The main connection's command time-out (TiempoEspera) and read-uncommitted isolation.
-void AjustarConexionPrincipal(Contexto& ctx);
+void ajustarConexionPrincipal(Contexto& ctx);
 
 // Only when the session has a database name: CadenaDSN, the application folder,
 // the default database, the search catalogue (written when its file is missing)
 // and the settings load.
-void PrepararSesion(Contexto& ctx, const QString& carpetaAplicacion);
+void prepararSesion(Contexto& ctx, const QString& carpetaAplicacion);
 
 // The access dialog's server and database become the launch values and the session
 // is opened and prepared again on the same instance. The open connection is closed
 // first, and an Oracle text that the start-up built is built again for the new
 // database, so the session never names one database while connected to another.
-void Reconectar(Contexto& ctx, EstadoConexion& estado, const QString& servidor, const QString& baseDatos);
+void reconectar(Contexto& ctx, EstadoConexion& estado, const QString& servidor, const QString& baseDatos);
 
 // What the administrator reads when the session could not be opened: server,
 // database, driver and the driver's first message, with every one of `secretos`
 // (passwords) masked in it. Never the connection string.
-QString DescribirConexionFallida(cSesionDatos& sesion, const QString& cadenaConexion, const QStringList& secretos);
+QString describirConexionFallida(cSesionDatos& sesion, const QString& cadenaConexion, const QStringList& secretos);

@@ -2,7 +2,7 @@
 
 #include "data/contexto.h"
 
-DialogoAcceso& DialogoAccesoDe(Contexto& ctx)
+DialogoAcceso& dialogoAccesoDe(Contexto& ctx)
 {
     if (!ctx.dialogoAcceso()) { ctx.usarDialogoAcceso(std::make_shared<DialogoAccesoSinPantalla>()); }
     return *ctx.dialogoAcceso();

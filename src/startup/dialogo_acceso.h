@@ -38,4 +38,4 @@ public:
 
 // The dialog the start-up shows: the one set in the program context for this run,
 // otherwise (no display, no dialog in the user-interface library) the stand-in.
-DialogoAcceso& DialogoAccesoDe(Contexto& ctx);
+DialogoAcceso& dialogoAccesoDe(Contexto& ctx);

@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-QString LineaComandoProceso()
+QString lineaComandoProceso()
 {
     QStringList argumentos = QCoreApplication::arguments();
     if (!argumentos.isEmpty()) { argumentos.removeFirst(); }
@@ -56,38 +56,38 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
         g.ColorFondo = 0xFFFFFF;
     });
     pasoInicio(QStringLiteral("Linea de comando"),
-               [&] { linea = ElegirLineaComando(ctx, usarIniSiVacia, lineaComando, LineaComandoProceso()); });
-    pasoInicio(QStringLiteral("Seccion del equipo"), [&] { LeerSeccionEquipo(ctx); });
+               [&] { linea = elegirLineaComando(ctx, usarIniSiVacia, lineaComando, lineaComandoProceso()); });
+    pasoInicio(QStringLiteral("Seccion del equipo"), [&] { leerSeccionEquipo(ctx); });
 
     if (!ctx.sesion().Conectado()) {
         pasoInicio(QStringLiteral("Parametros de lanzamiento"), [&] {
-            conexion.valores = LeerParametrosLanzamiento(linea, g, ctx.aplicacion.ClaveBaseDatos);
+            conexion.valores = leerParametrosLanzamiento(linea, g, ctx.aplicacion.ClaveBaseDatos);
             marcaDeLanzamiento = conexion.valores.marcaClaveGuardada;
         });
         sinEsperarRespuestas(ctx);
-        pasoInicio(QStringLiteral("Conexion Oracle"), [&] { DetectarOracle(conexion); });
-        AbrirSesion(ctx, conexion);
+        pasoInicio(QStringLiteral("Conexion Oracle"), [&] { detectarOracle(conexion); });
+        abrirSesion(ctx, conexion);
         ConectarEstadisticas(ctx);
-        AjustarConexionPrincipal(ctx);
+        ajustarConexionPrincipal(ctx);
     }
-    PrepararSesion(ctx, conexion.carpetaAplicacion);
+    prepararSesion(ctx, conexion.carpetaAplicacion);
 
     ServiciosVerificacion servicios{
-        DialogoAccesoDe(ctx),
-        [&](const QString& servidor, const QString& baseDatos) { Reconectar(ctx, conexion, servidor, baseDatos); },
+        dialogoAccesoDe(ctx),
+        [&](const QString& servidor, const QString& baseDatos) { reconectar(ctx, conexion, servidor, baseDatos); },
         [&] {
             const RelojServidor reloj = fechaServidor ? fechaServidor : [&] { return FechaHora::ahora(ctx.reloj()); };
             QString complemento = QStringLiteral("0");
             GrabaAccion(ctx, reloj, QString(), QString(), complemento, true, false, false,
                         QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
         },
-        [&] { return ClaveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, ctx.sesion().BaseDatos); },
+        [&] { return claveLoginBaseDatos(ctx.aplicacion.ClaveBaseDatos, ctx.sesion().BaseDatos); },
         !ctx.aplicacion.ClaveBaseDatos.isEmpty()};
     // Skipping the check would let the user in: here an invalid-argument failure
     // refuses the user instead of passing over the step.
     pasoInicio(QStringLiteral("Verificacion de usuario"), [&] {
         try {
-            VerificarUsuario(ctx, servicios, marcaDeLanzamiento, ejecutable);
+            verificarUsuario(ctx, servicios, marcaDeLanzamiento, ejecutable);
         } catch (const ErrorEjecucion& e) {
             if (e.numero() != err::ArgumentoInvalido) { throw; }
             terminarInicio(salida::UsuarioRechazado, QStringLiteral("Verificacion de usuario"), e.descripcion());

@@ -13,7 +13,7 @@ class Contexto;
 // shared INI file. lineaComando: parsed instead of the process's command line when
 // not empty. cadenaConexion (in/out): handed to Conectar; filled with the Oracle
 // text when empty and the server names an Oracle source.
-// The access dialog that the user check shows is the context's (DialogoAccesoDe).
+// The access dialog that the user check shows is the context's (dialogoAccesoDe).
 // fechaServidor: the database server's clock, which dates the audit rows of failed
 // attempts; none given: the workstation's. registrarAcceso false: no access-log
 // row, for a run that must write nothing (a dry run).
@@ -21,4 +21,4 @@ void IniciarSistema(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComa
                     int opcionConexion, const RelojServidor& fechaServidor = nullptr, bool registrarAcceso = true);
 
 // The process's command line as one text (the arguments after the program's path).
-QString LineaComandoProceso();
+QString lineaComandoProceso();

@@ -2,8 +2,8 @@
 
 #include "data/contexto.h"
 #include "platform/error_ejecucion.h"
+#include "platform/valor_numerico.h"
 #include "startup/politica_inicio.h"
-#include "startup/valor_numerico.h"
 
 namespace {
 
@@ -30,13 +30,13 @@ bool extraerEn(const QString& linea, const QString& clave, QString& destino)
         destino.clear();
         return false;
     }
-    saltarArgumentoInvalido([&] { destino = *ExtraerClave(linea, clave); });
+    saltarArgumentoInvalido([&] { destino = *extraerClave(linea, clave); });
     return true;
 }
 
 }  // namespace
 
-std::optional<QString> ExtraerClave(const QString& linea, const QString& clave)
+std::optional<QString> extraerClave(const QString& linea, const QString& clave)
 {
     const qsizetype p = linea.indexOf(clave, 0, Qt::CaseInsensitive);
     if (p < 0) { return std::nullopt; }
@@ -52,12 +52,12 @@ std::optional<QString> ExtraerClave(const QString& linea, const QString& clave)
     return sinBlancos(valor);
 }
 
-QString ClaveLoginBaseDatos(const QString& claveBaseDatos, const QString& baseDatos)
+QString claveLoginBaseDatos(const QString& claveBaseDatos, const QString& baseDatos)
 {
     return claveBaseDatos.isEmpty() ? baseDatos : claveBaseDatos;
 }
 
-ValoresLanzamiento LeerParametrosLanzamiento(const QString& linea, GlobalesSesion& g, const QString& claveBaseDatos)
+ValoresLanzamiento leerParametrosLanzamiento(const QString& linea, GlobalesSesion& g, const QString& claveBaseDatos)
 {
     ValoresLanzamiento v;
     extraerEn(linea, ClaveAdicional, g.ParametroAdicional);
@@ -76,7 +76,7 @@ ValoresLanzamiento LeerParametrosLanzamiento(const QString& linea, GlobalesSesio
         // With the default login password (the database's name) the comparison
         // ignores letter case, as the suite's; a password set by the installation
         // must match exactly.
-        const QString login = ClaveLoginBaseDatos(claveBaseDatos, v.baseDatos);
+        const QString login = claveLoginBaseDatos(claveBaseDatos, v.baseDatos);
         const Qt::CaseSensitivity caso = claveBaseDatos.isEmpty() ? Qt::CaseInsensitive : Qt::CaseSensitive;
         v.marcaClaveGuardada = v.password.compare(login, caso) == 0;
         g.ClaveActual = v.marcaClaveGuardada ? MarcaClaveGuardada : v.password;
@@ -85,21 +85,21 @@ ValoresLanzamiento LeerParametrosLanzamiento(const QString& linea, GlobalesSesio
     return v;
 }
 
-QString SeccionDeEquipo(const QString& nombrePC, const QString& usuarioEquipo)
+QString seccionDeEquipo(const QString& nombrePC, const QString& usuarioEquipo)
 {
     const QString seccion = nombrePC.toUpper() + u'|' + usuarioEquipo.toUpper();
     return sinBlancos(seccion).size() > 50 ? seccion.left(50) : seccion;
 }
 
-void LeerSeccionEquipo(Contexto& ctx)
+void leerSeccionEquipo(Contexto& ctx)
 {
     GlobalesSesion& g = ctx.globales;
-    g.SeccionEquipo = SeccionDeEquipo(ctx.equipo().NombrePC(), ctx.equipo().UsuarioEquipo());
-    g.BarrasPlanas = ValorNumerico(
+    g.SeccionEquipo = seccionDeEquipo(ctx.equipo().NombrePC(), ctx.equipo().UsuarioEquipo());
+    g.BarrasPlanas = valorNumerico(
         ctx.ini().LeerValor(ArchivoIni, g.SeccionEquipo, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
 }
 
-QString LineaComandoIni(Contexto& ctx)
+QString lineaComandoIni(Contexto& ctx)
 {
     const cUtilidades& u = ctx.utilidades();
     const cArchivoIni& ini = ctx.ini();
@@ -130,9 +130,9 @@ QString LineaComandoIni(Contexto& ctx)
            QStringLiteral("; @ParametroAdicional=; @Caja=1;velt@");
 }
 
-QString ElegirLineaComando(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, const QString& lineaProceso)
+QString elegirLineaComando(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando, const QString& lineaProceso)
 {
     const QString linea = lineaComando.isEmpty() ? lineaProceso : lineaComando;
-    if (usarIniSiVacia && enBlanco(linea)) { return LineaComandoIni(ctx); }
+    if (usarIniSiVacia && enBlanco(linea)) { return lineaComandoIni(ctx); }
     return linea;
 }

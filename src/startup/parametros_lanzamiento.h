@@ -12,7 +12,7 @@ struct GlobalesSesion;
 // nullopt when the key is absent. A key other than "@ParametroAdicional" with no
 // ";" after it raises the invalid-argument error (5); "@ParametroAdicional" then
 // takes the 19 characters that follow it.
-std::optional<QString> ExtraerClave(const QString& linea, const QString& clave);
+std::optional<QString> extraerClave(const QString& linea, const QString& clave);
 
 // The start-up's own launch values (the session globals take the rest).
 struct ValoresLanzamiento {
@@ -24,27 +24,27 @@ struct ValoresLanzamiento {
 
 // The database login's password: the setting ClaveBaseDatos, or the database's
 // name when the setting is empty (how the suite sets its servers up).
-QString ClaveLoginBaseDatos(const QString& claveBaseDatos, const QString& baseDatos);
+QString claveLoginBaseDatos(const QString& claveBaseDatos, const QString& baseDatos);
 
 // Extracts every launch key of the line, in the suite's order, and applies the
 // rules that follow: UsuarioActual from "@UsuarioLogeado" or the launch user,
 // ClaveActual "* *" (and marcaClaveGuardada) when "@Password" is the database
 // login's password, CajaActual "1" when "@Caja" is absent. A key with no ";" after it leaves its target as it
 // was. Touches no session.
-ValoresLanzamiento LeerParametrosLanzamiento(const QString& linea, GlobalesSesion& globales,
+ValoresLanzamiento leerParametrosLanzamiento(const QString& linea, GlobalesSesion& globales,
                                              const QString& claveBaseDatos);
 
 // UCase(machine) & "|" & UCase(user), cut to 50 characters when longer.
-QString SeccionDeEquipo(const QString& nombrePC, const QString& usuarioEquipo);
+QString seccionDeEquipo(const QString& nombrePC, const QString& usuarioEquipo);
 
 // SeccionEquipo from the workstation, BarrasPlanas from "FlatToolbars" of its section.
-void LeerSeccionEquipo(Contexto& ctx);
+void leerSeccionEquipo(Contexto& ctx);
 
 // The launch line composed from the database section of RK204MX.INI (the user and
 // password stored enciphered; UsuarioIni and ClaveIni when their keys are missing).
-QString LineaComandoIni(Contexto& ctx);
+QString lineaComandoIni(Contexto& ctx);
 
 // The text to parse: the caller's line when not empty, else the process's; a blank
 // one is replaced by the INI's composed line when the caller asks for it.
-QString ElegirLineaComando(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando,
+QString elegirLineaComando(Contexto& ctx, bool usarIniSiVacia, const QString& lineaComando,
                            const QString& lineaProceso);

@@ -41,7 +41,7 @@ QString textoFinDelInicio(const TerminarProceso& fin)
     return QStringLiteral("El inicio terminó en el paso \"%1\": %2").arg(fin.paso, fin.motivo);
 }
 
-void InformarFinDelInicio(Contexto& ctx, const TerminarProceso& fin)
+void informarFinDelInicio(Contexto& ctx, const TerminarProceso& fin)
 {
     try {
         ctx.ventanaEspera().Cerrar();

@@ -44,4 +44,4 @@ QString textoFinDelInicio(const TerminarProceso& fin);
 
 // What the program does with a TerminarProceso before it exits: closes the wait
 // window, writes the line on standard error and in RIZUD.LOG.
-void InformarFinDelInicio(Contexto& ctx, const TerminarProceso& fin);
+void informarFinDelInicio(Contexto& ctx, const TerminarProceso& fin);

@@ -1,4 +1,4 @@
-// PrepararSesion: what goes with an open session that names a database. Each step
+// prepararSesion: what goes with an open session that names a database. Each step
 // runs under the start-up's policy.
 #include "startup/conexion_inicio.h"
 
@@ -7,7 +7,7 @@
 #include "startup/catalogo_busquedas.h"
 #include "startup/politica_inicio.h"
 
-void PrepararSesion(Contexto& ctx, const QString& carpeta)
+void prepararSesion(Contexto& ctx, const QString& carpeta)
 {
     cSesionDatos& s = ctx.sesion();
     if (s.BaseDatos.isEmpty()) { return; }
@@ -27,7 +27,7 @@ void PrepararSesion(Contexto& ctx, const QString& carpeta)
     });
     pasoInicio(QStringLiteral("Catalogo de busquedas"), [&] {
         const QString archivo = ctx.consultas().ArchivoConsultas;
-        if (!HayArchivoEn(archivo)) { CrearCatalogoBusquedas(archivo); }
+        if (!hayArchivoEn(archivo)) { CrearCatalogoBusquedas(archivo); }
     });
     pasoInicio(QStringLiteral("CargarConfiguracion"), [&] { CargarConfiguracion(ctx, carpeta); });
 }

@@ -75,13 +75,13 @@ RespuestaAcceso pedirAcceso(Contexto& ctx, DialogoAcceso& dialogo, bool marcaDeL
 
 }  // namespace
 
-QString CondicionSistema(const QString& nombreEjecutable)
+QString condicionSistema(const QString& nombreEjecutable)
 {
     if (igualesSinCaso(nombreEjecutable, QStringLiteral("GORVEN"))) { return QStringLiteral("SISTEMA = 'GORVEN'"); }
     return QStringLiteral("(SISTEMA = 'rk204mx' OR SISTEMA = 'VELT')");
 }
 
-std::optional<QString> ClaveGuardada(Contexto& ctx, const QString& usuario)
+std::optional<QString> claveGuardada(Contexto& ctx, const QString& usuario)
 {
     cSesionDatos& sesion = ctx.sesion();
     std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(
@@ -103,7 +103,7 @@ bool ValidarUsuario(Contexto& ctx, const QString& nombre, const QString& clave, 
     cSesionDatos& sesion = ctx.sesion();
     std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(
         QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ") + literal(ctx, nombre.trimmed()) +
-            QStringLiteral(" AND ") + CondicionSistema(nombreEjecutable) + u' ',
+            QStringLiteral(" AND ") + condicionSistema(nombreEjecutable) + u' ',
         &sesion.conexion(), cursor::SoloAdelante, bloqueo::SoloLectura);
     bool valido = false;
     if (!rs->bof()) {
@@ -115,7 +115,7 @@ bool ValidarUsuario(Contexto& ctx, const QString& nombre, const QString& clave, 
     return valido;
 }
 
-void VerificarUsuario(Contexto& ctx, ServiciosVerificacion& servicios, bool marcaDeLanzamiento,
+void verificarUsuario(Contexto& ctx, ServiciosVerificacion& servicios, bool marcaDeLanzamiento,
                       const QString& nombreEjecutable)
 {
     GlobalesSesion& g = ctx.globales;
@@ -138,7 +138,7 @@ void VerificarUsuario(Contexto& ctx, ServiciosVerificacion& servicios, bool marc
         if (!marca) { return validar(g.ClaveActual, false); }
         std::optional<QString> guardada;
         try {
-            guardada = ClaveGuardada(ctx, g.UsuarioActual);
+            guardada = claveGuardada(ctx, g.UsuarioActual);
         } catch (const ErrorEjecucion& e) {
             anotarEnRegistro(ctx, QStringLiteral("ClaveGuardada"), e.descripcion());
         }

@@ -38,11 +38,11 @@ struct ServiciosVerificacion {
 };
 
 // The system condition of the user lookup for an executable name.
-QString CondicionSistema(const QString& nombreEjecutable);
+QString condicionSistema(const QString& nombreEjecutable);
 
 // The stored password of the user, deciphered, for the launch line's marker;
 // nullopt when the user has no row or its text does not decipher.
-std::optional<QString> ClaveGuardada(Contexto& ctx, const QString& usuario);
+std::optional<QString> claveGuardada(Contexto& ctx, const QString& usuario);
 
 // True when the name and password are a user of this program. Writes
 // UsuarioActual when it accepts the user or finds its row. A stored password
@@ -54,5 +54,5 @@ bool ValidarUsuario(Contexto& ctx, const QString& nombre, const QString& clave, 
 // (TerminarProceso with the user-check status). marcaDeLanzamiento: the launch
 // line derived "* *"; the stored password is then taken for the first check only
 // and never reaches ClaveActual nor the dialog's password box.
-void VerificarUsuario(Contexto& ctx, ServiciosVerificacion& servicios, bool marcaDeLanzamiento,
+void verificarUsuario(Contexto& ctx, ServiciosVerificacion& servicios, bool marcaDeLanzamiento,
                       const QString& nombreEjecutable);

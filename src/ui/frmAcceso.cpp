@@ -18,12 +18,12 @@
 
 namespace {
 
-// Twips (1/1440 inch) to pixels at the usual 15 twips a pixel.
-constexpr int Twips(int twips) { return twips / 15; }
+// twips (1/1440 inch) to pixels at the usual 15 twips a pixel.
+constexpr int twips(int twips) { return twips / 15; }
 
 void ubicar(QWidget* w, int izquierda, int arriba, int ancho, int alto)
 {
-    w->setGeometry(Twips(izquierda), Twips(arriba), Twips(ancho), Twips(alto));
+    w->setGeometry(twips(izquierda), twips(arriba), twips(ancho), twips(alto));
 }
 
 void colores(QWidget* w, const QColor& letra, const QColor& fondo, QPalette::ColorRole rolFondo = QPalette::Window)
@@ -111,7 +111,7 @@ void frmAcceso::construir()
     // must stay above it, or the wait window would cover its boxes.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
-    setFixedSize(Twips(8685), Twips(4695));
+    setFixedSize(twips(8685), twips(4695));
     // Where "MS Sans Serif" is missing, the narrow Liberation Sans rather than the
     // system's default, so that the hints fit their boxes.
     QFont fuente;
@@ -184,7 +184,7 @@ void frmAcceso::construir()
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Plain);
-    Line1->setGeometry(Twips(240), Twips(3960), Twips(8400 - 240), 1);
+    Line1->setGeometry(twips(240), twips(3960), twips(8400 - 240), 1);
 
     bcAceptar = boton(this, "bcAceptar", QStringLiteral("Conectar"), 2527, 4200, 1590, 375);
     bcCancelar = boton(this, "bcCancelar", QStringLiteral("Cancelar"), 4567, 4200, 1590, 372);
@@ -225,7 +225,7 @@ void frmAcceso::construir()
         huboRegistro_ = true;
         control_.Registrar();
     });
-    connect(CmdLineaComando, &QPushButton::clicked, this, [this] { CrearAccesoDirecto(ctx_); });
+    connect(CmdLineaComando, &QPushButton::clicked, this, [this] { crearAccesoDirecto(ctx_); });
 }
 
 QString frmAcceso::marcador(const QLineEdit* caja) const

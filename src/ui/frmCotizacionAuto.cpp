@@ -15,7 +15,7 @@ namespace {
 QLabel* crearLeyenda(QWidget* padre, const QString& texto, int top)
 {
     auto* l = new QLabel(texto, padre);
-    l->setGeometry(Twips(240), Twips(top), Twips(2655), Twips(375));
+    l->setGeometry(twips(240), twips(top), twips(2655), twips(375));
     QFont fuente(QStringLiteral("Arial"), 12);
     fuente.setBold(true);
     l->setFont(fuente);
@@ -35,11 +35,11 @@ frmCotizacionAuto::frmCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& we
 {
     setObjectName(QStringLiteral("frmCotizacionAuto"));
     setWindowTitle(QStringLiteral("Cotizacion Actual"));
-    resize(Twips(4200), Twips(2985));
+    resize(twips(4200), twips(2985));
 
     Frame1 = new QGroupBox(QStringLiteral("Cotización Actual segun BNA"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(Twips(480), Twips(120), Twips(3135), Twips(1935));
+    Frame1->setGeometry(twips(480), twips(120), twips(3135), twips(1935));
     Frame1->setFocusPolicy(Qt::NoFocus);
 
     lblDolar = crearLeyenda(Frame1, LeyendaDolarInicial, 360);
@@ -51,7 +51,7 @@ frmCotizacionAuto::frmCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& we
 
     cmdObtenerCot = new QPushButton(QStringLiteral("Obtener Cotización"), this);
     cmdObtenerCot->setObjectName(QStringLiteral("cmdObtenerCot"));
-    cmdObtenerCot->setGeometry(Twips(1080), Twips(2280), Twips(1935), Twips(615));
+    cmdObtenerCot->setGeometry(twips(1080), twips(2280), twips(1935), twips(615));
     cmdObtenerCot->setFocusPolicy(Qt::StrongFocus);
     cmdObtenerCot->setDefault(true);
     setFocusProxy(cmdObtenerCot);
@@ -60,7 +60,7 @@ frmCotizacionAuto::frmCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& we
 
 void frmCotizacionAuto::cargarCotizacion()
 {
-    const std::optional<LeyendasCotizacion> l = LeerCotizacionDelDia(ctx_);
+    const std::optional<LeyendasCotizacion> l = leerCotizacionDelDia(ctx_);
     if (!l) { return; }
     lblDolar->setText(l->dolar);
     lblEuro->setText(l->euro);
@@ -83,7 +83,7 @@ void frmCotizacionAuto::cmdObtenerCot_Click()
     try {
         const ResultadoCotizacion r = ObtenerCotizacion(
             ctx_, web_, [] { QCoreApplication::processEvents(); },
-            [this](const std::vector<PrecioRetenido>& retenidos) { return PreguntarGrabarRetenidos(ctx_, retenidos); });
+            [this](const std::vector<PrecioRetenido>& retenidos) { return preguntarGrabarRetenidos(ctx_, retenidos); });
         // Show what was just recorded instead of the figures read at load; a
         // price held back leaves them as they were.
         if (!r.retenida) { cargarCotizacion(); }

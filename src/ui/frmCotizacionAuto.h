@@ -39,5 +39,5 @@ private:
     bool grabando_ = false;
 };
 
-// Twips (1/1440 inch) to pixels at the usual 15 twips a pixel.
-constexpr int Twips(int twips) { return twips / 15; }
+// twips (1/1440 inch) to pixels at the usual 15 twips a pixel.
+constexpr int twips(int twips) { return twips / 15; }

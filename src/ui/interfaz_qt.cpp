@@ -19,14 +19,14 @@ int ejecutarVentanaCotizacion(Contexto& ctx, const AjustesServicioWeb& web)
     int estado = salida::Correcta;
     QObject::connect(&ventana, &frmCotizacionAuto::errorNoManejado, &ventana,
                      [&](int numero, const QString& descripcion, const QString& origen) {
-                         InformarErrorNoManejado(ctx, ErrorEjecucion(numero, descripcion, origen));
+                         informarErrorNoManejado(ctx, ErrorEjecucion(numero, descripcion, origen));
                          estado = salida::ErrorNoManejado;
                          QCoreApplication::exit(salida::ErrorNoManejado);
                      });
     try {
         ventana.cargarCotizacion();
     } catch (const ErrorEjecucion& e) {
-        InformarErrorNoManejado(ctx, e);
+        informarErrorNoManejado(ctx, e);
         return salida::ErrorNoManejado;
     }
     ventana.mostrar();

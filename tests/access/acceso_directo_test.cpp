@@ -14,17 +14,17 @@ QString leer(const QString& ruta)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-TEST(EntradaEscritorio, ExecCitadoComoPidenLasEntradasDeEscritorio)
+TEST(entradaEscritorio, ExecCitadoComoPidenLasEntradasDeEscritorio)
 {
-    EXPECT_EQ(EntradaEscritorio(QStringLiteral("Cotizacion Auto"), QStringLiteral("/opt/mis programas/a$b\"c%d\\e"),
+    EXPECT_EQ(entradaEscritorio(QStringLiteral("Cotizacion Auto"), QStringLiteral("/opt/mis programas/a$b\"c%d\\e"),
                                 QString()),
               QStringLiteral("[Desktop Entry]\nType=Application\nName=Cotizacion Auto\n"
                              "Exec=\"/opt/mis programas/a\\\\$b\\\\\"c%%d\\\\\\\\e\"\nTerminal=false\n"));
-    EXPECT_TRUE(EntradaEscritorio(QStringLiteral("X"), QStringLiteral("/opt/x"), QStringLiteral("/opt/x.png"))
+    EXPECT_TRUE(entradaEscritorio(QStringLiteral("X"), QStringLiteral("/opt/x"), QStringLiteral("/opt/x.png"))
                     .endsWith(QStringLiteral("Icon=/opt/x.png\n")));
 }
 
-TEST(CrearAccesoDirecto, EscribeUnaEntradaEjecutableYLaReemplaza)
+TEST(crearAccesoDirecto, EscribeUnaEntradaEjecutableYLaReemplaza)
 {
     ContextoPrueba p;
     const QString escritorio = p.carpeta() + QStringLiteral("Escritorio");
@@ -34,20 +34,20 @@ TEST(CrearAccesoDirecto, EscribeUnaEntradaEjecutableYLaReemplaza)
     ASSERT_TRUE(icono.open(QIODevice::WriteOnly));
     icono.close();
 
-    CrearAccesoDirecto(*p.ctx, escritorio, programa);
+    crearAccesoDirecto(*p.ctx, escritorio, programa);
     const QString entrada = escritorio + QStringLiteral("/Cotizacion.desktop");
     EXPECT_EQ(leer(entrada), QStringLiteral("[Desktop Entry]\nType=Application\nName=Cotizacion\nExec=\"") + programa +
                                  QStringLiteral("\"\nTerminal=false\nIcon=") + icono.fileName() + u'\n');
     EXPECT_TRUE(QFile::permissions(entrada) & QFileDevice::ExeOwner);
 
     QFile::remove(icono.fileName());
-    CrearAccesoDirecto(*p.ctx, escritorio, programa);
+    crearAccesoDirecto(*p.ctx, escritorio, programa);
     EXPECT_FALSE(leer(entrada).contains(QStringLiteral("Icon=")));
     EXPECT_EQ(QDir(escritorio).entryList(QDir::Files), QStringList{QStringLiteral("Cotizacion.desktop")});
     EXPECT_TRUE(p.operador->cajas.empty());
 }
 
-TEST(CrearAccesoDirecto, LosFallosSeInformanComoClick)
+TEST(crearAccesoDirecto, LosFallosSeInformanComoClick)
 {
     ContextoPrueba p;
     // A file where the desktop folder should be: every step fails.
@@ -56,7 +56,7 @@ TEST(CrearAccesoDirecto, LosFallosSeInformanComoClick)
     ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
     estorbo.close();
     p.operador->respuestas = {respuesta::Ignorar, respuesta::Ignorar, respuesta::Abortar};
-    CrearAccesoDirecto(*p.ctx, escritorio, p.carpeta() + QStringLiteral("prog"));
+    crearAccesoDirecto(*p.ctx, escritorio, p.carpeta() + QStringLiteral("prog"));
     ASSERT_EQ(p.operador->cajas.size(), 3u);
     for (const auto& caja : p.operador->cajas) {
         EXPECT_TRUE(caja.titulo.contains(QStringLiteral(" - Click "))) << caja.titulo.toStdString();
@@ -64,11 +64,11 @@ TEST(CrearAccesoDirecto, LosFallosSeInformanComoClick)
     }
     p.operador->cajas.clear();
     p.operador->respuestas = {respuesta::Abortar};
-    CrearAccesoDirecto(*p.ctx, escritorio, p.carpeta() + QStringLiteral("prog"));
+    crearAccesoDirecto(*p.ctx, escritorio, p.carpeta() + QStringLiteral("prog"));
     EXPECT_EQ(p.operador->cajas.size(), 1u);
 }
 
-TEST(CarpetaEscritorio, LaDeLasCarpetasXdgDelUsuario)
+TEST(carpetaEscritorio, LaDeLasCarpetasXdgDelUsuario)
 {
     ContextoPrueba p;
     const QByteArray antes = qgetenv("XDG_CONFIG_HOME");
@@ -77,7 +77,7 @@ TEST(CarpetaEscritorio, LaDeLasCarpetasXdgDelUsuario)
     dirs.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1Mi Escritorio\"\n").arg(p.carpeta()).toUtf8());
     dirs.close();
     qputenv("XDG_CONFIG_HOME", p.dir.path().toUtf8());
-    EXPECT_EQ(QDir::cleanPath(CarpetaEscritorio()), QDir::cleanPath(p.carpeta() + QStringLiteral("Mi Escritorio")));
+    EXPECT_EQ(QDir::cleanPath(carpetaEscritorio()), QDir::cleanPath(p.carpeta() + QStringLiteral("Mi Escritorio")));
     qputenv("XDG_CONFIG_HOME", antes);
 }
 

@@ -202,18 +202,18 @@ TEST_F(RegistrarConexionTest, ExisteBaseDeDatosNoCreaUnaBaseQueNoExiste)
     EXPECT_FALSE(p.ctx->sesion().Conectado());  // an open session is closed by the test
 }
 
-TEST(TextoConexionPrueba, ConservaLaFormaYNoDejaAgregarAtributos)
+TEST(textoConexionPrueba, ConservaLaFormaYNoDejaAgregarAtributos)
 {
-    EXPECT_EQ(TextoConexionPrueba(QStringLiteral("srv01:1433"), QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA"),
+    EXPECT_EQ(textoConexionPrueba(QStringLiteral("srv01:1433"), QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA"),
                                   QStringLiteral("EMPRESA"), QStringLiteral("SQLOLEDB")),
               QStringLiteral("PROVIDER=SQLOLEDB;Server=srv01:1433;Database =EMPRESA;UId=EMPRESA;Pwd=EMPRESA;"));
     cSesionDatos s;
-    const QString odbc = s.cadenaOdbc(TextoConexionPrueba(QStringLiteral("srv01;Database=master"),
+    const QString odbc = s.cadenaOdbc(textoConexionPrueba(QStringLiteral("srv01;Database=master"),
                                                           QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA"),
                                                           QStringLiteral("a\";b"), QStringLiteral("SQLOLEDB")));
     EXPECT_EQ(odbc, QStringLiteral("Driver={FreeTDS};Server={srv01;Database=master};Port=1433;Database=EMPRESA;"
                                    "Uid=EMPRESA;Pwd={a\";b};TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require"));
-    EXPECT_EQ(s.plataformaPara(TextoConexionPrueba(QString(), QStringLiteral("E"), QStringLiteral("E"),
+    EXPECT_EQ(s.plataformaPara(textoConexionPrueba(QString(), QStringLiteral("E"), QStringLiteral("E"),
                                                    QStringLiteral("E"), QStringLiteral("SQLOLEDB"))),
               PlataformaDatos::Sqlite);
 }

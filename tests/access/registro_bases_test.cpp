@@ -136,7 +136,7 @@ TEST(ExisteArchivo, SoloUnArchivoComunSinSeguirEnlacesNiBloquearse)
 
     ASSERT_TRUE(QFile::link(destino, ruta));
     EXPECT_FALSE(ExisteArchivo(ruta));
-    EXPECT_EQ(numeroDeError([&] { LeerRegistroBases(ruta); }), 75);
+    EXPECT_EQ(numeroDeError([&] { leerRegistroBases(ruta); }), 75);
     ASSERT_TRUE(QFile::remove(ruta));
 
     ASSERT_TRUE(QFile::link(p.carpeta() + QStringLiteral("no-esta.txt"), ruta));
@@ -145,7 +145,7 @@ TEST(ExisteArchivo, SoloUnArchivoComunSinSeguirEnlacesNiBloquearse)
 
     ASSERT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
     EXPECT_FALSE(sinBloquearEn(ruta, [&] { return ExisteArchivo(ruta); }));
-    EXPECT_EQ(sinBloquearEn(ruta, [&] { return numeroDeError([&] { LeerRegistroBases(ruta); }); }), 75);
+    EXPECT_EQ(sinBloquearEn(ruta, [&] { return numeroDeError([&] { leerRegistroBases(ruta); }); }), 75);
 }
 
 // A record longer than a few kilobytes is refused as unreadable, with no field

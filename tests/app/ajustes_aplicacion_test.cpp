@@ -29,7 +29,7 @@ TEST(AjustesAplicacion, CadaAjusteDiceDeDondeVino)
     qputenv("COTIZACION_TIEMPOESPERAWEB", "45");
     qunsetenv("COTIZACION_URLSERVICIO");
     qunsetenv("COTIZACION_ARCHIVOCA");
-    const AjustesServicioWeb web = CargarAjustesAplicacion(*p.ctx);
+    const AjustesServicioWeb web = cargarAjustesAplicacion(*p.ctx);
     qunsetenv("COTIZACION_TIEMPOESPERAWEB");
 
     const QString enIni = QStringLiteral("RK204MX.INI, sección [CotizacionAuto]");
@@ -43,7 +43,7 @@ TEST(AjustesAplicacion, CadaAjusteDiceDeDondeVino)
     EXPECT_EQ(web.OrigenTiempoEsperaWeb, QStringLiteral("variable COTIZACION_TIEMPOESPERAWEB"));
 
     ASSERT_TRUE(QFile::remove(p.carpeta() + QStringLiteral("rk204mx.ini")));
-    const AjustesServicioWeb sinArchivo = CargarAjustesAplicacion(*p.ctx);
+    const AjustesServicioWeb sinArchivo = cargarAjustesAplicacion(*p.ctx);
     EXPECT_EQ(sinArchivo.UrlServicio, QStringLiteral("https://dolarapi.com"));
     EXPECT_EQ(sinArchivo.OrigenUrlServicio, QStringLiteral("valor predeterminado"));
     EXPECT_EQ(sinArchivo.TiempoEsperaWeb, 20);
@@ -53,7 +53,7 @@ TEST(AjustesAplicacion, CadaAjusteDiceDeDondeVino)
 QString errorDeAjustes(ContextoPrueba& p)
 {
     try {
-        CargarAjustesAplicacion(*p.ctx);
+        cargarAjustesAplicacion(*p.ctx);
     } catch (const ErrorEjecucion& e) {
         EXPECT_EQ(e.numero(), err::ArgumentoInvalido);
         return e.descripcion();
@@ -106,7 +106,7 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
     ContextoPrueba p;
     escribirIni(p, "[CotizacionAuto]\r\nProxyServicio = http://ana:secreto@proxy.empresa:3128\r\n");
     qunsetenv("COTIZACION_PROXYSERVICIO");
-    const AjustesServicioWeb web = CargarAjustesAplicacion(*p.ctx);
+    const AjustesServicioWeb web = cargarAjustesAplicacion(*p.ctx);
     EXPECT_EQ(web.ProxyServicio, QStringLiteral("http://ana:secreto@proxy.empresa:3128"));
     EXPECT_EQ(web.OrigenProxyServicio, QStringLiteral("RK204MX.INI, sección [CotizacionAuto]"));
 
@@ -136,8 +136,8 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
         }
     }
     qunsetenv("COTIZACION_PROXYSERVICIO");
-    EXPECT_TRUE(EsProxyDirecto(QStringLiteral("Directo")));
-    EXPECT_FALSE(EsProxyDirecto(QString()));
+    EXPECT_TRUE(esProxyDirecto(QStringLiteral("Directo")));
+    EXPECT_FALSE(esProxyDirecto(QString()));
 }
 
 // CifradoSqlServer reaches the session; a value that is none of the three stops
@@ -160,7 +160,7 @@ TEST(AjustesAplicacion, CifradoSqlServer)
         ContextoPrueba p;
         if (c.valor) { qputenv("COTIZACION_CIFRADOSQLSERVER", c.valor); }
         try {
-            CargarAjustesAplicacion(*p.ctx);
+            cargarAjustesAplicacion(*p.ctx);
             ASSERT_TRUE(c.esperado.has_value());
             EXPECT_EQ(p.ctx->aplicacion.CifradoSqlServer, *c.esperado);
             EXPECT_EQ(p.ctx->sesion().CifradoSqlServer, *c.esperado);
@@ -187,8 +187,8 @@ TEST(AjustesAplicacion, UnAjusteMalEscritoSeAvisaConElMasParecido)
         "[CotizacionAutp]\r\nUrlServicio=https://otro.example\r\n[PC1|ANA]\r\nFlatToolbars=0\r\n");
     ini.close();
     qunsetenv("COTIZACION_URLSERVICIO");
-    CargarAjustesAplicacion(*p.ctx);
-    const QStringList avisos = AvisosAjustesDesconocidos(
+    cargarAjustesAplicacion(*p.ctx);
+    const QStringList avisos = avisosAjustesDesconocidos(
         *p.ctx, {QStringLiteral("COTIZACION_URL_SERVICIO"), QStringLiteral("COTIZACION_TIEMPOESPERAWEB"),
                  QStringLiteral("COTIZACION_LINEALANZAMIENTO"), QStringLiteral("PATH")});
     EXPECT_EQ(avisos, (QStringList{
@@ -224,7 +224,7 @@ TEST(AjustesAplicacion, UnValorInvalidoDiceDeDondeVino)
         qunsetenv("COTIZACION_TIEMPOESPERAWEB");
         qputenv(c.variable, c.valor);
         try {
-            CargarAjustesAplicacion(*p.ctx);
+            cargarAjustesAplicacion(*p.ctx);
             ADD_FAILURE() << "sin error";
         } catch (const ErrorEjecucion& e) {
             EXPECT_EQ(e.numero(), err::ArgumentoInvalido);
@@ -242,13 +242,13 @@ TEST(AjustesAplicacion, ControlesDePrecioEnSusBordes)
     EXPECT_EQ(AjustesServicioWeb().DiasAntiguedadMaxima, 5);
     for (const char* valor : {"1", "1.00", "25.5", "12.25", "999.99", "1000", " 1000.0 "}) {
         SCOPED_TRACE(valor);
-        EXPECT_EQ(PorcentajeVariacion(QLatin1String(valor), porDefecto, QString()).aTexto(),
+        EXPECT_EQ(porcentajeVariacion(QLatin1String(valor), porDefecto, QString()).aTexto(),
                   DecimalExacto::desdeTexto(QString::fromLatin1(valor).trimmed()).aTexto());
     }
-    EXPECT_EQ(PorcentajeVariacion(QString(), porDefecto, QString()), porDefecto);
-    EXPECT_EQ(DiasAntiguedad(QStringLiteral("1"), 5, QString()), 1);
-    EXPECT_EQ(DiasAntiguedad(QStringLiteral("60"), 5, QString()), 60);
-    EXPECT_EQ(DiasAntiguedad(QString(), 5, QString()), 5);
+    EXPECT_EQ(porcentajeVariacion(QString(), porDefecto, QString()), porDefecto);
+    EXPECT_EQ(diasAntiguedad(QStringLiteral("1"), 5, QString()), 1);
+    EXPECT_EQ(diasAntiguedad(QStringLiteral("60"), 5, QString()), 60);
+    EXPECT_EQ(diasAntiguedad(QString(), 5, QString()), 5);
 }
 
 TEST(AjustesAplicacion, UnControlFueraDeRangoEnElIniDiceDondeEsta)

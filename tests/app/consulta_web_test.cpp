@@ -24,11 +24,11 @@ TEST_P(PrecioVentaTest, LeeVentaOFallaNombrandoLaMoneda)
     const CasoRespuesta& c = GetParam();
     const QString cuerpo = QString::fromUtf8(c.cuerpo);
     if (c.diezMilesimos >= 0) {
-        EXPECT_EQ(PrecioVentaDeRespuesta(cuerpo, QStringLiteral("euro")).unidades(), c.diezMilesimos);
+        EXPECT_EQ(precioVentaDeRespuesta(cuerpo, QStringLiteral("euro")).unidades(), c.diezMilesimos);
         return;
     }
     try {
-        PrecioVentaDeRespuesta(cuerpo, QStringLiteral("euro"));
+        precioVentaDeRespuesta(cuerpo, QStringLiteral("euro"));
         FAIL() << "sin error para " << c.cuerpo;
     } catch (const ErrorEjecucion& e) {
         EXPECT_EQ(e.numero(), err::ErrorWeb);
@@ -69,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespuesta{R"([])", -1, "no es un objeto JSON"}, CasoRespuesta{R"([1060.5])", -1, "no es un objeto JSON"}));
 
 // The update date is read from the same object as the price, a list's first element included.
-TEST(PrecioVentaDeRespuesta, LaFechaDeActualizacionSaleDelMismoObjeto)
+TEST(precioVentaDeRespuesta, LaFechaDeActualizacionSaleDelMismoObjeto)
 {
     const QDateTime esperada = QDateTime::fromString(QStringLiteral("2026-12-01T14:57:00.000Z"), Qt::ISODateWithMs);
     for (const char* cuerpo : {R"({"venta": 5, "fechaActualizacion": "2026-12-01T14:57:00.000Z"})",
                                R"([{"venta": 5, "fechaActualizacion": "2026-12-01T14:57:00.000Z"}])"}) {
         SCOPED_TRACE(cuerpo);
         std::optional<QDateTime> fecha;
-        PrecioVentaDeRespuesta(QString::fromUtf8(cuerpo), QStringLiteral("euro"), &fecha);
+        precioVentaDeRespuesta(QString::fromUtf8(cuerpo), QStringLiteral("euro"), &fecha);
         ASSERT_TRUE(fecha.has_value());
         EXPECT_EQ(*fecha, esperada);
     }
@@ -87,7 +87,7 @@ TEST(PrecioVentaDeRespuestaLargo, ElMensajeDelLectorSeCorta)
     // The reader quotes the rest of the text after a word it cannot read.
     const QString cuerpo = QStringLiteral(R"({"venta": 1060.5, "b": tru)") + QString(100000, u'a') + u'}';
     try {
-        PrecioVentaDeRespuesta(cuerpo, QStringLiteral("real"));
+        precioVentaDeRespuesta(cuerpo, QStringLiteral("real"));
         FAIL() << "sin error";
     } catch (const ErrorEjecucion& e) {
         EXPECT_TRUE(e.descripcion().contains(QStringLiteral("Invalid Boolean")))
@@ -96,7 +96,7 @@ TEST(PrecioVentaDeRespuestaLargo, ElMensajeDelLectorSeCorta)
     }
 }
 
-TEST(DireccionParaMensajes, SinClaveNiConsulta)
+TEST(direccionParaMensajes, SinClaveNiConsulta)
 {
     const std::pair<const char*, const char*> casos[] = {
         {"https://api.example.com/v1/dolares/oficial", "https://api.example.com/v1/dolares/oficial"},
@@ -105,7 +105,7 @@ TEST(DireccionParaMensajes, SinClaveNiConsulta)
         {"no es una dirección?clave=1", "no es una dirección"},
     };
     for (const auto& [entrada, esperado] : casos) {
-        EXPECT_EQ(DireccionParaMensajes(QString::fromUtf8(entrada)), QString::fromUtf8(esperado)) << entrada;
+        EXPECT_EQ(direccionParaMensajes(QString::fromUtf8(entrada)), QString::fromUtf8(esperado)) << entrada;
     }
 }
 

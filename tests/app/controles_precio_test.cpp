@@ -24,7 +24,7 @@ struct Caso {
     qint64 detalle;         // tenths of a percent (Salto) or days (Antigua)
 };
 
-TEST(ControlarPrecios, CadaReglaEnSuBorde)
+TEST(controlarPrecios, CadaReglaEnSuBorde)
 {
     const Caso casos[] = {
         {"igual", "1000", "1000", "2026-03-12T09:00:00", "25", "", 0},
@@ -51,7 +51,7 @@ TEST(ControlarPrecios, CadaReglaEnSuBorde)
         if (c.anterior) { ultima = UltimaCotizacion{ahora(), {m(c.anterior), m("1100"), m("200")}}; }
         FechasActualizacion fechas;
         if (c.fecha) { fechas[0] = QDateTime::fromString(QLatin1String(c.fecha), Qt::ISODateWithMs); }
-        const auto r = ControlarPrecios({m(c.precio), m("1100"), m("200")}, fechas, ultima, ahora(), ajustes);
+        const auto r = controlarPrecios({m(c.precio), m("1100"), m("200")}, fechas, ultima, ahora(), ajustes);
         if (QLatin1String(c.retenido).isEmpty()) {
             EXPECT_TRUE(r.empty());
             continue;
@@ -70,14 +70,14 @@ TEST(ControlarPrecios, CadaReglaEnSuBorde)
     }
 }
 
-TEST(ControlarPrecios, UnaMonedaPuedeRetenersePorLasDosReglasYLasOtrasNo)
+TEST(controlarPrecios, UnaMonedaPuedeRetenersePorLasDosReglasYLasOtrasNo)
 {
     AjustesServicioWeb ajustes;
     ajustes.DiasAntiguedadMaxima = 2;
     FechasActualizacion fechas{QDateTime(QDate(2026, 3, 9), QTime(8, 0)), std::nullopt,
                                QDateTime(QDate(2026, 3, 10), QTime(8, 0))};
     const UltimaCotizacion ultima{ahora(), {m("1000"), m("1100"), std::nullopt}};
-    const auto r = ControlarPrecios({m("100"), m("1100"), m("5000")}, fechas, ultima, ahora(), ajustes);
+    const auto r = controlarPrecios({m("100"), m("1100"), m("5000")}, fechas, ultima, ahora(), ajustes);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].motivo, PrecioRetenido::Motivo::Antigua);
     EXPECT_EQ(r[0].dias, 3);
@@ -86,18 +86,18 @@ TEST(ControlarPrecios, UnaMonedaPuedeRetenersePorLasDosReglasYLasOtrasNo)
     // The real has no earlier price and a date two days old: nothing judged, nothing held.
 }
 
-TEST(LeerUltimaCotizacion, LaUltimaPorFechaHastaAhoraDeCualquierDia)
+TEST(leerUltimaCotizacion, LaUltimaPorFechaHastaAhoraDeCualquierDia)
 {
     ContextoPrueba p;
     p.abrirBase();
     const auto ahora = FechaHora::desde(QDateTime::currentDateTime());
-    EXPECT_FALSE(LeerUltimaCotizacion(*p.ctx, ahora).has_value());
+    EXPECT_FALSE(leerUltimaCotizacion(*p.ctx, ahora).has_value());
     p.grabarCotizacion(ContextoPrueba::dia(-3, "10:00:00"), "900", "1000", "180");
     p.grabarCotizacion(ContextoPrueba::dia(-1, "10:00:00"), "1000", "1100", "190.25");
     p.grabarCotizacion(ContextoPrueba::dia(-2, "10:00:00"), "950", "1050", "185");  // later id, earlier date
     p.grabarCotizacion(ContextoPrueba::dia(+1, "10:00:00"), "5", "5", "5");         // not yet
     p.ejecutar(QStringLiteral("UPDATE TA_COTIZACION SET Moneda3 = NULL WHERE Moneda2 = '1000'"));
-    const auto u = LeerUltimaCotizacion(*p.ctx, ahora);
+    const auto u = leerUltimaCotizacion(*p.ctx, ahora);
     ASSERT_TRUE(u.has_value());
     EXPECT_EQ(u->fecha.aIso8601(), ContextoPrueba::dia(-1, "10:00:00"));
     EXPECT_EQ(u->precios[0], m("1000"));
@@ -105,9 +105,9 @@ TEST(LeerUltimaCotizacion, LaUltimaPorFechaHastaAhoraDeCualquierDia)
     EXPECT_EQ(u->precios[2], m("190.25"));
 }
 
-TEST(SentenciaUltimaCotizacion, TextoExacto)
+TEST(sentenciaUltimaCotizacion, TextoExacto)
 {
-    EXPECT_EQ(SentenciaUltimaCotizacion(QStringLiteral("'2026-12-08T14:05:33'")),
+    EXPECT_EQ(sentenciaUltimaCotizacion(QStringLiteral("'2026-12-08T14:05:33'")),
               QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= '2026-12-08T14:05:33' ORDER BY "
                              "FECHA_HORA DESC, id DESC"));
 }

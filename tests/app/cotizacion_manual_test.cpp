@@ -22,7 +22,7 @@ TEST(CotizacionManual, LeeLosTresPreciosConComaOPunto)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
-        const CotizacionManual m = LeerCotizacionManual(QString::fromUtf8(c.texto));
+        const CotizacionManual m = leerCotizacionManual(QString::fromUtf8(c.texto));
         EXPECT_EQ(m.dolar.aTexto(), QLatin1String(c.dolar));
         EXPECT_EQ(m.euro.aTexto(), QLatin1String(c.euro));
         EXPECT_EQ(m.real.aTexto(), QLatin1String(c.real));
@@ -52,7 +52,7 @@ TEST(CotizacionManual, RechazaLoQueNoSonTresPreciosPositivos)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         try {
-            LeerCotizacionManual(QString::fromUtf8(c.texto));
+            leerCotizacionManual(QString::fromUtf8(c.texto));
             ADD_FAILURE() << "accepted";
         } catch (const ErrorEjecucion& e) {
             EXPECT_EQ(e.numero(), err::ArgumentoInvalido);
@@ -89,7 +89,7 @@ TEST_F(GrabarCotizacionManualTest, GrabaLaFilaYSuAuditoria)
 {
     // Today's latest row holds the same prices: a rate by hand is recorded anyway.
     p.grabarCotizacion(ContextoPrueba::dia(0, "00:00:01"), "1060.5", "1234.5", "190.25");
-    const ResultadoCotizacion r = GrabarCotizacionManual(*p.ctx, cotizacion);
+    const ResultadoCotizacion r = grabarCotizacionManual(*p.ctx, cotizacion);
     EXPECT_TRUE(r.grabada);
     auto rs =
         p.ctx->sesion().AbrirRecordset(QStringLiteral("SELECT * FROM TA_COTIZACION ORDER BY id DESC"), nullptr, 0, 1);
@@ -108,7 +108,7 @@ TEST_F(GrabarCotizacionManualTest, SinAuditoriaNoQuedaLaFila)
 {
     p.ejecutar(QStringLiteral("DROP VIEW V_MV_CPTEACCIONES"));
     try {
-        GrabarCotizacionManual(*p.ctx, cotizacion);
+        grabarCotizacionManual(*p.ctx, cotizacion);
         ADD_FAILURE() << "recorded without its audit row";
     } catch (const ErrorEjecucion& e) {
         EXPECT_TRUE(e.descripcion().contains(QStringLiteral("auditoría"))) << qPrintable(e.descripcion());

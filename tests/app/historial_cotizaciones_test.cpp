@@ -63,7 +63,7 @@ protected:
 
 TEST_F(HistorialTest, CadaDiaConSuUltimaFilaYSuVariacion)
 {
-    const std::vector<DiaHistorial> dias = LeerHistorial(*p.ctx, 5);
+    const std::vector<DiaHistorial> dias = leerHistorial(*p.ctx, 5);
     ASSERT_EQ(dias.size(), 5u);
     EXPECT_EQ(dias.front().fecha, QDate::currentDate());
     EXPECT_EQ(dias.back().fecha, QDate::currentDate().addDays(-4));
@@ -78,7 +78,7 @@ TEST_F(HistorialTest, CadaDiaConSuUltimaFilaYSuVariacion)
         fecha(-3, d) + QStringLiteral("  sin cotización"),
         fecha(-4, d) + QStringLiteral("  15:30:00  1000,00   +1,01  1200,00   -7,69  180,00  -10,00"),
     };
-    EXPECT_EQ(HistorialEnColumnas(dias, p.ctx->regional).toStdString(), (esperado.join(u'\n') + u'\n').toStdString());
+    EXPECT_EQ(historialEnColumnas(dias, p.ctx->regional).toStdString(), (esperado.join(u'\n') + u'\n').toStdString());
 
     const QString iso = QStringLiteral("yyyy-MM-dd");
     const QStringList csv = {
@@ -91,17 +91,17 @@ TEST_F(HistorialTest, CadaDiaConSuUltimaFilaYSuVariacion)
         fecha(-3, iso) + QStringLiteral(",,,,,,,,"),
         fecha(-4, iso) + QStringLiteral(",15:30:00,1000,1.01,1200,-7.69,180,-10.00,"),
     };
-    EXPECT_EQ(HistorialEnCsv(dias).toStdString(), (csv.join(u'\n') + u'\n').toStdString());
+    EXPECT_EQ(historialEnCsv(dias).toStdString(), (csv.join(u'\n') + u'\n').toStdString());
 }
 
 TEST_F(HistorialTest, UnSoloDiaYUnaBaseSinFilasAnteriores)
 {
-    const std::vector<DiaHistorial> hoy = LeerHistorial(*p.ctx, 1);
+    const std::vector<DiaHistorial> hoy = leerHistorial(*p.ctx, 1);
     ASSERT_EQ(hoy.size(), 1u);
     EXPECT_EQ(hoy[0].precios[0].variacionCentesimas, 100);
 
     p.ejecutar(QStringLiteral("DELETE FROM TA_COTIZACION WHERE id < 6"));
-    const std::vector<DiaHistorial> solo = LeerHistorial(*p.ctx, 3);
+    const std::vector<DiaHistorial> solo = leerHistorial(*p.ctx, 3);
     ASSERT_EQ(solo.size(), 3u);
     EXPECT_EQ(solo[0].precios[1].precio, m("1234.5"));
     EXPECT_EQ(solo[0].precios[1].variacionCentesimas, std::nullopt);

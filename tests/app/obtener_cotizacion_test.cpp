@@ -164,7 +164,7 @@ TEST_F(ObtenerCotizacionTest, LaLecturaYLaGrabacionVanDentroDeUnaTransaccionDeEs
         enviadas.takeFirst().startsWith(QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= ")));
     EXPECT_EQ(enviadas,
               (QStringList{QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("select  getDate() as fecha"),
-                           SentenciaCotizacionesDeHoy(hoy), QStringLiteral("select  getDate() as fecha"),
+                           sentenciaCotizacionesDeHoy(hoy), QStringLiteral("select  getDate() as fecha"),
                            QStringLiteral("{CALL sp_grabarCotizacion(?,?,?,?,?)}"), QStringLiteral("COMMIT")}));
 
     enviadas.clear();
@@ -288,17 +288,17 @@ TEST_F(ObtenerCotizacionTest, CertificadoNoConfiableNoEscribeNada)
 
 TEST(SentenciasCotizacion, TextosExactos)
 {
-    EXPECT_EQ(SentenciaCotizacionesDeHoy(QStringLiteral("08/12/2026")),
+    EXPECT_EQ(sentenciaCotizacionesDeHoy(QStringLiteral("08/12/2026")),
               QStringLiteral("SELECT * FROM TA_COTIZACION WHERE CONVERT(VARCHAR(10), FECHA_HORA, 103)= '08/12/2026'  "
                              "order by id desc "));
-    EXPECT_EQ(SentenciaVerificacion(QStringLiteral("'2026-12-08T14:05:33'"), QStringLiteral("17")),
+    EXPECT_EQ(sentenciaVerificacion(QStringLiteral("'2026-12-08T14:05:33'"), QStringLiteral("17")),
               QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-08T14:05:33' WHERE ID=17"));
 }
 
 TEST(SentenciasCotizacion, ParametrosDelProcedimiento)
 {
     const FechaHora fecha = FechaHora::desde(QDateTime(QDate(2026, 12, 8), QTime(14, 5, 33)));
-    const auto ps = ParametrosGrabarCotizacion(fecha, Moneda::desdeUnidades(10605000), Moneda::desdeUnidades(12345679),
+    const auto ps = parametrosGrabarCotizacion(fecha, Moneda::desdeUnidades(10605000), Moneda::desdeUnidades(12345679),
                                                Moneda::desdeUnidades(1902500));
     ASSERT_EQ(ps.size(), 5u);
     const char* nombres[] = {"@Fecha", "@Moneda2", "@Moneda3", "@Moneda4", "@Moneda5"};

@@ -24,7 +24,7 @@ TEST(OpcionesAdministrador, UnaLineaDeLanzamientoNoEsUnaOpcion)
     for (const QStringList& args :
          {QStringList{}, QStringList{QStringLiteral("@ParametroAdicional=--help;")},
           QStringList{QStringLiteral("--help"), QStringLiteral("@DbName=X;")}, QStringList{QStringLiteral("--HELP")}}) {
-        EXPECT_EQ(EjecutarOpcionAdministrador(*p.ctx, args), std::nullopt) << qPrintable(args.join(u' '));
+        EXPECT_EQ(ejecutarOpcionAdministrador(*p.ctx, args), std::nullopt) << qPrintable(args.join(u' '));
     }
 }
 
@@ -49,13 +49,13 @@ TEST(OpcionesAdministrador, UnaOpcionDesconocidaEsUnError)
         {{QStringLiteral("@DbName=X; @ParametroAdicional=-h;")}, std::nullopt},
     };
     for (const auto& [args, estado] : casos) {
-        EXPECT_EQ(RechazarOpcionDesconocida(args), estado) << qPrintable(args.join(u' '));
+        EXPECT_EQ(rechazarOpcionDesconocida(args), estado) << qPrintable(args.join(u' '));
     }
 }
 
 TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
 {
-    const QString ayuda = TextoAyuda();
+    const QString ayuda = textoAyuda();
     for (const char* palabra : {"@ParametroAdicional",
                                 "@DbName",
                                 "ClaveBaseDatos",
@@ -92,7 +92,7 @@ TEST(OpcionesAdministrador, CifrarClaveLeeLaEntradaYDescifraIgual)
     std::FILE* salida = std::tmpfile();
     std::FILE* stdoutAntes = stdout;
     stdout = salida;
-    const std::optional<int> estado = EjecutarOpcionAdministrador(*p.ctx, {QStringLiteral("--cifrar-clave")}, entrada);
+    const std::optional<int> estado = ejecutarOpcionAdministrador(*p.ctx, {QStringLiteral("--cifrar-clave")}, entrada);
     stdout = stdoutAntes;
     ASSERT_EQ(estado, 0);
     std::rewind(salida);
@@ -109,7 +109,7 @@ TEST(OpcionesAdministrador, CifrarClaveSinEntradaFalla)
 {
     ContextoPrueba p;
     std::FILE* entrada = entradaCon("");
-    EXPECT_EQ(EjecutarOpcionAdministrador(*p.ctx, {QStringLiteral("--cifrar-clave")}, entrada), 5);
+    EXPECT_EQ(ejecutarOpcionAdministrador(*p.ctx, {QStringLiteral("--cifrar-clave")}, entrada), 5);
     std::fclose(entrada);
 }
 

@@ -33,13 +33,13 @@ protected:
     Corrida correr(const QStringList& argumentos, const ServidorHttps* servidor,
                    const std::map<QString, QString>& variables = {})
     {
-        QProcessEnvironment entorno = EntornoCorrida(dir.path());
+        QProcessEnvironment entorno = entornoCorrida(dir.path());
         if (servidor) {
             entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), servidor->urlBase());
             entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), servidor->archivoCA());
         }
         for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
-        return CorrerPrograma(exe, argumentos, entorno, dir.path(), limiteMs, delante);
+        return correrPrograma(exe, argumentos, entorno, dir.path(), limiteMs, delante);
     }
 
     // The texts of a query's first column on an embedded database of the folder.
@@ -114,7 +114,7 @@ TEST_F(ProgramaTest, UnServicioQueFallaNoEscribeYDejaElErrorEnElRegistro)
     EXPECT_TRUE(c.error.contains(QStringLiteral("dólar"))) << qPrintable(c.error);
     // One line for the scheduler's log: the error, the routine, the address and the
     // cause (after the notice of the built-in cipher key, which is not set here).
-    const QString error = QString(c.error).remove(AvisoClaveCifradoIncorporada() + u'\n');
+    const QString error = QString(c.error).remove(avisoClaveCifradoIncorporada() + u'\n');
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error 20481 en ConsultarCotizacionesWeb: "))) << qPrintable(c.error);
     EXPECT_EQ(error.trimmed().count(u'\n'), 0) << qPrintable(c.error);
     EXPECT_EQ(filas(), 0);
@@ -197,7 +197,7 @@ TEST_F(ProgramaTest, UnaBaseDeEstadisticasDaniadaSeSaltaDiciendoloEnUnaLinea)
     EXPECT_EQ(filas(), 1);
     // One line, after the notice of the built-in cipher key (ClaveCifrado is not set here).
     const QStringList lineas =
-        QString(c.error).remove(AvisoClaveCifradoIncorporada() + u'\n').split(u'\n', Qt::SkipEmptyParts);
+        QString(c.error).remove(avisoClaveCifradoIncorporada() + u'\n').split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 1) << qPrintable(c.error);
     for (const QString& parte :
          {QStringLiteral("Se sigue sin la base de estadísticas"), archivo, QStringLiteral("file is not a database")}) {
@@ -267,11 +267,11 @@ TEST_F(ProgramaTest, CadaProgramaFuncionaCopiadoSoloEnUnaCarpetaVacia)
         QTemporaryDir carpeta;
         const QString copia = carpeta.filePath(QFileInfo(origen).fileName());
         ASSERT_TRUE(QFile::copy(origen, copia));
-        QProcessEnvironment entorno = EntornoCorrida(carpeta.path());
+        QProcessEnvironment entorno = entornoCorrida(carpeta.path());
         entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), s.urlBase());
         entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), s.archivoCA());
         const Corrida c =
-            CorrerPrograma(copia, {QStringLiteral("@ParametroAdicional=AUTO;")}, entorno, carpeta.path(), limiteMs);
+            correrPrograma(copia, {QStringLiteral("@ParametroAdicional=AUTO;")}, entorno, carpeta.path(), limiteMs);
         EXPECT_EQ(c.estado, 0) << qPrintable(origen) << ' ' << qPrintable(c.error);
         EXPECT_TRUE(c.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(c.salida);
     }
@@ -414,7 +414,7 @@ TEST_F(ProgramaTest, LosControlesDePrecioRetienenSoloLoSospechoso)
                   QStringList{QStringLiteral("0")});
         // One line, after the notice of the built-in cipher key (ClaveCifrado is not set here).
         const QStringList lineas =
-            QString(r.error).remove(AvisoClaveCifradoIncorporada() + u'\n').split(u'\n', Qt::SkipEmptyParts);
+            QString(r.error).remove(avisoClaveCifradoIncorporada() + u'\n').split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lineas.size(), 1) << qPrintable(r.error);
         EXPECT_TRUE(
             lineas[0].startsWith(QStringLiteral("Cotización retenida para revisión; no se grabó ni se verificó "
@@ -684,7 +684,7 @@ TEST_F(ProgramaTest, ElInicioCompletoEnUnaBaseConNombre)
     EXPECT_TRUE(c.salida.contains(QStringLiteral(" en la base EMPRESA, usuario EMPRESA: dólar 1060.5")))
         << qPrintable(c.salida);
     // Only the notice of the built-in cipher key: ClaveCifrado is not set here.
-    EXPECT_EQ(c.error, AvisoClaveCifradoIncorporada() + u'\n');
+    EXPECT_EQ(c.error, avisoClaveCifradoIncorporada() + u'\n');
     EXPECT_FALSE(hayRegistroDeErrores());
 
     EXPECT_EQ(consultar(QStringLiteral("EMPRESA"),
@@ -782,7 +782,7 @@ TEST_F(ProgramaTest, LosControlesDeUnaRespuestaSeMuestranEscapados)
     EXPECT_TRUE(c.error.contains(QStringLiteral("\\x1b]0;titulo\\x07\\x1b[2J\\0resto"))) << qPrintable(c.error);
     EXPECT_TRUE(c.error.contains(QStringLiteral("No se grabó ninguna cotización."))) << qPrintable(c.error);
     // One line, after the notice of the built-in cipher key (ClaveCifrado is not set here).
-    EXPECT_EQ(QString(c.error).remove(AvisoClaveCifradoIncorporada() + u'\n').trimmed().count(u'\n'), 0)
+    EXPECT_EQ(QString(c.error).remove(avisoClaveCifradoIncorporada() + u'\n').trimmed().count(u'\n'), 0)
         << qPrintable(c.error);
     const QByteArray log = registro(dir.path());
     EXPECT_TRUE(log.contains("No se grab")) << log.constData();
@@ -848,7 +848,7 @@ TEST_F(ProgramaTest, UnaVariableMalEscritaSeAvisaYLaCorridaSigue)
     EXPECT_EQ(c.error,
               QStringLiteral("Aviso: la variable COTIZACION_URL_SERVICIO no es un ajuste conocido y no se usa; "
                              "¿quiso decir COTIZACION_URLSERVICIO?\n") +
-                  AvisoClaveCifradoIncorporada() + u'\n');
+                  avisoClaveCifradoIncorporada() + u'\n');
 }
 
 // Every way the program ends has its status, as the README's table says.
@@ -1033,7 +1033,7 @@ TEST_F(ProgramaTest, LaLineaDesdeElEntornoYLasClavesCifradasAntes)
 // --cifrar-clave and every unattended run; a key set by the installation silences it.
 TEST_F(ProgramaTest, LaClaveDeCifradoIncorporadaSeAnuncia)
 {
-    const QString aviso = AvisoClaveCifradoIncorporada();
+    const QString aviso = avisoClaveCifradoIncorporada();
     EXPECT_TRUE(correr({QStringLiteral("--help")}, nullptr).salida.contains(aviso));
     const std::map<QString, QString> propia{
         {QStringLiteral("COTIZACION_CLAVECIFRADO"), QStringLiteral("Clave de la Empresa")}};

@@ -60,13 +60,13 @@ protected:
     Corrida correrEn(const QString& servidor, const ServidorHttps* web, const QString& usuario, const QString& clave,
                      const std::map<QString, QString>& variables = {})
     {
-        QProcessEnvironment entorno = EntornoCorrida(dir.path());
+        QProcessEnvironment entorno = entornoCorrida(dir.path());
         entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"),
                        web ? web->urlBase() : QStringLiteral("https://127.0.0.1:9"));
         if (web) { entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), web->archivoCA()); }
         entorno.insert(QStringLiteral("COTIZACION_CIFRADOSQLSERVER"), QStringLiteral("no"));
         for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
-        return CorrerPrograma(exe,
+        return correrPrograma(exe,
                               {QStringLiteral("@Server=%1; @DbName=EMPRESA; @Usuario=%2; @Password=%3; "
                                               "@ParametroAdicional=AUTO;")
                                    .arg(servidor, usuario, clave)},

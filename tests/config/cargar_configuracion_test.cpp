@@ -2,6 +2,7 @@
 #include "config/cargar_configuracion.h"
 #include "base_configuracion.h"
 #include "config/reglas_ajustes.h"
+#include "platform/valor_numerico.h"
 
 #include <functional>
 
@@ -238,9 +239,9 @@ TEST_F(CargaConfiguracion, UsuarioConApostrofeLeeSoloSuFila)
 
 TEST_F(CargaConfiguracion, SentenciaDelUsuario)
 {
-    EXPECT_EQ(SentenciaUsuario(QStringLiteral("ana"), literalesDe(*s)),
+    EXPECT_EQ(sentenciaUsuario(QStringLiteral("ana"), literalesDe(*s)),
               QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = 'ana'"));
-    EXPECT_EQ(SentenciaUsuario(QStringLiteral("O'Brien"), literalesDe(*s)),
+    EXPECT_EQ(sentenciaUsuario(QStringLiteral("O'Brien"), literalesDe(*s)),
               QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = 'O''Brien'"));
 }
 
@@ -309,8 +310,8 @@ TEST_F(CargaConfiguracion, DecimalesDeVentasSoloParaLosProgramasDeVentas)
     EXPECT_EQ(ctx().ajustes.CantidadDecimales, QStringLiteral("2"));
     cargar(QStringLiteral("ventas"));
     EXPECT_EQ(ctx().ajustes.CantidadDecimales, QStringLiteral("3 "));
-    EXPECT_FALSE(ProgramasDeVentas().contains(QStringLiteral("CotizacionAuto"), Qt::CaseInsensitive));
-    EXPECT_EQ(ProgramasDeVentas().size(), 10);
+    EXPECT_FALSE(programasDeVentas().contains(QStringLiteral("CotizacionAuto"), Qt::CaseInsensitive));
+    EXPECT_EQ(programasDeVentas().size(), 10);
 }
 
 TEST_F(CargaConfiguracion, SinTablaDeConfiguracionLaCargaSigue)
@@ -328,23 +329,13 @@ TEST_F(CargaConfiguracion, SinTablaDeConfiguracionLaCargaSigue)
     EXPECT_TRUE(ctx().ajustes.ModuloOrdenDeTrabajo);
 }
 
-TEST(ReglasAjustes, ValorNumericoYEnteros)
+TEST(ReglasAjustes, Enteros)
 {
-    EXPECT_EQ(valorNumerico(QStringLiteral("  7")), 7.0);
-    EXPECT_EQ(valorNumerico(QStringLiteral("2.5 kg")), 2.5);
-    EXPECT_EQ(valorNumerico(QStringLiteral("-3")), -3.0);
-    EXPECT_EQ(valorNumerico(QStringLiteral("1e3")), 1000.0);
-    EXPECT_EQ(valorNumerico(QStringLiteral("3e")), 3.0);
-    EXPECT_EQ(valorNumerico(QStringLiteral(".5")), 0.5);
-    EXPECT_EQ(valorNumerico(QStringLiteral("abc")), 0.0);
-    EXPECT_EQ(valorNumerico(QStringLiteral(" ")), 0.0);
-    EXPECT_EQ(valorNumerico(QStringLiteral("-")), 0.0);
-
-    EXPECT_EQ(redondearEntero16(-2.5), -2);
-    EXPECT_EQ(redondearEntero16(32767.4), 32767);
-    EXPECT_EQ(redondearEntero16(-32768.5), -32768);
-    EXPECT_THROW(redondearEntero16(32767.5), ErrorEjecucion);
-    EXPECT_THROW(redondearEntero16(-32769), ErrorEjecucion);
+    EXPECT_EQ(enteroDe16Bits(-2.5), -2);
+    EXPECT_EQ(enteroDe16Bits(32767.4), 32767);
+    EXPECT_EQ(enteroDe16Bits(-32768.5), -32768);
+    EXPECT_THROW(enteroDe16Bits(32767.5), ErrorEjecucion);
+    EXPECT_THROW(enteroDe16Bits(-32769), ErrorEjecucion);
 
     EXPECT_EQ(convertirEntero16(QStringLiteral(" 4 ")), 4);
     for (const char* texto : {"", " ", "RI", "4x"}) {

@@ -11,28 +11,28 @@ QString comillas(const QString& t) { return u'\'' + QString(t).replace(u'\'', QS
 
 TEST(SentenciasConfiguracion, TextosExactos)
 {
-    EXPECT_EQ(SentenciaCfg(QStringLiteral("ta_configuracion"), QStringLiteral("  TimeOut "), comillas),
+    EXPECT_EQ(sentenciaCfg(QStringLiteral("ta_configuracion"), QStringLiteral("  TimeOut "), comillas),
               QStringLiteral("SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'TimeOut'"));
     // The two bracketed date keys send the whole statement in upper case.
     EXPECT_EQ(
-        SentenciaCfg(QStringLiteral("ta_configuracion"), QStringLiteral("[fecha desde]"), comillas),
+        sentenciaCfg(QStringLiteral("ta_configuracion"), QStringLiteral("[fecha desde]"), comillas),
         QStringLiteral("SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = '[FECHA DESDE]'"));
     EXPECT_EQ(
-        SentenciaCfg(QStringLiteral("TA_CONFIGURACION"), QStringLiteral(" [Fecha Hasta] "), comillas),
+        sentenciaCfg(QStringLiteral("TA_CONFIGURACION"), QStringLiteral(" [Fecha Hasta] "), comillas),
         QStringLiteral("SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = '[FECHA HASTA]'"));
-    EXPECT_EQ(SentenciaCfg(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("fecha desde"), comillas),
+    EXPECT_EQ(sentenciaCfg(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("fecha desde"), comillas),
               QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'fecha desde'"));
     // The write keeps the key exactly as passed.
-    EXPECT_EQ(SentenciaGrabaCfgKV(QStringLiteral(" TimeOut"), comillas),
+    EXPECT_EQ(sentenciaGrabaCfgKV(QStringLiteral(" TimeOut"), comillas),
               QStringLiteral("SELECT * FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = ' TimeOut'"));
 }
 
 TEST(SentenciasConfiguracion, ApostrofeDuplicadoPorLaSesion)
 {
     cSesionDatos sesion;
-    EXPECT_EQ(SentenciaCfg(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("O'Brien"), literalesDe(sesion)),
+    EXPECT_EQ(sentenciaCfg(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("O'Brien"), literalesDe(sesion)),
               QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'O''Brien'"));
-    EXPECT_EQ(SentenciaGrabaCfgKV(QStringLiteral("TimeOut"), literalesDe(sesion)),
+    EXPECT_EQ(sentenciaGrabaCfgKV(QStringLiteral("TimeOut"), literalesDe(sesion)),
               QStringLiteral("SELECT * FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'"));
 }
 

@@ -70,7 +70,7 @@ TEST(SesionDatos, ElNombreDeLaBaseNoDistingueMayusculas)
     QTemporaryDir dir;
     cSesionDatos creada(dir.path() + u'/');
     creada.BaseDatos = QStringLiteral("EMPRESA");
-    creada.CrearBaseEmbebida();
+    creada.crearBaseEmbebida();
     ASSERT_TRUE(creada.Conectado());
 
     cSesionDatos otra(dir.path() + u'/');
@@ -80,7 +80,7 @@ TEST(SesionDatos, ElNombreDeLaBaseNoDistingueMayusculas)
     EXPECT_TRUE(otra.Conectado());
     cSesionDatos segunda(dir.path() + u'/');
     segunda.BaseDatos = QStringLiteral("Empresa");
-    EXPECT_THROW(segunda.CrearBaseEmbebida(), ErrorEjecucion);
+    EXPECT_THROW(segunda.crearBaseEmbebida(), ErrorEjecucion);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.sqlite")}, QDir::Files),
               QStringList{QStringLiteral("EMPRESA.sqlite")});
 }

@@ -1,5 +1,5 @@
 // The JSON reader against texts: each case gives the text, the tree it yields
-// (as JsonVolcado writes it) and the whole error text left behind.
+// (as jsonVolcado writes it) and the whole error text left behind.
 #include "json/json.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 struct CasoLectura {
     const char* nombre;
     QString texto;
-    QString arbol;    // JsonVolcado of the result; "empty" when nothing is returned
+    QString arbol;    // jsonVolcado of the result; "empty" when nothing is returned
     QString errores;  // the exact error text
 };
 
@@ -86,7 +86,7 @@ TEST_P(LecturaJson, ArbolYErrores)
 {
     const CasoLectura& caso = GetParam();
     const ValorJson arbol = JsonLeer(caso.texto);
-    EXPECT_EQ(JsonVolcado(arbol).toStdString(), caso.arbol.toStdString());
+    EXPECT_EQ(jsonVolcado(arbol).toStdString(), caso.arbol.toStdString());
     EXPECT_EQ(JsonErrores().toStdString(), caso.errores.toStdString());
 }
 

@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(conexion.abierta());
     }
 
-    ServidorTds servidor{GuionTds(GuionDatos)};
+    ServidorTds servidor{guionTds(GuionDatos)};
     Conexion conexion;
 };
 
@@ -187,7 +187,7 @@ TEST_F(AdoFreeTds, UnaConexionCortadaAMitadDeRespuestaEsUnErrorYNuncaMenosFilas)
 TEST(AdoFreeTdsIngreso, ElRechazoDelServidorLlegaConSuNumero)
 {
     ServidorTds servidor(
-        GuionTds(R"json({"logins": {"EMPRESA": "EMPRESA", "OTRA": "OTRA"}, "databases": ["EMPRESA"]})json"));
+        guionTds(R"json({"logins": {"EMPRESA": "EMPRESA", "OTRA": "OTRA"}, "databases": ["EMPRESA"]})json"));
     struct Caso {
         QString cadena;
         long nativo;
@@ -236,7 +236,7 @@ TEST(AdoFreeTdsCifrado, ElSaludoViajaEnLaPreNegociacionYElCertificadoSeComprueba
              Caso{"cifrado exigido, servidor sin cifrado", "no", "require", Ca::Ninguna, false, 2},
          }) {
         SCOPED_TRACE(c.nombre);
-        QJsonObject guion = GuionTds(GuionDatos);
+        QJsonObject guion = guionTds(GuionDatos);
         guion[QStringLiteral("encryption")] = QLatin1String(c.cifradoServidor);
         ServidorTds servidor(guion, true);
         QString cadena = cadenaFreeTds(servidor);

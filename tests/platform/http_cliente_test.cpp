@@ -50,7 +50,7 @@ TEST(HttpCliente, VariasALaVezDevuelvenCadaRespuestaEnElOrdenPedido)
     // lands in its own slot.
     ServidorHttps servidor({{"/uno", {200, "1", 300}}, {"/dos", {500, "fallo"}}, {"/tres", {200, "3", 100}}});
     const QString base = servidor.urlBase();
-    const auto r = ObtenerVarios({base + "/uno", base + "/dos", base + "/tres"}, confiarEn(servidor));
+    const auto r = obtenerVarios({base + "/uno", base + "/dos", base + "/tres"}, confiarEn(servidor));
     ASSERT_EQ(r.size(), 3u);
     EXPECT_TRUE(r[0].ok);
     EXPECT_EQ(r[0].cuerpo, "1");
@@ -68,7 +68,7 @@ TEST(HttpCliente, LaVersionIngenuaAbreUnaConexionPorPeticionSinReanudarSesion)
 {
     ServidorHttps servidor({{"/a", {200, "a"}}, {"/b", {200, "b"}}});
     const QString base = servidor.urlBase();
-    const auto r = ObtenerSecuencialSinReuso({base + "/a", base + "/b", base + "/a"}, confiarEn(servidor));
+    const auto r = obtenerSecuencialSinReuso({base + "/a", base + "/b", base + "/a"}, confiarEn(servidor));
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].cuerpo, "a");
     EXPECT_EQ(r[1].cuerpo, "b");
@@ -112,7 +112,7 @@ TEST(HttpCliente, UnServidorQueNoRespondeAgotaElTiempoDeEspera)
 {
     ServidorHttps servidor({{"/colgada", colgada()}, {"/bien", {200, "ok"}}});
     const QString base = servidor.urlBase();
-    const auto r = ObtenerVarios({base + "/colgada", base + "/bien"}, confiarEn(servidor, 1));
+    const auto r = obtenerVarios({base + "/colgada", base + "/bien"}, confiarEn(servidor, 1));
     ASSERT_EQ(r.size(), 2u);
     EXPECT_FALSE(r[0].ok);
     EXPECT_EQ(r[0].estadoHttp, 0);
@@ -140,7 +140,7 @@ TEST(HttpCliente, UnCertificadoNoConfiableSeRechaza)
         o.archivoCA = c.archivoCA;
         o.tiempoEsperaSegundos = 5;
         for (const RespuestaHttp& r : {Obtener(servidor.urlBase() + "/x", o),
-                                       ObtenerSecuencialSinReuso({servidor.urlBase() + "/x"}, o).front()}) {
+                                       obtenerSecuencialSinReuso({servidor.urlBase() + "/x"}, o).front()}) {
             EXPECT_FALSE(r.ok);
             EXPECT_TRUE(r.cuerpo.isEmpty());
             EXPECT_TRUE(r.error.startsWith(c.causa)) << r.error.toStdString();
@@ -202,7 +202,7 @@ TEST(HttpCliente, UnServidorQueCortaTrasElSaludoEsUnFalloNoElFinDelProceso)
     // would end this process without a word; it must be a failure of the request.
     ServidorHttps servidor({{"/x", {200, "x"}}}, 0, true);
     for (int i = 0; i < 3; ++i) {
-        const auto r = ObtenerVarios({servidor.urlBase() + "/x", servidor.urlBase() + "/x"}, confiarEn(servidor));
+        const auto r = obtenerVarios({servidor.urlBase() + "/x", servidor.urlBase() + "/x"}, confiarEn(servidor));
         for (const RespuestaHttp& x : r) {
             EXPECT_FALSE(x.ok);
             EXPECT_EQ(x.estadoHttp, 0);
@@ -255,7 +255,7 @@ TEST(HttpCliente, UnCuerpoMayorQueElLimiteSeRechaza)
     const QString base = servidor.urlBase();
     OpcionesHttp o = confiarEn(servidor);
     ASSERT_EQ(o.limiteCuerpoBytes, limite);
-    const auto r = ObtenerVarios(
+    const auto r = obtenerVarios(
         {base + "/justo", base + "/excedido", base + "/justo-sin-longitud", base + "/excedido-sin-longitud"}, o);
     ASSERT_EQ(r.size(), 4u);
     for (int i : {0, 2}) {
@@ -276,11 +276,11 @@ TEST(HttpCliente, OpcionesOUrlInvalidasFallanSinPeticion)
 {
     OpcionesHttp sinTiempo;
     sinTiempo.tiempoEsperaSegundos = 0;
-    const auto r = ObtenerVarios({"https://127.0.0.1:1/a", "https://127.0.0.1:1/b"}, sinTiempo);
+    const auto r = obtenerVarios({"https://127.0.0.1:1/a", "https://127.0.0.1:1/b"}, sinTiempo);
     ASSERT_EQ(r.size(), 2u);
     for (const RespuestaHttp& x : r) EXPECT_EQ(x.error, QStringLiteral("tiempo de espera no válido: 0 segundos"));
 
-    EXPECT_TRUE(ObtenerVarios({}, OpcionesHttp{}).empty());
+    EXPECT_TRUE(obtenerVarios({}, OpcionesHttp{}).empty());
     const RespuestaHttp vacia = Obtener(QString(), OpcionesHttp{});
     EXPECT_FALSE(vacia.ok);
     EXPECT_FALSE(vacia.error.isEmpty());
@@ -308,20 +308,20 @@ TEST(ProxyHttp, ElProxySeNombraSinUsuarioNiClave)
         {"socks5h://proxy:1080", "socks5h://proxy:1080"},
         {" http://proxy:3128 ", "http://proxy:3128"},
     };
-    for (const auto& [proxy, nombrado] : casos) EXPECT_EQ(ProxySinCredenciales(proxy), nombrado) << proxy;
+    for (const auto& [proxy, nombrado] : casos) EXPECT_EQ(proxySinCredenciales(proxy), nombrado) << proxy;
 
     // The first variable set decides, as in libcurl; set empty, it means none.
     for (const char* v : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(v);
     qputenv("HTTPS_PROXY", "http://ana:secreto@mayusculas:3128");
     qputenv("all_proxy", "http://todos:3128");
-    const ProxyNombrado entorno = ProxyDelEntorno();
+    const ProxyNombrado entorno = proxyDelEntorno();
     EXPECT_EQ(entorno.direccion, "http://mayusculas:3128");
     EXPECT_EQ(entorno.origen, "variable HTTPS_PROXY");
     qputenv("https_proxy", "");
-    EXPECT_TRUE(ProxyDelEntorno().direccion.isEmpty());
+    EXPECT_TRUE(proxyDelEntorno().direccion.isEmpty());
     qunsetenv("https_proxy");
     qunsetenv("HTTPS_PROXY");
-    EXPECT_EQ(ProxyDelEntorno().origen, "variable all_proxy");
+    EXPECT_EQ(proxyDelEntorno().origen, "variable all_proxy");
     qunsetenv("all_proxy");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/error_ejecucion.h"
 #include "platform/fecha_hora.h"
 #include "platform/moneda.h"
+#include "platform/valor_numerico.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,22 @@ TEST(FechaHoraTest, DiasDesdeElTreintaDeDiciembreDe1899)
     EXPECT_EQ(f.aDdMmAaaa(), QStringLiteral("08/12/2026"));
     EXPECT_TRUE(FechaHora().esCero());
     EXPECT_EQ(FechaHora().aQDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+TEST(valorNumerico, ElNumeroAlPrincipioDelTexto)
+{
+    const std::pair<const char*, double> casos[] = {
+        {"45", 45},    {"  45abc", 45}, {"-5", -5},      {"12.5", 12.5}, {".5", 0.5},
+        {"1e3", 1000}, {"12e", 12},     {"abc", 0},      {"", 0},        {" ", 0},
+        {"+", 0},      {".", 0},        {"2.5 kg", 2.5}, {"-", 0},       {"\n\t7", 7},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        EXPECT_DOUBLE_EQ(valorNumerico(QString::fromUtf8(texto)), esperado) << texto;
+    }
+    EXPECT_EQ(enteroDe16Bits(2.5), 2);
+    EXPECT_EQ(enteroDe16Bits(3.5), 4);
+    EXPECT_EQ(enteroDe16Bits(-32768), -32768);
+    EXPECT_THROW(enteroDe16Bits(32767.5), ErrorEjecucion);
 }
 
 }  // namespace

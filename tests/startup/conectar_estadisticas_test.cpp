@@ -2,7 +2,6 @@
 // its "TimeOut" key.
 #include "contexto_prueba.h"
 #include "startup/conexion_inicio.h"
-#include "startup/valor_numerico.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -108,24 +107,9 @@ TEST_F(EstadisticasTest, LaConexionPrincipalTomaElTiempoYLaLecturaNoConfirmada)
 {
     ejecutarEnEstadisticas(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TimeOut', '45')"));
     ConectarEstadisticas(*p.ctx);
-    AjustarConexionPrincipal(*p.ctx);
+    ajustarConexionPrincipal(*p.ctx);
     EXPECT_EQ(p.ctx->sesion().conexion().tiempoEsperaComando(), 45);
     EXPECT_EQ(p.ctx->sesion().conexion().nivelAislamiento(), NivelLecturaNoConfirmada);
-}
-
-TEST(ValorNumerico, ElNumeroAlPrincipioDelTexto)
-{
-    const std::pair<const char*, double> casos[] = {
-        {"45", 45},  {"  45abc", 45}, {"-5", -5}, {"12.5", 12.5}, {".5", 0.5}, {"1e3", 1000},
-        {"12e", 12}, {"abc", 0},      {"", 0},    {" ", 0},       {"+", 0},    {".", 0},
-    };
-    for (const auto& [texto, esperado] : casos) {
-        EXPECT_DOUBLE_EQ(ValorNumerico(QString::fromUtf8(texto)), esperado) << texto;
-    }
-    EXPECT_EQ(EnteroDe16Bits(2.5), 2);
-    EXPECT_EQ(EnteroDe16Bits(3.5), 4);
-    EXPECT_EQ(EnteroDe16Bits(-32768), -32768);
-    EXPECT_THROW(EnteroDe16Bits(32767.5), ErrorEjecucion);
 }
 
 }  // namespace

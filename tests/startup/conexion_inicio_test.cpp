@@ -35,7 +35,7 @@ TEST(NombreServidor, ElPuertoSeGuardaAparte)
         {"host\\INSTANCIA", ""}, {"a/b/c:1:2", ""},         {"host:abc", ""}, {"", ""},
     };
     for (const auto& [servidor, esperado] : casos) {
-        EXPECT_EQ(PuertoServidor(QString::fromUtf8(servidor)), QString::fromUtf8(esperado)) << servidor;
+        EXPECT_EQ(puertoServidor(QString::fromUtf8(servidor)), QString::fromUtf8(esperado)) << servidor;
     }
 }
 
@@ -44,7 +44,7 @@ TEST(Oracle, UnServidorConNumeralArmaLaCadenaConLaBaseComoOrigen)
     QString cadena;
     EstadoConexion e(cadena, 3);
     e.valores = {QStringLiteral("#orasrv"), QStringLiteral("VENTAS"), QStringLiteral("ANA"), QStringLiteral("clave")};
-    DetectarOracle(e);
+    detectarOracle(e);
     EXPECT_EQ(e.valores.servidor, QStringLiteral("orasrv"));
     EXPECT_EQ(cadena, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;User Id=ANA;Password=clave;"));
     EXPECT_TRUE(e.cadenaOraclePropia);
@@ -55,14 +55,14 @@ TEST(Oracle, LaCadenaDelLlamadorQuedaComoEstaYSinNumeralNoHayOracle)
     QString cadena = QStringLiteral("DSN=propia");
     EstadoConexion e(cadena, 3);
     e.valores.servidor = QStringLiteral("#orasrv");
-    DetectarOracle(e);
+    detectarOracle(e);
     EXPECT_EQ(cadena, QStringLiteral("DSN=propia"));
     EXPECT_FALSE(e.cadenaOraclePropia);
 
     QString vacia;
     EstadoConexion sinNumeral(vacia, 3);
     sinNumeral.valores.servidor = QStringLiteral("host#1");
-    DetectarOracle(sinNumeral);
+    detectarOracle(sinNumeral);
     EXPECT_EQ(vacia, QString());
     EXPECT_EQ(sinNumeral.valores.servidor, QStringLiteral("host#1"));
 }
@@ -70,7 +70,7 @@ TEST(Oracle, LaCadenaDelLlamadorQuedaComoEstaYSinNumeralNoHayOracle)
 TEST(Oracle, UnaClaveConPuntoYComaNoAgregaAtributos)
 {
     const QString cadena =
-        CadenaOracle(QStringLiteral("VENTAS"), QStringLiteral("ANA"), QStringLiteral("x;Data Source=OTRA"));
+        cadenaOracle(QStringLiteral("VENTAS"), QStringLiteral("ANA"), QStringLiteral("x;Data Source=OTRA"));
     EXPECT_EQ(cadena, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;User Id=ANA;"
                                      "Password=\"x;Data Source=OTRA\";"));
     // The session's reader takes the quoted value whole.
@@ -84,7 +84,7 @@ protected:
     TerminarProceso abrirSinExito(EstadoConexion& e)
     {
         try {
-            AbrirSesion(*p.ctx, e);
+            abrirSesion(*p.ctx, e);
         } catch (const TerminarProceso& fin) {
             return fin;
         }
@@ -100,7 +100,7 @@ TEST_F(AbrirSesionTest, LaBaseEmbebidaSeAbreConElUsuarioYLaClaveDeLaBase)
     QString cadena;
     EstadoConexion e(cadena, 3);
     e.valores.baseDatos = QStringLiteral("cotizaciones");
-    AbrirSesion(*p.ctx, e);
+    abrirSesion(*p.ctx, e);
     const cSesionDatos& s = p.ctx->sesion();
     EXPECT_TRUE(s.Conectado());
     EXPECT_EQ(s.Usuario, QStringLiteral("cotizaciones"));
@@ -108,7 +108,7 @@ TEST_F(AbrirSesionTest, LaBaseEmbebidaSeAbreConElUsuarioYLaClaveDeLaBase)
     EXPECT_EQ(s.Servidor, QString());
 
     p.ctx->aplicacion.ClaveBaseDatos = QStringLiteral("S3creto");
-    AbrirSesion(*p.ctx, e);
+    abrirSesion(*p.ctx, e);
     EXPECT_EQ(s.Password, QStringLiteral("S3creto"));
 }
 
@@ -134,14 +134,14 @@ TEST_F(AbrirSesionTest, ElMensajeNuncaLlevaLaClave)
     s.Servidor = QStringLiteral("sqlhost");
     s.conexion().errores().agregar(
         {18456, QStringLiteral("Login failed: password S3creto rejected"), QStringLiteral("28000")});
-    const QString texto = DescribirConexionFallida(s, QString(), {s.Password, QStringLiteral("clave-lanzamiento")});
+    const QString texto = describirConexionFallida(s, QString(), {s.Password, QStringLiteral("clave-lanzamiento")});
     EXPECT_FALSE(texto.contains(QStringLiteral("S3creto"))) << qPrintable(texto);
     EXPECT_TRUE(texto.contains(QStringLiteral("Servidor: sqlhost; base de datos: VENTAS; driver: FreeTDS")))
         << qPrintable(texto);
     // The port the connection went to is named too.
     s.Puerto = QStringLiteral("1450");
     EXPECT_TRUE(
-        DescribirConexionFallida(s, QString(), {}).contains(QStringLiteral("Servidor: sqlhost (puerto 1450); ")));
+        describirConexionFallida(s, QString(), {}).contains(QStringLiteral("Servidor: sqlhost (puerto 1450); ")));
 }
 
 // A SQL Server that cannot be reached: the message names the encryption setting
@@ -172,7 +172,7 @@ TEST_F(AbrirSesionTest, UnServidorQueNoAbreNombraElAjusteDeCifrado)
         e.valores.usuario = QStringLiteral("ANA");
         e.valores.servidor = QStringLiteral("127.0.0.1");  // nothing listens on 1433 here
         try {
-            AbrirSesion(*contexto.ctx, e);
+            abrirSesion(*contexto.ctx, e);
             ADD_FAILURE() << "la sesion se abrio";
         } catch (const TerminarProceso& fin) {
             EXPECT_EQ(fin.codigo, salida::SesionNoAbierta);
@@ -191,7 +191,7 @@ TEST_F(AbrirSesionTest, ReconectarCierraYAbreLaOtraBase)
     // A second embedded database: a copy of the first.
     ASSERT_TRUE(QFile::copy(p.carpeta() + QStringLiteral("cotizaciones.sqlite"),
                             p.carpeta() + QStringLiteral("sucursal.sqlite")));
-    Reconectar(*p.ctx, e, QString(), QStringLiteral("sucursal"));
+    reconectar(*p.ctx, e, QString(), QStringLiteral("sucursal"));
     cSesionDatos& s = p.ctx->sesion();
     EXPECT_TRUE(s.Conectado());
     EXPECT_EQ(s.BaseDatos, QStringLiteral("sucursal"));
@@ -205,15 +205,15 @@ TEST_F(AbrirSesionTest, ReconectarRehaceLaCadenaOraclePropiaYNoLaAjena)
     QString propia;
     EstadoConexion e(propia, 3);
     e.valores = {QStringLiteral("#orasrv"), QStringLiteral("VENTAS"), QStringLiteral("ANA"), QStringLiteral("clave")};
-    DetectarOracle(e);
-    EXPECT_THROW(Reconectar(*p.ctx, e, QStringLiteral("orasrv"), QStringLiteral("COMPRAS")), TerminarProceso);
+    detectarOracle(e);
+    EXPECT_THROW(reconectar(*p.ctx, e, QStringLiteral("orasrv"), QStringLiteral("COMPRAS")), TerminarProceso);
     EXPECT_EQ(propia, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=COMPRAS;User Id=ANA;Password=clave;"));
 
     QString ajena = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=FIJA;User Id=X;Password=Y;");
     EstadoConexion otra(ajena, 3);
     otra.valores.servidor = QStringLiteral("#orasrv");
-    DetectarOracle(otra);
-    EXPECT_THROW(Reconectar(*p.ctx, otra, QStringLiteral("orasrv"), QStringLiteral("COMPRAS")), TerminarProceso);
+    detectarOracle(otra);
+    EXPECT_THROW(reconectar(*p.ctx, otra, QStringLiteral("orasrv"), QStringLiteral("COMPRAS")), TerminarProceso);
     EXPECT_EQ(ajena, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=FIJA;User Id=X;Password=Y;"));
 }
 

@@ -25,8 +25,8 @@ TEST(DialogoAcceso, SinDialogoDelProgramaNadieAceptaNunca)
     ContextoPrueba p;
     DatosAcceso d;
     d.usuario = QStringLiteral("ANA");
-    EXPECT_FALSE(DialogoAccesoDe(*p.ctx).pedir(d).has_value());
-    EXPECT_FALSE(DialogoAccesoDe(*p.ctx).pedir(d).has_value());
+    EXPECT_FALSE(dialogoAccesoDe(*p.ctx).pedir(d).has_value());
+    EXPECT_FALSE(dialogoAccesoDe(*p.ctx).pedir(d).has_value());
 }
 
 TEST(DialogoAcceso, ElDialogoPuestoEnElContextoEsElQueSeMuestra)
@@ -36,7 +36,7 @@ TEST(DialogoAcceso, ElDialogoPuestoEnElContextoEsElQueSeMuestra)
     p.ctx->usarDialogoAcceso(dialogo);
     DatosAcceso d;
     d.baseDatos = QStringLiteral("EMPRESA");
-    const auto r = DialogoAccesoDe(*p.ctx).pedir(d);
+    const auto r = dialogoAccesoDe(*p.ctx).pedir(d);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->datos.baseDatos, QStringLiteral("EMPRESA"));
     EXPECT_EQ(r->datos.usuario, QStringLiteral("ANA"));

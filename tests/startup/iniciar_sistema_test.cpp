@@ -40,7 +40,7 @@ TEST(PoliticaInicio, UnFallo5SaltaElPasoYOtroTerminaConCinco)
 TEST(PoliticaInicio, ElFinQuedaEnElRegistroDeErrores)
 {
     ContextoPrueba p;
-    InformarFinDelInicio(*p.ctx, {salida::FalloInicio, QStringLiteral("Colores"), QStringLiteral("Error 6: x")});
+    informarFinDelInicio(*p.ctx, {salida::FalloInicio, QStringLiteral("Colores"), QStringLiteral("Error 6: x")});
     QFile log(p.carpeta() + QStringLiteral("RIZUD.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray linea = log.readAll();

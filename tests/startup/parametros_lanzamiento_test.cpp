@@ -29,7 +29,7 @@ TEST_P(Lanzamiento, LlenaLosGlobalesYLosValoresDeArranque)
     const CasoLanzamiento& c = GetParam();
     GlobalesSesion g;
     const ValoresLanzamiento v =
-        LeerParametrosLanzamiento(QString::fromUtf8(c.linea), g, QString::fromUtf8(c.claveBaseDatos));
+        leerParametrosLanzamiento(QString::fromUtf8(c.linea), g, QString::fromUtf8(c.claveBaseDatos));
     EXPECT_EQ(g.ParametroAdicional, QString::fromUtf8(c.adicional));
     EXPECT_EQ(v.servidor, QString::fromUtf8(c.servidor));
     EXPECT_EQ(v.baseDatos, QString::fromUtf8(c.base));
@@ -94,7 +94,7 @@ TEST(Lanzamiento, SoloLaDerivacionPoneLaMarca)
         SCOPED_TRACE(c.linea);
         GlobalesSesion g;
         const ValoresLanzamiento v =
-            LeerParametrosLanzamiento(QString::fromUtf8(c.linea), g, QString::fromUtf8(c.claveBaseDatos));
+            leerParametrosLanzamiento(QString::fromUtf8(c.linea), g, QString::fromUtf8(c.claveBaseDatos));
         EXPECT_EQ(v.marcaClaveGuardada, c.marca);
     }
 }
@@ -105,7 +105,7 @@ TEST(Lanzamiento, UnaClaveSinPuntoYComaConservaElValorAnteriorYUnaAusenteLoVacia
     g.ParametroAdicional = QStringLiteral("ANTES");
     g.MenuInicial = QStringLiteral("ANTES");
     g.UsuarioActual = QStringLiteral("PEDRO");
-    LeerParametrosLanzamiento(QStringLiteral("@Usuario=JUAN; @UsuarioLogeado=ANA"), g, QString());
+    leerParametrosLanzamiento(QStringLiteral("@Usuario=JUAN; @UsuarioLogeado=ANA"), g, QString());
     EXPECT_EQ(g.ParametroAdicional, QString());
     EXPECT_EQ(g.MenuInicial, QString());
     EXPECT_EQ(g.UsuarioActual, QStringLiteral("PEDRO"));
@@ -113,12 +113,12 @@ TEST(Lanzamiento, UnaClaveSinPuntoYComaConservaElValorAnteriorYUnaAusenteLoVacia
 
 TEST(SeccionEquipo, MaquinaYUsuarioEnMayusculasCortadosA50)
 {
-    EXPECT_EQ(SeccionDeEquipo(QStringLiteral("pc-caja"), QStringLiteral("ana")), QStringLiteral("PC-CAJA|ANA"));
+    EXPECT_EQ(seccionDeEquipo(QStringLiteral("pc-caja"), QStringLiteral("ana")), QStringLiteral("PC-CAJA|ANA"));
     const QString maquina(40, u'm'), usuario(20, u'u');
-    const QString seccion = SeccionDeEquipo(maquina, usuario);
+    const QString seccion = seccionDeEquipo(maquina, usuario);
     EXPECT_EQ(seccion.size(), 50);
     EXPECT_EQ(seccion, (maquina.toUpper() + u'|' + usuario.toUpper()).left(50));
-    const QString justo = SeccionDeEquipo(QString(30, u'm'), QString(19, u'u'));
+    const QString justo = seccionDeEquipo(QString(30, u'm'), QString(19, u'u'));
     EXPECT_EQ(justo.size(), 50);
 }
 
@@ -147,45 +147,45 @@ TEST_F(LineaIni, ComponeLaLineaConLosValoresDelIni)
     escribirIni("[" + seccionBase() + "]\r\nServidor = \"sql|host\"\r\nDBNAME=VEN|TAS\r\nUsuario=" +
                 u.Encriptar(QStringLiteral("ana")).toUtf8() +
                 "\r\nUserPassWord=" + u.Encriptar(QStringLiteral("cla|ve")).toUtf8() + "\r\n");
-    EXPECT_EQ(LineaComandoIni(*p.ctx), QStringLiteral("@server=sqlhost; @dbname= VENTAS; @usuario= ana; @Password= "
+    EXPECT_EQ(lineaComandoIni(*p.ctx), QStringLiteral("@server=sqlhost; @dbname= VENTAS; @usuario= ana; @Password= "
                                                       "clave; @ParametroAdicional=; @Caja=1;velt@"));
 }
 
 TEST_F(LineaIni, SinSeccionTomaElUsuarioYLaClaveDeLosAjustes)
 {
-    EXPECT_EQ(LineaComandoIni(*p.ctx), QStringLiteral("@server=; @dbname= ; @usuario= Korvane; @Password= pardelo; "
+    EXPECT_EQ(lineaComandoIni(*p.ctx), QStringLiteral("@server=; @dbname= ; @usuario= Korvane; @Password= pardelo; "
                                                       "@ParametroAdicional=; @Caja=1;velt@"));
     p.ctx->aplicacion.UsuarioIni = QStringLiteral("otro");
     p.ctx->aplicacion.ClaveIni = QStringLiteral("distinta");
-    EXPECT_TRUE(LineaComandoIni(*p.ctx).contains(QStringLiteral("@usuario= otro; @Password= distinta;")));
+    EXPECT_TRUE(lineaComandoIni(*p.ctx).contains(QStringLiteral("@usuario= otro; @Password= distinta;")));
 }
 
 TEST_F(LineaIni, UnaClaveQueNoSePuedeDescifrarQuedaVacia)
 {
     escribirIni("[" + seccionBase() + "]\nUserPassWord=no-cifrada\n");
-    EXPECT_TRUE(LineaComandoIni(*p.ctx).contains(QStringLiteral("@usuario= Korvane; @Password= ; ")));
+    EXPECT_TRUE(lineaComandoIni(*p.ctx).contains(QStringLiteral("@usuario= Korvane; @Password= ; ")));
 }
 
 TEST_F(LineaIni, SoloReemplazaUnaLineaEnBlancoYCuandoSeLoPide)
 {
     Contexto& c = *p.ctx;
-    EXPECT_EQ(ElegirLineaComando(c, false, QString(), QStringLiteral("  ")), QStringLiteral("  "));
-    EXPECT_TRUE(ElegirLineaComando(c, true, QString(), QStringLiteral("  ")).startsWith(QStringLiteral("@server=")));
-    EXPECT_EQ(ElegirLineaComando(c, true, QStringLiteral("@DbName=X;"), QStringLiteral("@DbName=Y;")),
+    EXPECT_EQ(elegirLineaComando(c, false, QString(), QStringLiteral("  ")), QStringLiteral("  "));
+    EXPECT_TRUE(elegirLineaComando(c, true, QString(), QStringLiteral("  ")).startsWith(QStringLiteral("@server=")));
+    EXPECT_EQ(elegirLineaComando(c, true, QStringLiteral("@DbName=X;"), QStringLiteral("@DbName=Y;")),
               QStringLiteral("@DbName=X;"));
-    EXPECT_EQ(ElegirLineaComando(c, true, QString(), QStringLiteral("@DbName=Y;")), QStringLiteral("@DbName=Y;"));
+    EXPECT_EQ(elegirLineaComando(c, true, QString(), QStringLiteral("@DbName=Y;")), QStringLiteral("@DbName=Y;"));
 }
 
 TEST_F(LineaIni, BarrasPlanasDeLaSeccionDelEquipo)
 {
     Contexto& c = *p.ctx;
-    LeerSeccionEquipo(c);
+    leerSeccionEquipo(c);
     EXPECT_EQ(c.globales.BarrasPlanas, 1);
     escribirIni("[" + c.globales.SeccionEquipo.toUtf8() + "]\nFlatToolbars= 0 planas\n");
-    LeerSeccionEquipo(c);
+    leerSeccionEquipo(c);
     EXPECT_EQ(c.globales.BarrasPlanas, 0);
     escribirIni("[" + c.globales.SeccionEquipo.toUtf8() + "]\nFlatToolbars=no\n");
-    LeerSeccionEquipo(c);
+    leerSeccionEquipo(c);
     EXPECT_EQ(c.globales.BarrasPlanas, 0);
 }
 
@@ -195,7 +195,7 @@ struct Caso {
     std::optional<QString> esperado;
 };
 
-TEST(ExtraerClave, TablaDeLineas)
+TEST(extraerClave, TablaDeLineas)
 {
     const std::vector<Caso> casos = {
         {"@DbName=EMPRESA;@Usuario=ANA;", "@DbName", QStringLiteral("EMPRESA")},
@@ -211,14 +211,14 @@ TEST(ExtraerClave, TablaDeLineas)
         {"@ParametroAdicional=12345678901234567890", "@ParametroAdicional", QStringLiteral("123456789012345678")},
     };
     for (const Caso& c : casos) {
-        EXPECT_EQ(ExtraerClave(QString::fromUtf8(c.linea), QString::fromUtf8(c.clave)), c.esperado)
+        EXPECT_EQ(extraerClave(QString::fromUtf8(c.linea), QString::fromUtf8(c.clave)), c.esperado)
             << c.linea << " / " << c.clave;
     }
 }
 
-TEST(ExtraerClave, OtraClaveSinPuntoYComaEsArgumentoInvalido)
+TEST(extraerClave, OtraClaveSinPuntoYComaEsArgumentoInvalido)
 {
-    EXPECT_EQ(numeroDeError([] { ExtraerClave(QStringLiteral("@DbName=EMPRESA"), QStringLiteral("@DbName")); }),
+    EXPECT_EQ(numeroDeError([] { extraerClave(QStringLiteral("@DbName=EMPRESA"), QStringLiteral("@DbName")); }),
               err::ArgumentoInvalido);
 }
 

@@ -60,7 +60,7 @@ protected:
                                 },
                                 [this] { ++intentosFallidos; }, [this] { return p.ctx->sesion().BaseDatos; }};
         try {
-            VerificarUsuario(*p.ctx, s, marcaDeLanzamiento, QStringLiteral("CotizacionAuto"));
+            verificarUsuario(*p.ctx, s, marcaDeLanzamiento, QStringLiteral("CotizacionAuto"));
             return std::nullopt;
         } catch (const TerminarProceso& fin) {
             motivo = fin.motivo;
@@ -98,7 +98,7 @@ TEST_F(VerificarUsuarioTest, LasSentenciasSobreTaUsuariosTalCual)
         enviadas << sql;
         return traducirParaSqlite(sql);
     });
-    ClaveGuardada(*p.ctx, QStringLiteral(" ANA "));
+    claveGuardada(*p.ctx, QStringLiteral(" ANA "));
     validar(QStringLiteral(" ANA "), QStringLiteral("Secreto"));
     ValidarUsuario(*p.ctx, QStringLiteral("GORUSER"), QStringLiteral("g1"), LoginBaseDatos{QStringLiteral("x"), false},
                    QStringLiteral("GORVEN"));
@@ -141,8 +141,8 @@ TEST_F(VerificarUsuarioTest, ValidarUsuarioCasos)
 
 TEST_F(VerificarUsuarioTest, ElSistemaDependeDelEjecutable)
 {
-    EXPECT_EQ(CondicionSistema(QStringLiteral("gorven")), QStringLiteral("SISTEMA = 'GORVEN'"));
-    EXPECT_EQ(CondicionSistema(QStringLiteral("CotizacionAuto")),
+    EXPECT_EQ(condicionSistema(QStringLiteral("gorven")), QStringLiteral("SISTEMA = 'GORVEN'"));
+    EXPECT_EQ(condicionSistema(QStringLiteral("CotizacionAuto")),
               QStringLiteral("(SISTEMA = 'rk204mx' OR SISTEMA = 'VELT')"));
     EXPECT_TRUE(ValidarUsuario(*p.ctx, QStringLiteral("GORUSER"), QStringLiteral("g1"), LoginBaseDatos{},
                                QStringLiteral("GORVEN")));
@@ -173,7 +173,7 @@ TEST_F(VerificarUsuarioTest, ClaveGuardadaParaLaMarca)
                  {"ROTO", std::nullopt}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.usuario);
-        EXPECT_EQ(ClaveGuardada(*p.ctx, QString::fromUtf8(c.usuario)), c.esperada);
+        EXPECT_EQ(claveGuardada(*p.ctx, QString::fromUtf8(c.usuario)), c.esperada);
     }
 }
 

@@ -39,7 +39,7 @@ public:
         cSesionDatos& s = ctx->sesion();
         s.Servidor.clear();
         s.BaseDatos = nombre;
-        s.CrearBaseEmbebida();
+        s.crearBaseEmbebida();
         return s;
     }
 

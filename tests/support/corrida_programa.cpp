@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QProcess>
 
-QProcessEnvironment EntornoCorrida(const QString& carpeta)
+QProcessEnvironment entornoCorrida(const QString& carpeta)
 {
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "https_proxy", "HTTPS_PROXY",
@@ -16,7 +16,7 @@ QProcessEnvironment EntornoCorrida(const QString& carpeta)
     return entorno;
 }
 
-Corrida CorrerPrograma(const QString& exe, const QStringList& argumentos, const QProcessEnvironment& entorno,
+Corrida correrPrograma(const QString& exe, const QStringList& argumentos, const QProcessEnvironment& entorno,
                        const QString& carpeta, int limiteMs, const QStringList& delante)
 {
     QProcess proceso;

@@ -15,10 +15,10 @@ struct Corrida {
 // without one unless a test adds it), no proxy of the machine's (a case sets its
 // own), the error log RIZUD.LOG in `carpeta` (TEMP and TMP) and a web time-out of
 // 5 seconds.
-QProcessEnvironment EntornoCorrida(const QString& carpeta);
+QProcessEnvironment entornoCorrida(const QString& carpeta);
 
 // Runs `exe` with `argumentos` in `carpeta` with `entorno`, after `delante` when
 // given (a program that runs it, such as xvfb-run). A run still going after
 // `limiteMs` fails the test and is killed.
-Corrida CorrerPrograma(const QString& exe, const QStringList& argumentos, const QProcessEnvironment& entorno,
+Corrida correrPrograma(const QString& exe, const QStringList& argumentos, const QProcessEnvironment& entorno,
                        const QString& carpeta, int limiteMs, const QStringList& delante = {});

@@ -10,7 +10,7 @@ ProxyPrueba::ProxyPrueba(const QString& usuario, const QString& clave)
     if (!carpeta_.isValid()) { throw std::runtime_error("no se pudo crear la carpeta temporal"); }
     QStringList argumentos = {"--port", "0", "--log", carpeta_.filePath("tuneles.txt")};
     if (!usuario.isEmpty()) { argumentos << "--user" << usuario << "--password" << clave; }
-    puerto_ = IniciarGuionPython(proceso_, QStringLiteral("proxy_connect.py"), argumentos);
+    puerto_ = iniciarGuionPython(proceso_, QStringLiteral("proxy_connect.py"), argumentos);
 }
 
 ProxyPrueba::~ProxyPrueba()

@@ -52,10 +52,10 @@ const QStringList claveNueva = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:
 // server sends them.
 void crearCadenaPrueba(const QDir& carpeta)
 {
-    CrearCAPrueba(carpeta.path(), "raiz", "/CN=Raiz de prueba");
-    FirmarCertificadoPrueba(carpeta.path(), "intermedia", "/CN=Intermedia de prueba", "raiz",
+    crearCAPrueba(carpeta.path(), "raiz", "/CN=Raiz de prueba");
+    firmarCertificadoPrueba(carpeta.path(), "intermedia", "/CN=Intermedia de prueba", "raiz",
                             "basicConstraints=critical,CA:TRUE,pathlen:0\nkeyUsage=critical,keyCertSign,cRLSign\n");
-    FirmarCertificadoPrueba(
+    firmarCertificadoPrueba(
         carpeta.path(), "hoja", "/CN=localhost", "intermedia",
         "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n");
     QFile cadena(carpeta.filePath("servidor.pem"));
@@ -68,7 +68,7 @@ void crearCadenaPrueba(const QDir& carpeta)
 
 }  // namespace
 
-void CrearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto)
+void crearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto)
 {
     const QString base = QDir(carpeta).filePath(nombre);
     openssl(QStringList{"req", "-x509"} + claveNueva +
@@ -76,7 +76,7 @@ void CrearCAPrueba(const QString& carpeta, const QString& nombre, const QString&
                         "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
 }
 
-void FirmarCertificadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto,
+void firmarCertificadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto,
                              const QString& firmante, const QString& extensiones)
 {
     const QDir dir(carpeta);
@@ -91,7 +91,7 @@ void FirmarCertificadoPrueba(const QString& carpeta, const QString& nombre, cons
              "-days", "3650", "-out", base + ".pem", "-extfile", base + ".ext"});
 }
 
-void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre)
+void crearCertificadoPrueba(const QString& carpeta, const QString& nombre)
 {
     const QString base = QDir(carpeta).filePath(nombre);
     openssl(QStringList{"req", "-x509"} + claveNueva +
@@ -107,7 +107,7 @@ ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs, 
     if (certificado == CertificadoServidor::Cadena) {
         crearCadenaPrueba(QDir(carpeta_.path()));
     } else {
-        CrearCertificadoPrueba(carpeta_.path(), "servidor");
+        crearCertificadoPrueba(carpeta_.path(), "servidor");
     }
     const QString archivoRutas = carpeta_.filePath("rutas.json");
     escribirRutas(archivoRutas, rutas);
@@ -118,10 +118,10 @@ ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs, 
                               "--delay-ms", QString::number(demoraMs),
                               "--routes",   archivoRutas};
     if (cerrarTrasSaludo) argumentos << QStringLiteral("--close-after-handshake");
-    puerto_ = IniciarGuionPython(proceso_, QStringLiteral("servidor_https.py"), argumentos);
+    puerto_ = iniciarGuionPython(proceso_, QStringLiteral("servidor_https.py"), argumentos);
 }
 
-int IniciarGuionPython(QProcess& proceso, const QString& guion, const QStringList& argumentos)
+int iniciarGuionPython(QProcess& proceso, const QString& guion, const QStringList& argumentos)
 {
     proceso.setProcessChannelMode(QProcess::SeparateChannels);
     proceso.start(QStringLiteral("python3"),
@@ -164,7 +164,7 @@ QString ServidorHttps::archivoHoja() const
 QString ServidorHttps::archivoCAAjeno()
 {
     const QString archivo = carpeta_.filePath("ajeno.pem");
-    if (!QFile::exists(archivo)) CrearCertificadoPrueba(carpeta_.path(), "ajeno");
+    if (!QFile::exists(archivo)) crearCertificadoPrueba(carpeta_.path(), "ajeno");
     return archivo;
 }
 

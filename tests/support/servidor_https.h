@@ -80,17 +80,17 @@ private:
 
 // Starts tests/support/<guion> with python3 and returns the port it listens on
 // (the first line it writes). Throws std::runtime_error when it does not start.
-int IniciarGuionPython(QProcess& proceso, const QString& guion, const QStringList& argumentos);
+int iniciarGuionPython(QProcess& proceso, const QString& guion, const QStringList& argumentos);
 
 // Makes a self-signed certificate and key for 127.0.0.1 and localhost, valid for
 // ten years, in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
-void CrearCertificadoPrueba(const QString& carpeta, const QString& nombre);
+void crearCertificadoPrueba(const QString& carpeta, const QString& nombre);
 
 // A CA for tests in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
-void CrearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto);
+void crearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto);
 
 // <nombre>.pem and <nombre>.key in `carpeta`, for `sujeto`, signed by the CA
 // <firmante>.pem/.key of the same folder, with `extensiones` (openssl's
 // extension-file lines). Throws on failure.
-void FirmarCertificadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto,
+void firmarCertificadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto,
                              const QString& firmante, const QString& extensiones);

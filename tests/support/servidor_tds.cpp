@@ -12,7 +12,7 @@ namespace {
 
 }  // namespace
 
-QJsonObject GuionTds(const char* json)
+QJsonObject guionTds(const char* json)
 {
     QJsonParseError e{};
     const QJsonDocument d = QJsonDocument::fromJson(QByteArray(json), &e);
@@ -34,12 +34,12 @@ ServidorTds::ServidorTds(const QJsonObject& guion, bool conCertificado)
     QStringList argumentos = {"--port",     "0",     "--script",
                               archivoGuion, "--log", carpeta_.filePath(QStringLiteral("registro.jsonl"))};
     if (conCertificado) {
-        CrearCAPrueba(carpeta_.path(), QStringLiteral("ca"), QStringLiteral("/CN=CA de las pruebas ca"));
-        FirmarCertificadoPrueba(carpeta_.path(), QStringLiteral("servidor"), QStringLiteral("/CN=localhost"),
+        crearCAPrueba(carpeta_.path(), QStringLiteral("ca"), QStringLiteral("/CN=CA de las pruebas ca"));
+        firmarCertificadoPrueba(carpeta_.path(), QStringLiteral("servidor"), QStringLiteral("/CN=localhost"),
                                 QStringLiteral("ca"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost\n"));
         argumentos << "--cert" << carpeta_.filePath("servidor.pem") << "--key" << carpeta_.filePath("servidor.key");
     }
-    puerto_ = IniciarGuionPython(proceso_, QStringLiteral("servidor_tds.py"), argumentos);
+    puerto_ = iniciarGuionPython(proceso_, QStringLiteral("servidor_tds.py"), argumentos);
 }
 
 ServidorTds::~ServidorTds()
@@ -52,7 +52,7 @@ QString ServidorTds::archivoCAAjeno()
 {
     const QString archivo = carpeta_.filePath(QStringLiteral("ajena.pem"));
     if (!QFile::exists(archivo)) {
-        CrearCAPrueba(carpeta_.path(), QStringLiteral("ajena"), QStringLiteral("/CN=CA de las pruebas ajena"));
+        crearCAPrueba(carpeta_.path(), QStringLiteral("ajena"), QStringLiteral("/CN=CA de las pruebas ajena"));
     }
     return archivo;
 }

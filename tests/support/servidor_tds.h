@@ -46,4 +46,4 @@ private:
 };
 
 // The script as JSON text (tests write it as a raw string literal).
-QJsonObject GuionTds(const char* json);
+QJsonObject guionTds(const char* json);

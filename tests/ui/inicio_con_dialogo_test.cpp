@@ -135,7 +135,7 @@ TEST_F(InicioConDialogoTest, ConectarSinRegistroRegistraReconectaYDejaEntrar)
         crearBase(QLatin1String(nombre));
         operario.guion({escribirYConectar(QStringLiteral("ANA"), QStringLiteral("Secreto"))});
         p.operador->cajas.clear();
-        ASSERT_FALSE(QFileInfo::exists(RutaRegistroBases(*p.ctx)));
+        ASSERT_FALSE(QFileInfo::exists(rutaRegistroBases(*p.ctx)));
 
         EXPECT_EQ(iniciar(QStringLiteral("@DbName=%1; @Usuario=ANA; @Password=mala;").arg(QLatin1String(nombre))),
                   std::nullopt);
@@ -150,7 +150,7 @@ TEST_F(InicioConDialogoTest, ConectarSinRegistroRegistraReconectaYDejaEntrar)
 
         // Registered: one record for the embedded database (no server); the
         // password field is enciphered.
-        QFile registro(RutaRegistroBases(*p.ctx));
+        QFile registro(rutaRegistroBases(*p.ctx));
         ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
         const QByteArray contenido = registro.readAll();
         EXPECT_TRUE(contenido.startsWith("EMPRESA /," + QByteArray(nombre) + ',' + QByteArray(nombre) + ','))
@@ -229,7 +229,7 @@ TEST_F(InicioConDialogoTest, CancelarTerminaConCuatroSinFilas)
     EXPECT_EQ(iniciar(QStringLiteral("@DbName=empresa; @Usuario=ANA; @Password=mala;")), 4);
     EXPECT_EQ(operario.vistas.size(), 1u);
     EXPECT_EQ(p.operador->textosCajas(), std::vector<QString>{PrimerMensaje});
-    EXPECT_FALSE(QFileInfo::exists(RutaRegistroBases(*p.ctx)));
+    EXPECT_FALSE(QFileInfo::exists(rutaRegistroBases(*p.ctx)));
     ASSERT_TRUE(p.ctx->sesion().Conectado());
     EXPECT_EQ(contar(QStringLiteral("Control_Acceso")), 0);
 }

@@ -15,17 +15,17 @@ namespace {
 TEST(TraduccionesQt, SinArchivoDelIdiomaNoSeInstalaNada)
 {
     QTemporaryDir vacia;
-    EXPECT_EQ(InstalarTraduccionesQt(QLocale(QLocale::Spanish, QLocale::Argentina), vacia.path()), nullptr);
+    EXPECT_EQ(instalarTraduccionesQt(QLocale(QLocale::Spanish, QLocale::Argentina), vacia.path()), nullptr);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("OK"));
 }
 
 TEST(TraduccionesQt, LosBotonesEstandarHablanCastellano)
 {
     // Debian's qt6-translations-l10n, which scripts/setup.sh installs.
-    if (!QFileInfo::exists(QDir(CarpetaTraduccionesQt()).filePath(QStringLiteral("qtbase_es.qm")))) {
+    if (!QFileInfo::exists(QDir(carpetaTraduccionesQt()).filePath(QStringLiteral("qtbase_es.qm")))) {
         GTEST_SKIP() << "Qt's Spanish translation is not installed (run scripts/setup.sh)";
     }
-    QTranslator* traductor = InstalarTraduccionesQt(QLocale(QLocale::Spanish, QLocale::Argentina));
+    QTranslator* traductor = instalarTraduccionesQt(QLocale(QLocale::Spanish, QLocale::Argentina));
     ASSERT_NE(traductor, nullptr);
     QMessageBox caja(QMessageBox::Critical, QStringLiteral("t"), QStringLiteral("x"),
                      QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Ok);

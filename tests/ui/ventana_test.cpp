@@ -29,7 +29,7 @@ protected:
 TEST_F(CotizacionDelDiaTest, SinFilaDeHoyQuedanLasLeyendasDeDisenio)
 {
     p.grabarCotizacion(ContextoPrueba::dia(-1, "23:59:59"), "1000", "1100", "200");
-    EXPECT_FALSE(LeerCotizacionDelDia(*p.ctx).has_value());
+    EXPECT_FALSE(leerCotizacionDelDia(*p.ctx).has_value());
     frmCotizacionAuto v(*p.ctx, web);
     v.cargarCotizacion();
     EXPECT_EQ(v.lblDolar->text(), QStringLiteral("Dolar $"));
@@ -203,10 +203,10 @@ TEST_F(PrecioRetenidoVentanaTest, ConSiGrabaYDejaUnaFilaDeAuditoria)
                                                       "con fecha de hace 11 días, euro cambió -90,0 %")});
 }
 
-TEST(SentenciaCotizacionDelDia, TextoExacto)
+TEST(sentenciaCotizacionDelDia, TextoExacto)
 {
     EXPECT_EQ(
-        SentenciaCotizacionDelDia(QStringLiteral("08/12/2026")),
+        sentenciaCotizacionDelDia(QStringLiteral("08/12/2026")),
         QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE  CONVERT(VARCHAR(10), FECHA_HORA, 103)='08/12/2026' "
                        "ORDER BY FECHA_HORA DESC"));
 }
@@ -318,7 +318,7 @@ TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)
     AjustesServicioWeb web;
     web.UrlServicio = QStringLiteral("https://127.0.0.1:1");  // nothing listens
     web.TiempoEsperaWeb = 1;
-    const int estado = EjecutarCotizacionAuto(*p.ctx, web, QStringLiteral("@ParametroAdicional=AUTO;"));
+    const int estado = ejecutarCotizacionAuto(*p.ctx, web, QStringLiteral("@ParametroAdicional=AUTO;"));
     EXPECT_EQ(estado, salida::ErrorNoManejado);
     for (QWidget* w : QApplication::topLevelWidgets()) { EXPECT_FALSE(w->isVisible()) << qPrintable(w->objectName()); }
     // Nobody waits at an unattended run: the error goes to standard error and the

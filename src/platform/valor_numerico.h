@@ -4,8 +4,8 @@
 #include <QString>
 #include <cstdint>
 
-double ValorNumerico(const QString& texto);
+double valorNumerico(const QString& texto);
 
 // The number rounded to a whole one, halves to even, as a 16-bit integer. Raises
 // the overflow error (6) beyond -32768..32767.
-int16_t EnteroDe16Bits(double valor);
+int16_t enteroDe16Bits(double valor);

@@ -1,15 +1,16 @@
-#include "startup/valor_numerico.h"
+#include "platform/valor_numerico.h"
 
 #include "platform/error_ejecucion.h"
 
 #include <cmath>
 
-double ValorNumerico(const QString& texto)
+double valorNumerico(const QString& texto)
 {
     qsizetype i = 0;
     const qsizetype n = texto.size();
     auto digito = [&](qsizetype k) { return k < n && texto[k] >= u'0' && texto[k] <= u'9'; };
-    while (i < n && (texto[i] == u' ' || texto[i] == u'\t')) { ++i; }
+    // Blanks, tabs and line ends before the number are passed over.
+    while (i < n && (texto[i] == u' ' || texto[i] == u'\t' || texto[i] == u'\n' || texto[i] == u'\r')) { ++i; }
     const qsizetype inicio = i;
     if (i < n && (texto[i] == u'+' || texto[i] == u'-')) { ++i; }
     const qsizetype inicioDigitos = i;
@@ -37,7 +38,7 @@ double ValorNumerico(const QString& texto)
     return valor;
 }
 
-int16_t EnteroDe16Bits(double valor)
+int16_t enteroDe16Bits(double valor)
 {
     // nearbyint rounds in the current mode, which is to nearest, halves to even.
     const double redondeado = std::nearbyint(valor);
