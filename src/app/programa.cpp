@@ -109,7 +109,7 @@ std::optional<int> iniciarCorrida(Contexto& ctx, const QString& lineaComando, bo
 }
 
 int ejecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
-                           InterfazUsuario* interfaz, bool aceptarRetenidos)
+                           InterfazUsuario* interfaz, bool aceptarRetenidos, bool programaConVentanas)
 {
     if (const std::optional<int> fin = iniciarCorrida(ctx, lineaComando)) { return *fin; }
 
@@ -127,9 +127,15 @@ int ejecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const Q
     }
 
     if (!ctx.operador().interactivo() || !interfaz) {
-        const QString texto = QStringLiteral(
-            "No hay pantalla para mostrar la ventana de cotizaciones. Para grabar la cotización "
-            "sin ventana, ejecute el programa con @ParametroAdicional=<valor>;");
+        const QString texto =
+            programaConVentanas
+                ? QStringLiteral(
+                      "No hay pantalla para mostrar la ventana de cotizaciones. Para grabar la cotización "
+                      "sin ventana, ejecute el programa con @ParametroAdicional=<valor>;")
+                : QStringLiteral(
+                      "cotizacion-auto no tiene ventanas: la ventana de cotizaciones la muestra "
+                      "CotizacionAuto. Para grabar la cotización sin ventana, ejecute el programa con "
+                      "@ParametroAdicional=<valor>;");
         informarFallo(ctx, QStringLiteral("frmCotizacionAuto"), texto);
         return salida::SinPantalla;
     }

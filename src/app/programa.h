@@ -17,8 +17,10 @@ class InterfazUsuario;
 // and an operator on screen, otherwise the window mode ends with SinPantalla.
 // aceptarRetenidos (the option --aceptar-cotizacion): the unattended run records
 // what the service gives even when the price checks would hold it back.
+// programaConVentanas: false for cotizacion-auto, whose window-mode line says so.
 int ejecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando = QString(),
-                           InterfazUsuario* interfaz = nullptr, bool aceptarRetenidos = false);
+                           InterfazUsuario* interfaz = nullptr, bool aceptarRetenidos = false,
+                           bool programaConVentanas = true);
 
 // The shared start-up of every run on a database (launch line, session, user
 // check, access log). nullopt once the session is open and the user passed;

@@ -110,7 +110,7 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     const QString lineaDelEntorno = argumentos.isEmpty() ? qEnvironmentVariable(VariableLineaLanzamiento) : QString();
     qunsetenv(VariableLineaLanzamiento);
     return ejecutarCotizacionAuto(ctx, web, aceptarRetenidos ? argumentos.join(u' ') : lineaDelEntorno, interfaz,
-                                  aceptarRetenidos);
+                                  aceptarRetenidos, conVentanas != nullptr);
 }
 
 [[noreturn]] void terminarPrograma(int codigo)

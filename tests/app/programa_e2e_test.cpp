@@ -255,6 +255,14 @@ TEST_F(ProgramaTest, ElProgramaSinVentanasNoCargaQtGuiNiWidgets)
     for (const char* nombre : {"libQt6Gui", "libQt6Widgets"}) {
         EXPECT_FALSE(c.error.contains(QLatin1String(nombre))) << nombre;
     }
+
+    // Asked for the window, it says which program shows it.
+    const Corrida ventana = correr({}, &s);
+    EXPECT_EQ(ventana.estado, 2);
+    EXPECT_TRUE(
+        ventana.error.contains(QStringLiteral("cotizacion-auto no tiene ventanas: la ventana de cotizaciones la "
+                                              "muestra CotizacionAuto.")))
+        << qPrintable(ventana.error);
 }
 
 // Each program works copied alone into an empty folder: both record unattended,
