@@ -76,6 +76,7 @@ QString textoUso()
         "  CotizacionAuto --crear-base NOMBRE   crea la base embebida NOMBRE.sqlite junto al programa\n"
         "  CotizacionAuto --aceptar-cotizacion \"... @ParametroAdicional=AUTO;\"   graba una vez lo que da el\n"
         "                                  servicio aunque los controles de precio lo retengan (estado 6)\n"
+        "  CotizacionAuto --hay-pantalla   termina con 0 si hay una pantalla que responde, con 2 si no\n"
         "  CotizacionAuto --help | --version\n"
         "Opciones sobre la base (después, la línea de lanzamiento que elige base y usuario; se verifica el usuario):\n"
         "  CotizacionAuto --historial [DIAS] [--formato csv] \"@DbName=...; @Usuario=...; @Password=...;\"\n"
@@ -127,9 +128,9 @@ QString textoAyuda()
                "\n"
                "Estado de salida:\n"
                "  0  grabó o verificó la cotización, se cerró la ventana, --help, --version, --cifrar-clave,\n"
-               "     --crear-base\n"
+               "     --crear-base, --hay-pantalla con pantalla\n"
                "  1  falló la grabación (servicio web, base de datos u otro error después del inicio)\n"
-               "  2  se pidió la ventana y no hay pantalla\n"
+               "  2  se pidió la ventana y no hay pantalla, o --hay-pantalla sin pantalla\n"
                "  3  el inicio no pudo abrir la base de datos\n"
                "  4  la verificación del usuario lo rechazó (diálogo sin Conectar, demasiados intentos,\n"
                "     o sin pantalla para el diálogo)\n"
@@ -146,7 +147,7 @@ std::optional<int> rechazarOpcionDesconocida(const QStringList& argumentos)
     const QString& opcion = argumentos.front();
     const bool sola =
         argumentos.size() == 1 && (opcion == QStringLiteral("--help") || opcion == QStringLiteral("--version") ||
-                                   opcion == QStringLiteral("--cifrar-clave"));
+                                   opcion == QStringLiteral("--cifrar-clave") || opcion == OpcionHayPantalla);
     const bool crearBase = argumentos.size() == 2 && opcion == OpcionCrearBase;
     // The options followed by a launch line check their own values.
     const bool conInicio = opcion == OpcionHistorial || opcion == OpcionGrabarCotizacion || opcion == OpcionConsultar ||

@@ -55,6 +55,9 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     QStringList argumentosLinea;
     for (int i = 1; i < argc; ++i) { argumentosLinea << QString::fromLocal8Bit(argv[i]); }
     if (const std::optional<int> estado = rechazarOpcionDesconocida(argumentosLinea)) { return *estado; }
+    if (argumentosLinea == QStringList{OpcionHayPantalla}) {
+        return hayPantalla() ? salida::Correcta : salida::SinPantalla;
+    }
     qInstallMessageHandler(filtrarAvisosQt);
     // The program's regular expressions each run a few times on short texts:
     // compiling them to machine code costs more than it saves.

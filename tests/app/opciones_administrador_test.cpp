@@ -44,6 +44,8 @@ TEST(OpcionesAdministrador, UnaOpcionDesconocidaEsUnError)
         {{QStringLiteral("--help")}, std::nullopt},
         {{QStringLiteral("--version")}, std::nullopt},
         {{QStringLiteral("--cifrar-clave")}, std::nullopt},
+        {{QStringLiteral("--hay-pantalla")}, std::nullopt},
+        {{QStringLiteral("--hay-pantalla"), QStringLiteral("@DbName=X;")}, 5},
         {{QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, std::nullopt},
         {{}, std::nullopt},
         {{QStringLiteral("@DbName=X; @ParametroAdicional=-h;")}, std::nullopt},
@@ -81,7 +83,8 @@ TEST(OpcionesAdministrador, LaAyudaNombraEstadosAjustesYArchivos)
         EXPECT_TRUE(ayuda.contains(QLatin1String(palabra))) << palabra;
     }
     // What is true of them: --crear-base ends with 0 too; the log's folder comes from TEMP, TMP, TMPDIR.
-    EXPECT_TRUE(ayuda.contains(QStringLiteral("--cifrar-clave,\n     --crear-base\n"))) << qPrintable(ayuda);
+    EXPECT_TRUE(ayuda.contains(QStringLiteral("--cifrar-clave,\n     --crear-base, --hay-pantalla con pantalla\n")))
+        << qPrintable(ayuda);
     EXPECT_TRUE(ayuda.contains(QStringLiteral("TEMP, TMP y TMPDIR en ese orden"))) << qPrintable(ayuda);
 }
 

@@ -237,6 +237,10 @@ TEST_F(ProgramaTest, UnaPantallaMuertaCuentaComoNinguna)
         const Corrida ventana = correr({}, &s, pantalla);
         EXPECT_EQ(ventana.estado, 2) << qPrintable(nombre) << ' ' << qPrintable(ventana.error);
         EXPECT_TRUE(ventana.error.contains(QStringLiteral("No hay pantalla"))) << qPrintable(ventana.error);
+        // The administrator's question gives the same answer, and only by its status.
+        const Corrida pregunta = correr({QStringLiteral("--hay-pantalla")}, nullptr, pantalla);
+        EXPECT_EQ(pregunta.estado, 2) << qPrintable(nombre);
+        EXPECT_EQ(pregunta.salida + pregunta.error, QString()) << qPrintable(nombre);
     }
     EXPECT_EQ(filas(), 1);
 }
@@ -291,6 +295,8 @@ TEST_F(ProgramaTest, CadaProgramaFuncionaCopiadoSoloEnUnaCarpetaVacia)
     // timeout's status for a program it had to stop.
     EXPECT_EQ(ventana.estado, 124) << qPrintable(ventana.error);
     EXPECT_FALSE(ventana.error.contains(QStringLiteral("pantalla"))) << qPrintable(ventana.error);
+    delante.resize(4);  // without timeout
+    EXPECT_EQ(correr({QStringLiteral("--hay-pantalla")}, nullptr).estado, 0);
 }
 
 TEST_F(ProgramaTest, UnaRespuestaDaniadaNoGrabaNingunPrecio)
