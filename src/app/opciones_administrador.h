@@ -1,8 +1,8 @@
 #pragma once
 // The administrator's options: a command line that is exactly "--help",
-// "--version", "--cifrar-clave", "--hay-pantalla" or "--crear-base NOMBRE". No suite launcher passes these words (its
-// launch lines are "@Key=value;" texts), so they never change a launch line's
-// meaning.
+// "--version", "--cifrar-clave", "--hay-pantalla" or "--crear-base NOMBRE". No
+// suite launcher passes these words (its launch lines are "@Key=value;" texts),
+// so they never change a launch line's meaning.
 #include <QStringList>
 #include <cstdio>
 #include <optional>
