@@ -93,7 +93,8 @@ void crearAccesoDirecto(Contexto& ctx, const QString& carpetaEscritorio, const Q
 
     if (!pasoReportado(ctx, rutina, [&] {
             if (!QDir().mkpath(carpetaEscritorio)) {
-                fallo(76, QStringLiteral("No se encontró la carpeta del escritorio: ") + carpetaEscritorio);
+                fallo(err::RutaNoEncontrada,
+                      QStringLiteral("No se encontró la carpeta del escritorio: ") + carpetaEscritorio);
             }
         })) {
         return;
@@ -104,8 +105,8 @@ void crearAccesoDirecto(Contexto& ctx, const QString& carpetaEscritorio, const Q
             const QByteArray contenido =
                 entradaEscritorio(nombre.trimmed(), ejecutable, iconoPrograma(ejecutable)).toUtf8();
             if (!salida.open(QIODevice::WriteOnly) || salida.write(contenido) != contenido.size() || !salida.commit()) {
-                fallo(75, QStringLiteral("No se pudo escribir el acceso directo ") + archivo + QStringLiteral(": ") +
-                              salida.errorString());
+                fallo(err::AccesoArchivo, QStringLiteral("No se pudo escribir el acceso directo ") + archivo +
+                                              QStringLiteral(": ") + salida.errorString());
             }
         })) {
         return;
@@ -114,7 +115,7 @@ void crearAccesoDirecto(Contexto& ctx, const QString& carpetaEscritorio, const Q
         // Desktops start only entries marked executable.
         QFile entrada(archivo);
         if (!entrada.setPermissions(entrada.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser)) {
-            fallo(75, QStringLiteral("No se pudo marcar como ejecutable el acceso directo ") + archivo);
+            fallo(err::AccesoArchivo, QStringLiteral("No se pudo marcar como ejecutable el acceso directo ") + archivo);
         }
     });
 }

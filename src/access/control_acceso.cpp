@@ -282,6 +282,7 @@ bool ControlAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Db
             try {
                 f();
             } catch (...) {
+                // Any failure of a step is the answer "no", and the next step still runs.
                 resultado = false;
             }
         };
@@ -301,6 +302,7 @@ bool ControlAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Db
             paso([&] { sesion.conexion().cerrar(); });
         }
     } catch (...) {
+        // Whatever failed, the database cannot be reached: the answer is "no".
         resultado = false;
     }
     return resultado;

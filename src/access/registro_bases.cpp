@@ -44,12 +44,13 @@ QByteArray leerRegistroBases(const QString& ruta)
     QFile archivo;
     QString causa;
     if (!abrirArchivoRegular(archivo, ruta, QIODevice::ReadOnly, &causa)) {
-        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa,
+        throw ErrorEjecucion(err::AccesoArchivo, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa,
                              OrigenRegistro);
     }
     QByteArray contenido = archivo.readAll();
     if (archivo.error() != QFileDevice::NoError) {
-        throw ErrorEjecucion(57, QStringLiteral("No se pudo leer el registro de conexiones: ") + archivo.errorString(),
+        throw ErrorEjecucion(err::ErrorEntradaSalida,
+                             QStringLiteral("No se pudo leer el registro de conexiones: ") + archivo.errorString(),
                              OrigenRegistro);
     }
     return contenido;
@@ -73,21 +74,21 @@ void GrabarConexion(Contexto& ctx, const QString& clave, const QString& baseDato
     QFile archivo;
     QString causa;
     if (!abrirArchivoRegular(archivo, ruta, QIODevice::ReadWrite, &causa)) {
-        throw ErrorEjecucion(75, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa,
+        throw ErrorEjecucion(err::AccesoArchivo, QStringLiteral("No se pudo abrir el registro de conexiones: ") + causa,
                              OrigenRegistro);
     }
     // A last line without its line end would join the new record.
     if (archivo.size() > 0) {
         char ultimo = 0;
         if (!archivo.seek(archivo.size() - 1) || !archivo.getChar(&ultimo)) {
-            throw ErrorEjecucion(57,
+            throw ErrorEjecucion(err::ErrorEntradaSalida,
                                  QStringLiteral("No se pudo leer el registro de conexiones: ") + archivo.errorString(),
                                  OrigenRegistro);
         }
         if (ultimo != '\n') { linea.prepend("\r\n"); }
     }
     if (!archivo.seek(archivo.size()) || archivo.write(linea) != linea.size() || !archivo.flush()) {
-        throw ErrorEjecucion(57,
+        throw ErrorEjecucion(err::ErrorEntradaSalida,
                              QStringLiteral("No se pudo escribir el registro de conexiones: ") + archivo.errorString(),
                              OrigenRegistro);
     }
@@ -115,7 +116,7 @@ void LectorRegistro::leer(CamposRegistro& campos)
             while (pos_ < texto_.size() && !esFinDeLinea(texto_[pos_])) { ++pos_; }
         }
         throw ErrorEjecucion(
-            ErrorLargoRegistro,
+            err::LargoRegistroIncorrecto,
             QStringLiteral("Registro demasiado largo en el registro de conexiones (más de %1 caracteres)")
                 .arg(LargoMaximoRegistro),
             OrigenRegistro);
@@ -126,10 +127,7 @@ QString LectorRegistro::leerCampo()
 {
     const qsizetype n = texto_.size();
     while (pos_ < n && (texto_[pos_] == u' ' || texto_[pos_] == u'\t')) { ++pos_; }
-    if (pos_ >= n) {
-        throw ErrorEjecucion(ErrorEntradaPasadoFin, QStringLiteral("Entrada más allá del final del archivo"),
-                             OrigenRegistro);
-    }
+    if (pos_ >= n) { throw errorDe(err::EntradaPasadoFin, OrigenRegistro); }
     QString valor;
     if (texto_[pos_] == u'"') {
         const qsizetype cierre = texto_.indexOf(u'"', pos_ + 1);

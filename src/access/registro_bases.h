@@ -8,8 +8,6 @@
 
 class Contexto;
 
-inline constexpr int ErrorEntradaPasadoFin = 62;  // input past the end of the file
-inline constexpr int ErrorLargoRegistro = 59;     // bad record length
 // No connection needs more; a longer record is refused as unreadable.
 inline constexpr qsizetype LargoMaximoRegistro = 4096;
 

@@ -102,7 +102,7 @@ QString FmtMoneda(Contexto& ctx, const QString& importe, int decimales, bool agr
     if (!pasoReportado(ctx, rutina, [&] { monto = ctx.utilidades().ValorMoneda(importe); })) { return QString(); }
     if (!pasoReportado(ctx, rutina, [&] {
             const int dd = std::max(d, 0);
-            if (dd > 20) { throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), rutina); }
+            if (dd > 20) { throw errorDe(err::Desbordamiento, rutina); }
             redondeado = redondearADecimales(monto.unidades(), dd);
             __int128 escalado = redondeado;
             for (int k = 4; k < dd; ++k) { escalado *= 10; }

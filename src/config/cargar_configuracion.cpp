@@ -23,17 +23,14 @@ QString valor(Contexto& ctx, const QString& clave)
 // "True"/"False". A null or any other text is not a Boolean.
 bool aBooleano(const Campo& campo)
 {
-    if (campo.nulo) {
-        throw ErrorEjecucion(err::UsoNulo, QStringLiteral("Invalid use of Null"),
-                             QStringLiteral("CargarConfiguracion"));
-    }
+    if (campo.nulo) { throw errorDe(err::UsoNulo, QStringLiteral("CargarConfiguracion")); }
     const QString t = campo.texto.trimmed();
     bool ok = false;
     const double n = t.toDouble(&ok);
     if (ok) { return n != 0.0; }
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) { return true; }
     if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) { return false; }
-    throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"), QStringLiteral("CargarConfiguracion"));
+    throw errorDe(err::TiposNoCoinciden, QStringLiteral("CargarConfiguracion"));
 }
 
 }  // namespace

@@ -13,10 +13,7 @@ const QString TablaPredeterminada = QStringLiteral("TA_CONFIGURACION");
 // steps that need it fail (and are reported or passed over like any other failure).
 Recordset& exigir(const std::unique_ptr<Recordset>& rs)
 {
-    if (!rs) {
-        throw ErrorEjecucion(err::ObjetoNoEstablecido, QStringLiteral("Object variable or With block variable not set"),
-                             QStringLiteral("Cfg"));
-    }
+    if (!rs) { throw errorDe(err::ObjetoNoEstablecido, QStringLiteral("Cfg")); }
     return *rs;
 }
 

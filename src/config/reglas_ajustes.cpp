@@ -10,10 +10,7 @@ namespace {
 
 const QString OrigenReglas = QStringLiteral("CargarConfiguracion");
 
-[[noreturn]] void desbordamiento()
-{
-    throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), OrigenReglas);
-}
+[[noreturn]] void desbordamiento() { throw errorDe(err::Desbordamiento, OrigenReglas); }
 }  // namespace
 
 bool reglaSi(const QString& s) { return s.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
@@ -32,9 +29,7 @@ int16_t convertirEntero16(const QString& s)
 {
     bool ok = false;
     const double v = s.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) {
-        throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"), OrigenReglas);
-    }
+    if (!ok || !std::isfinite(v)) { throw errorDe(err::TiposNoCoinciden, OrigenReglas); }
     return enteroDe16Bits(v);
 }
 

@@ -210,10 +210,8 @@ namespace {
 
 [[noreturn]] void lanzarTipos(const QString& texto)
 {
-    throw ErrorEjecucion(
-        err::TiposNoCoinciden,
-        QStringLiteral("No coinciden los tipos: \"") + texto + QStringLiteral("\" no es un identificador numérico."),
-        OrigenSesionDatos);
+    throw errorDe(err::TiposNoCoinciden, OrigenSesionDatos,
+                  u'"' + texto + QStringLiteral("\" no es un identificador numérico."));
 }
 
 QString citado(QString texto) { return u'\'' + texto.replace(u'\'', QStringLiteral("''")) + u'\''; }

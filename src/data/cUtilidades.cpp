@@ -16,8 +16,7 @@ QString claveEfectiva(const QString& clave)
 
 [[noreturn]] void noEsNumero(const QString& texto)
 {
-    throw ErrorEjecucion(err::TiposNoCoinciden,
-                         QStringLiteral("No coinciden los tipos: \"%1\" no es un número").arg(texto), kOrigen);
+    throw errorDe(err::TiposNoCoinciden, kOrigen, QStringLiteral("\"%1\" no es un número").arg(texto));
 }
 
 // Turns a text written with a decimal comma into the invariant form.

@@ -31,6 +31,7 @@ QString rutaRegistroErrores(Contexto& ctx)
         // Every path built here uses "/": a "\\" would become part of the name.
         if (!terminaEnSeparador(carpeta)) { carpeta += u'/'; }
     } catch (...) {
+        // No folder could be found: the report goes without its log line.
         return QString();
     }
     return carpeta + NombreRegistroErrores;
@@ -63,6 +64,7 @@ int ReportarError(Contexto& ctx, const ErrorEjecucion& error, int estilo, const 
         }
         return respuesta;
     } catch (...) {
+        // Reporting an error must not raise another one: no answer.
         return 0;
     }
 }

@@ -11,10 +11,7 @@ const QString OrigenSentencias = QStringLiteral("SentenciasSQL");
 
 void exigirCampos(const ListaCamposSQL& campos)
 {
-    if (campos.empty()) {
-        throw ErrorEjecucion(ErrorSubindiceFueraDeIntervalo, QStringLiteral("Subíndice fuera del intervalo"),
-                             OrigenSentencias);
-    }
+    if (campos.empty()) { throw errorDe(err::SubindiceFueraDeIntervalo, OrigenSentencias); }
 }
 
 QString nombres(const ListaCamposSQL& campos)

@@ -15,9 +15,6 @@ struct CampoSQL {
 using ListaCamposSQL = std::vector<CampoSQL>;
 using ListaSentenciasSQL = std::vector<QString>;
 
-// Raised for a field list that is empty: nothing to build a statement from.
-constexpr int ErrorSubindiceFueraDeIntervalo = 9;
-
 // Adds a column to the field list (Nuevo: start a new list with it). Apostrophes
 // are removed from Valor, in the caller's variable too; a value that reads "NULL"
 // in any case becomes the keyword Null, any other the session's literal for it

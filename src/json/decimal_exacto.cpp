@@ -18,15 +18,9 @@ constexpr u128 potenciaDe10(int n)
     return p;
 }
 
-[[noreturn]] void noEsNumero()
-{
-    throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"), QStringLiteral("DecimalExacto"));
-}
+[[noreturn]] void noEsNumero() { throw errorDe(err::TiposNoCoinciden, QStringLiteral("DecimalExacto")); }
 
-[[noreturn]] void desborde()
-{
-    throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("DecimalExacto"));
-}
+[[noreturn]] void desborde() { throw errorDe(err::Desbordamiento, QStringLiteral("DecimalExacto")); }
 
 bool esDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 

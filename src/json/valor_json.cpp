@@ -12,10 +12,7 @@ const ValorJson& valorVacio()
     return vacio;
 }
 
-[[noreturn]] void tipoEquivocado()
-{
-    throw ErrorEjecucion(err::TiposNoCoinciden, QStringLiteral("Type mismatch"), QStringLiteral("ValorJson"));
-}
+[[noreturn]] void tipoEquivocado() { throw errorDe(err::TiposNoCoinciden, QStringLiteral("ValorJson")); }
 
 void volcarTexto(const QString& texto, QString& salida)
 {
@@ -164,9 +161,7 @@ Moneda ValorJson::aMoneda() const
 
 void DiccionarioJson::agregar(QString clave, ValorJson valor)
 {
-    if (contiene(clave)) {
-        throw ErrorEjecucion(err::ClaveDuplicada, QStringLiteral("Key already exists"), QStringLiteral("ValorJson"));
-    }
+    if (contiene(clave)) { throw errorDe(err::ClaveDuplicada, QStringLiteral("ValorJson")); }
     miembros_.emplace_back(std::move(clave), std::move(valor));
     if (miembros_.size() > TamanoSinIndice) {
         if (indice_.isEmpty()) {

@@ -8,17 +8,12 @@
 
 namespace {
 
-[[noreturn]] void lanzarNulo(const QString& nombre)
-{
-    throw ErrorEjecucion(err::UsoNulo, QStringLiteral("Uso no válido de Null: ") + nombre, QStringLiteral("Campo"));
-}
+[[noreturn]] void lanzarNulo(const QString& nombre) { throw errorDe(err::UsoNulo, QStringLiteral("Campo"), nombre); }
 
 [[noreturn]] void lanzarTipo(const QString& nombre, const QString& texto)
 {
-    throw ErrorEjecucion(
-        err::TiposNoCoinciden,
-        QStringLiteral("No coinciden los tipos: el campo ") + nombre + QStringLiteral(" contiene \"") + texto + u'"',
-        QStringLiteral("Campo"));
+    throw errorDe(err::TiposNoCoinciden, QStringLiteral("Campo"),
+                  QStringLiteral("el campo ") + nombre + QStringLiteral(" contiene \"") + texto + u'"');
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // error list.
 #include "platform/ado.h"
 #include "platform/ado_recordset.h"
-#include "platform/odbc_base.h"
+#include "platform/odbc_diagnosticos.h"
+#include "platform/odbc_sentencia.h"
+#include "platform/odbc_texto.h"
 #include "platform/sql_lineas.h"
 
 #include <QRegularExpression>
@@ -52,10 +54,8 @@ QString sentenciaEsperaSqlite(int segundos)
 
 [[noreturn]] void lanzarTipoMoneda(const Parametro& p)
 {
-    throw ErrorEjecucion(err::TiposNoCoinciden,
-                         QStringLiteral("No coinciden los tipos: el parámetro %1 es de moneda y recibió \"%2\".")
-                             .arg(p.nombre, p.valor.toString()),
-                         OrigenConexion);
+    throw errorDe(err::TiposNoCoinciden, OrigenConexion,
+                  QStringLiteral("el parámetro %1 es de moneda y recibió \"%2\".").arg(p.nombre, p.valor.toString()));
 }
 
 // The value of a currency parameter, as the platform converts one: a currency
@@ -85,7 +85,7 @@ std::optional<Moneda> valorMoneda(const Parametro& p)
             constexpr qint64 limite = std::numeric_limits<int64_t>::max() / Moneda::Escala;
             if (!ok || n > limite || n < -limite ||
                 (t.id() == QMetaType::ULongLong && v.toULongLong() > quint64(limite))) {
-                throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), OrigenConexion);
+                throw errorDe(err::Desbordamiento, OrigenConexion);
             }
             return Moneda::desdeUnidades(n * Moneda::Escala);
         }
@@ -151,11 +151,6 @@ struct Conexion::Impl {
         }
     }
 
-    void registrar(const std::vector<ErrorConexion>& registros)
-    {
-        for (const auto& e : registros) { errores.agregar(e); }
-    }
-
     void conectar()
     {
         auto e = std::make_shared<odbc::Enlace>();
@@ -173,9 +168,7 @@ struct Conexion::Impl {
             e->env, *e, false);
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, e->env, &e->dbc))) {
             e->dbc = SQL_NULL_HDBC;
-            auto registros = odbc::diagnosticos(SQL_HANDLE_ENV, e->env, e->unicode);
-            registrar(registros);
-            odbc::lanzarErrorProveedor(registros);
+            odbc::lanzarDiagnosticos(*e, SQL_HANDLE_ENV, e->env);
         }
         // A server that does not answer must not hold the start-up for long.
         odbc::exigirAtributo(
@@ -191,31 +184,24 @@ struct Conexion::Impl {
             r = SQLDriverConnect(e->dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(datos.constData())),
                                  static_cast<SQLSMALLINT>(datos.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         }
-        if (!SQL_SUCCEEDED(r)) {
-            auto registros = odbc::diagnosticos(SQL_HANDLE_DBC, e->dbc, e->unicode);
-            registrar(registros);
-            odbc::lanzarErrorProveedor(registros);
-        }
+        odbc::exigirExito(r, *e, SQL_HANDLE_DBC, e->dbc);
         e->abierta = true;
         if (plataforma == PlataformaDatos::Sqlite) {
             odbc::Sentencia s(*e);
             s.ejecutar(sentenciaEsperaSqlite(tiempoEspera));
         }
+        // Until here a failure closes the new connection with e: none is left half open.
+        aplicarAislamiento(*e);
         enlace = std::move(e);
     }
 
-    void aplicarAislamiento()
+    void aplicarAislamiento(odbc::Enlace& e) const
     {
         const SQLULEN nivel = aislamientoOdbc(aislamiento);
         // The SQLite file has no dirty reads to offer: the level is only kept.
         if (plataforma == PlataformaDatos::Sqlite || nivel == 0) { return; }
-        const SQLRETURN r =
-            SQLSetConnectAttr(enlace->dbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(nivel), 0);
-        if (!SQL_SUCCEEDED(r)) {
-            auto registros = odbc::diagnosticos(SQL_HANDLE_DBC, enlace->dbc, enlace->unicode);
-            registrar(registros);
-            odbc::lanzarErrorProveedor(registros);
-        }
+        odbc::exigirExito(SQLSetConnectAttr(e.dbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(nivel), 0), e,
+                          SQL_HANDLE_DBC, e.dbc);
     }
 };
 
@@ -225,21 +211,12 @@ Conexion::~Conexion() = default;
 
 void Conexion::abrir(const QString& cadenaOdbc, PlataformaDatos plataforma)
 {
-    if (abierta()) {
-        throw ErrorEjecucion(err::ObjetoAbierto,
-                             QStringLiteral("No se permite la operación si el objeto está abierto."), OrigenConexion);
-    }
+    if (abierta()) { throw errorDe(err::ObjetoAbierto, OrigenConexion); }
     d->errores.limpiar();
     d->plataforma = plataforma;
     d->cadena = cadenaOdbc;
     d->baseDatos.clear();
     d->conectar();
-    try {
-        d->aplicarAislamiento();
-    } catch (...) {
-        d->enlace.reset();
-        throw;
-    }
 }
 
 void Conexion::cerrar()
@@ -255,10 +232,7 @@ PlataformaDatos Conexion::plataforma() const { return d->plataforma; }
 
 void Conexion::exigirAbierta() const
 {
-    if (!abierta()) {
-        throw ErrorEjecucion(err::ObjetoCerrado,
-                             QStringLiteral("No se permite la operación si el objeto está cerrado."), OrigenConexion);
-    }
+    if (!abierta()) { throw errorDe(err::ObjetoCerrado, OrigenConexion); }
 }
 
 QString Conexion::baseDatosPredeterminada() const
@@ -322,7 +296,7 @@ void Conexion::establecerNivelAislamiento(int nivel)
     d->aislamiento = nivel;
     if (abierta()) {
         d->errores.limpiar();
-        d->aplicarAislamiento();
+        d->aplicarAislamiento(*d->enlace);
     }
 }
 

@@ -9,19 +9,9 @@ namespace {
 
 const QString OrigenRecordset = QStringLiteral("Recordset");
 
-[[noreturn]] void lanzarCerrado()
-{
-    throw ErrorEjecucion(err::ObjetoCerrado, QStringLiteral("No se permite la operación si el objeto está cerrado."),
-                         OrigenRecordset);
-}
+[[noreturn]] void lanzarCerrado() { throw errorDe(err::ObjetoCerrado, OrigenRecordset); }
 
-[[noreturn]] void lanzarSinRegistro()
-{
-    throw ErrorEjecucion(err::SinRegistroActual,
-                         QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada "
-                                        "requiere un registro actual."),
-                         OrigenRecordset);
-}
+[[noreturn]] void lanzarSinRegistro() { throw errorDe(err::SinRegistroActual, OrigenRecordset); }
 
 // Long texts and binaries cannot be compared in a WHERE clause.
 bool comparable(int tipoSql)
@@ -68,11 +58,7 @@ void RecordsetOdbc::exigirAbierto() const
 void RecordsetOdbc::exigirActualizable() const
 {
     exigirAbierto();
-    if (!actualizable_) {
-        throw ErrorEjecucion(err::NoActualizable,
-                             QStringLiteral("El conjunto de registros actual no admite actualizaciones."),
-                             OrigenRecordset);
-    }
+    if (!actualizable_) { throw errorDe(err::NoActualizable, OrigenRecordset); }
 }
 
 bool RecordsetOdbc::bof() const
@@ -107,11 +93,7 @@ int RecordsetOdbc::indice(const QString& nombre) const
     for (size_t i = 0; i < nombres_.size(); ++i) {
         if (nombres_[i].compare(nombre, Qt::CaseInsensitive) == 0) { return static_cast<int>(i); }
     }
-    throw ErrorEjecucion(err::CampoInexistente,
-                         QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o al "
-                                        "ordinal solicitado: ") +
-                             nombre,
-                         OrigenRecordset);
+    throw errorDe(err::CampoInexistente, OrigenRecordset, nombre);
 }
 
 const Campo& RecordsetOdbc::campo(const QString& nombre) const
@@ -328,12 +310,7 @@ void RecordsetOdbc::modificar(odbc::Enlace& enlace)
                         condiciones.join(QStringLiteral(" AND "));
     odbc::Sentencia s(enlace);
     const long filas = s.ejecutar(sql, std::move(valores));
-    if (filas == 0 && (fila.rowid || filaIdentificada)) {
-        throw ErrorEjecucion(err::FilaNoEncontrada,
-                             QStringLiteral("No se encuentra la fila para actualizar. Algunos valores pueden haber "
-                                            "cambiado desde su última lectura."),
-                             OrigenRecordset);
-    }
+    if (filas == 0 && (fila.rowid || filaIdentificada)) { throw errorDe(err::FilaNoEncontrada, OrigenRecordset); }
     fila.originales = fila.campos;
 }
 

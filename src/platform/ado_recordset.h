@@ -3,7 +3,7 @@
 // memory (the tables read here are small), with BOF/EOF, fields by name and, for
 // updating recordsets, add and update of a row through bound parameters.
 #include "platform/ado.h"
-#include "platform/odbc_base.h"
+#include "platform/odbc_sentencia.h"
 
 #include <map>
 #include <memory>

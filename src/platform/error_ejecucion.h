@@ -28,3 +28,12 @@ private:
     QString origen_;
     std::string texto_;
 };
+
+// The error of a number of the table with its text, followed by ": " and the
+// detail when there is one.
+inline ErrorEjecucion errorDe(const err::NumeroError& numero, const QString& origen, const QString& detalle = QString())
+{
+    QString descripcion = QString::fromUtf8(numero.texto);
+    if (!detalle.isEmpty()) { descripcion += QStringLiteral(": ") + detalle; }
+    return ErrorEjecucion(numero.numero, std::move(descripcion), origen);
+}

@@ -20,7 +20,7 @@ Moneda Moneda::desdeDouble(double valor)
 {
     const double escalado = valor * Escala;
     if (!std::isfinite(escalado) || std::fabs(escalado) >= 9.2e18) {
-        throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda"));
+        throw errorDe(err::Desbordamiento, QStringLiteral("Moneda"));
     }
     // nearbyint rounds halves to even in the default rounding mode.
     return desdeUnidades(static_cast<int64_t>(std::nearbyint(escalado)));
@@ -90,13 +90,9 @@ std::optional<Moneda> Moneda::desdeTextoInvariante(const QString& textoEntrada)
         resultado = mantisa;
         for (int k = 0; k < e4; ++k) {
             resultado *= 10;
-            if (resultado > limite) {
-                throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda"));
-            }
+            if (resultado > limite) { throw errorDe(err::Desbordamiento, QStringLiteral("Moneda")); }
         }
-        if (resultado > limite) {
-            throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda"));
-        }
+        if (resultado > limite) { throw errorDe(err::Desbordamiento, QStringLiteral("Moneda")); }
     } else if (-e4 > 38) {
         resultado = 0;  // far below half a unit
     } else {
@@ -107,9 +103,7 @@ std::optional<Moneda> Moneda::desdeTextoInvariante(const QString& textoEntrada)
         const __int128 doble = r * 2;
         if (doble > divisor || (doble == divisor && (resto || q % 2 != 0))) { ++q; }
         resultado = q;
-        if (resultado > limite) {
-            throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Overflow"), QStringLiteral("Moneda"));
-        }
+        if (resultado > limite) { throw errorDe(err::Desbordamiento, QStringLiteral("Moneda")); }
     }
     const int64_t v = static_cast<int64_t>(resultado);
     return desdeUnidades(negativo ? -v : v);

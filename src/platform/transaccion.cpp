@@ -36,6 +36,8 @@ void Transaccion::deshacer() noexcept
         conexion_.errores().limpiar();
         for (auto& e : errores) { conexion_.errores().agregar(std::move(e)); }
     } catch (...) {
+        // Undoing runs while another failure unwinds: keeping the errors is
+        // skipped rather than ending the process.
     }
 }
 

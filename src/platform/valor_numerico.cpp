@@ -32,9 +32,7 @@ double valorNumerico(const QString& texto)
     }
     bool ok = false;
     const double valor = texto.mid(inicio, fin - inicio).toDouble(&ok);
-    if (!ok || !std::isfinite(valor)) {
-        throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Desbordamiento: ") + texto.trimmed());
-    }
+    if (!ok || !std::isfinite(valor)) { throw errorDe(err::Desbordamiento, QString(), texto.trimmed()); }
     return valor;
 }
 
@@ -43,7 +41,7 @@ int16_t enteroDe16Bits(double valor)
     // nearbyint rounds in the current mode, which is to nearest, halves to even.
     const double redondeado = std::nearbyint(valor);
     if (!(redondeado >= INT16_MIN && redondeado <= INT16_MAX)) {
-        throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Desbordamiento: %1").arg(valor));
+        throw errorDe(err::Desbordamiento, QString(), QString::number(valor));
     }
     return static_cast<int16_t>(redondeado);
 }

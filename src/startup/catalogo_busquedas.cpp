@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int ErrorAccesoArchivo = 75;  // path/file access error
-
 struct Definicion {
     const char* origen;
     const char* titulo;
@@ -41,7 +39,7 @@ QByteArray campo(const QString& texto, int ancho)
 
 [[noreturn]] void errorArchivo(const QString& archivo, const QString& causa)
 {
-    throw ErrorEjecucion(ErrorAccesoArchivo,
+    throw ErrorEjecucion(err::AccesoArchivo,
                          QStringLiteral("No se pudo escribir el catálogo de búsquedas %1: %2").arg(archivo, causa),
                          QStringLiteral("CrearCatalogoBusquedas"));
 }

@@ -43,10 +43,7 @@ std::optional<QString> extraerClave(const QString& linea, const QString& clave)
     const qsizetype s = linea.indexOf(u';', p);
     qsizetype n = s < 0 ? -1 : s - clave.size() - p;
     if (n < 0 && clave.compare(ClaveAdicional, Qt::CaseInsensitive) == 0) { n = clave.size(); }
-    if (n < 0) {
-        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Invalid procedure call or argument"),
-                             QStringLiteral("ExtraerClave"));
-    }
+    if (n < 0) { throw errorDe(err::ArgumentoInvalido, QStringLiteral("ExtraerClave")); }
     QString valor = linea.mid(p + clave.size(), n);
     valor.remove(u'=');
     return sinBlancos(valor);

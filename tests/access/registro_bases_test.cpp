@@ -90,7 +90,7 @@ TEST(LectorRegistro, FinDentroDeUnRegistroLanza62ConLosCamposLeidos)
     LectorRegistro lector("K,d,u\r\n");
     CamposRegistro c{QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("viejo"),
                      QStringLiteral("viejo")};
-    EXPECT_EQ(numeroDeError([&] { lector.leer(c); }), ErrorEntradaPasadoFin);
+    EXPECT_EQ(numeroDeError([&] { lector.leer(c); }), err::EntradaPasadoFin);
     EXPECT_EQ(c[0], QStringLiteral("K"));
     EXPECT_EQ(c[2], QStringLiteral("u"));
     EXPECT_EQ(c[3], QStringLiteral("viejo"));
@@ -155,7 +155,7 @@ TEST(LectorRegistro, UnRegistroDemasiadoLargoSeRechazaYSeSigueConElProximo)
     const QByteArray enorme = "K1,d,u,p," + QByteArray(10 * 1024 * 1024, 'x') + "\r\nK2,d2,u2,p2,s2\r\n";
     LectorRegistro lector(enorme);
     CamposRegistro c;
-    EXPECT_EQ(numeroDeError([&] { lector.leer(c); }), ErrorLargoRegistro);
+    EXPECT_EQ(numeroDeError([&] { lector.leer(c); }), err::LargoRegistroIncorrecto);
     EXPECT_EQ(c, CamposRegistro{});
     ASSERT_FALSE(lector.fin());
     lector.leer(c);

@@ -114,7 +114,7 @@ TEST_F(ReportarErrorTest, CarpetaSegunTempYTmp)
         EXPECT_EQ(QDir::cleanPath(rutaRegistroErrores(*p.ctx)), esperado);
         EXPECT_FALSE(rutaRegistroErrores(*p.ctx).contains(u"//"_qs));
         p.operador->respuestas = {respuesta::Ignorar};
-        EXPECT_EQ(ReportarError(*p.ctx, ErrorEjecucion(13, u"Type mismatch"_qs, u"Prog"_qs)), respuesta::Ignorar);
+        EXPECT_EQ(ReportarError(*p.ctx, errorDe(err::TiposNoCoinciden, u"Prog"_qs)), respuesta::Ignorar);
         EXPECT_TRUE(leer(esperado).endsWith("Respondi\xF3 : Ignorar\r\n"));
         EXPECT_FALSE(QFile::exists(otro));
     }
@@ -147,12 +147,13 @@ TEST_F(ReportarErrorTest, CajaYLineaExactas)
 TEST_F(ReportarErrorTest, SinRutinaDosBlancosYTituloSoloOrigen)
 {
     p.operador->respuestas = {respuesta::Abortar};
-    ReportarError(*p.ctx, ErrorEjecucion(5, u"Invalid procedure call or argument"_qs, u"Origen"_qs));
+    ReportarError(*p.ctx, errorDe(err::ArgumentoInvalido, u"Origen"_qs));
     ASSERT_EQ(p.operador->cajas.size(), 1u);
     EXPECT_EQ(p.operador->cajas[0].titulo, u"Origen Aviso al operador!!! - 2 "_qs);
-    EXPECT_TRUE(leer(logEntorno())
-                    .contains(" Rutina:  Mensaje Ha ocurrido el Siguiente Error (5) Invalid procedure call or argument "
-                              "Respondi\xF3 : Abortar\r\n"));
+    EXPECT_TRUE(
+        leer(logEntorno())
+            .contains(" Rutina:  Mensaje Ha ocurrido el Siguiente Error (5) Llamada a procedimiento o argumento "
+                      "no v\xE1lidos Respondi\xF3 : Abortar\r\n"));
 }
 
 TEST_F(ReportarErrorTest, PalabraDeCadaRespuestaYLineasAgregadas)
@@ -192,7 +193,7 @@ TEST_F(ReportarErrorTest, ElRegistroSeAgregaSinBorrarLoAnterior)
         f.write("anterior\r\n");
     }
     p.operador->respuestas = {respuesta::Ignorar};
-    ReportarError(*p.ctx, ErrorEjecucion(6, u"Overflow"_qs));
+    ReportarError(*p.ctx, errorDe(err::Desbordamiento, QString()));
     const QByteArray contenido = leer(logEntorno());
     EXPECT_TRUE(contenido.startsWith("anterior\r\n"));
     EXPECT_EQ(contenido.count("\r\n"), 2);

@@ -88,11 +88,11 @@ TEST_F(SentenciasSqlTest, ArmarInsertCompletaElTextoYVaciaLaLista)
     QString otra;
     ArmarInsert(otra, campos, true);
     EXPECT_TRUE(campos.empty());
-    EXPECT_EQ(numeroDeError([&] { ArmarInsert(otra, campos, true); }), ErrorSubindiceFueraDeIntervalo);
+    EXPECT_EQ(numeroDeError([&] { ArmarInsert(otra, campos, true); }), err::SubindiceFueraDeIntervalo);
     QString condicion;
     EXPECT_EQ(
         numeroDeError([&] { AgregarSentencia(campos, sentencias, QStringLiteral("t"), false, condicion, false); }),
-        ErrorSubindiceFueraDeIntervalo);
+        err::SubindiceFueraDeIntervalo);
 }
 
 }  // namespace

@@ -35,13 +35,14 @@ const CasoLectura casos[] = {
     {"dos_puntos_entre_comillas", R"({"a:b":1})", R"({"a:b":1})", ""},
     {"mayusculas_distintas", R"({"a":1,"A":2})", R"({"a":1,"A":2})", ""},
     {"sin_comas", R"({"a":1 "b":[1 2 3] "c":"x"})", R"({"a":1,"b":[1,2,3],"c":"x"})", ""},
-    {"clave_duplicada", R"({"a":1,"a":2,"b":3})", R"({"a":1})", "Key already exists: a\r\n"},
+    {"clave_duplicada", R"({"a":1,"a":2,"b":3})", R"({"a":1})",
+     "Esta clave ya está asociada a un elemento de esta colección: a\r\n"},
     {"texto_sin_cerrar", R"({"a":"abc)", R"({"a":"abc"})", "Missing '}': {\"a\":\"abc\r\n"},
     {"lista_sin_cerrar", "[1, 2", "[1,empty]", "Missing ']': [1, 2\r\n"},
     {"objeto_sin_cerrar_ultimos_20", R"({"moneda":"USD","venta":1)", R"({"moneda":"USD","venta":empty})",
      "Missing '}': eda\":\"USD\",\"venta\":1\r\n"},
     {"coma_final_en_objeto", R"({"a":1,})", R"({"a":1,"}":empty})", "Missing '}': {\"a\":1,}\r\n"},
-    {"coma_final_en_lista", "[1,]", "[1]", "Type mismatch: ]\r\n"},
+    {"coma_final_en_lista", "[1,]", "[1]", "No coinciden los tipos: ]\r\n"},
     {"comentarios_y_parentesis",
      "/* inicio */ {\"a\": // resto de la linea\n 1, ((\"b\")): (2), /* ** */ \"c\" : [1 /* dos */ 2]}",
      R"({"a":1,"b":2,"c":[1,2]})", ""},
@@ -53,11 +54,11 @@ const CasoLectura casos[] = {
     {"unicode_cortado", R"(["\u00e)", R"(["\u000e"])", "Missing ']': [\"\\u00e\r\n"},
     {"comillas_simples", R"(['di"ce', "it's"])", R"(["di\"ce","it's"])", ""},
     {"numeros", "[1e3, 1.5E-2, -2.5e+1, 0.10, +7, .5, 5., 00012.3400]", "[1000,0.015,-25,0.1,7,0.5,5,12.34]", ""},
-    {"menos_solo", "[-]", "[]", "Type mismatch: ]\r\n"},
-    {"dos_puntos_decimales", R"({"a":1.2.3})", "{}", "Type mismatch: a\r\n"},
-    {"palabra_True", R"({"a":True})", "{}", "Type mismatch: a\r\n"},
-    {"palabra_True_en_lista", "[1, True, 2]", "[1]", "Type mismatch: True, 2]\r\n"},
-    {"desborde", "[1e29]", "[]", "Overflow: ]\r\n"},
+    {"menos_solo", "[-]", "[]", "No coinciden los tipos: ]\r\n"},
+    {"dos_puntos_decimales", R"({"a":1.2.3})", "{}", "No coinciden los tipos: a\r\n"},
+    {"palabra_True", R"({"a":True})", "{}", "No coinciden los tipos: a\r\n"},
+    {"palabra_True_en_lista", "[1, True, 2]", "[1]", "No coinciden los tipos: True, 2]\r\n"},
+    {"desborde", "[1e29]", "[]", "Desbordamiento: ]\r\n"},
     {"logicos_y_nulo", "[true,false,null]", "[true,false,null]", ""},
     {"no_empieza_con_llave", "  \"venta\": 5", "empty", "Invalid JSON"},
     {"texto_vacio", "", "empty", "Invalid JSON"},
@@ -73,7 +74,7 @@ const CasoLectura casos[] = {
      "Invalid Boolean at position 6 : tru,\"b\":1}\r\n"},
     {"objeto_nul", R"({"a":nul})", R"({"a":empty,"nul}":empty})",
      "Invalid null value at position 6 : nul}\r\nMissing '}': {\"a\":nul}\r\n"},
-    {"falso_mayusculas", "[False]", "[]", "Type mismatch: False]\r\n"},
+    {"falso_mayusculas", "[False]", "[]", "No coinciden los tipos: False]\r\n"},
     // Positions count 16-bit units: the emoji takes two.
     {"posicion_tras_no_ascii", "[\"\U0001F600\u00f1\", tru]", "[\"\U0001F600\u00f1\"]",
      "Invalid Boolean at position 9 : tru]\r\n"},
@@ -159,7 +160,7 @@ TEST(LecturaJson, ObjetoGrandeDetectaClaveDuplicada)
     EXPECT_EQ(arbol.cantidad(), 1000);
     EXPECT_EQ(arbol["k999"].numero().aTexto(), QStringLiteral("999"));
     EXPECT_EQ(arbol["k500"].numero().aTexto(), QStringLiteral("500"));
-    EXPECT_EQ(JsonErrores(), QStringLiteral("Key already exists: k500\r\n"));
+    EXPECT_EQ(JsonErrores(), QStringLiteral("Esta clave ya está asociada a un elemento de esta colección: k500\r\n"));
 }
 
 // Each failed word in an object quotes the rest of the text; on a long text with

@@ -1,7 +1,7 @@
 // Draining the results of a statement batch: every result is read, also after a
 // first result without rows, and a driver stuck on one error cannot fill the list.
+#include "platform/odbc_drenaje.h"
 #include "ado_prueba.h"
-#include "platform/odbc_base.h"
 
 #include <deque>
 

@@ -18,8 +18,7 @@ TEST(PoliticaInicio, UnFallo5SaltaElPasoYOtroTerminaConCinco)
     EXPECT_TRUE(pasoInicio(QStringLiteral("Paso"), [&] { ++despues; }));
     EXPECT_EQ(despues, 1);
     try {
-        pasoInicio(QStringLiteral("Colores"),
-                   [] { throw ErrorEjecucion(err::Desbordamiento, QStringLiteral("Desbordamiento")); });
+        pasoInicio(QStringLiteral("Colores"), [] { throw errorDe(err::Desbordamiento, QString()); });
         FAIL() << "no termino";
     } catch (const TerminarProceso& fin) {
         EXPECT_EQ(fin.codigo, salida::FalloInicio);
