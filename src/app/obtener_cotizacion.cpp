@@ -89,8 +89,9 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
     // on the same database waits here and then finds this run's row.
     BloqueoGrabacion bloqueoGrabacion(sesion.conexion());
     const QString fecha = FechaServidor(ctx).aDdMmAaaa();
-    std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(sentenciaCotizacionesDeHoy(fecha), nullptr,
-                                                          cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
+    // Only the latest row is compared: the day's earlier rows are never read.
+    std::unique_ptr<Recordset> rs = sesion.conexion().abrirRecordset(sentenciaCotizacionesDeHoy(fecha),
+                                                                     cursor::SoloAdelante, bloqueo::SoloLectura, 1);
 
     const bool grabar = rs->bof() || primeraMonedaQueCambio(*rs, r.dolar, r.euro, r.real);
 

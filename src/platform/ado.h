@@ -148,7 +148,10 @@ public:
     // transaction that it opened stays open for the caller's ROLLBACK.
     // Returns the rows affected (-1 when the driver does not tell).
     long ejecutar(const QString& sql);
-    std::unique_ptr<Recordset> abrirRecordset(const QString& sql, int tipoCursor, int tipoBloqueo);
+    // A recordset of the query's rows; only the first `maxRegistros` are read
+    // when it is not 0 (ADO's MaxRecords).
+    std::unique_ptr<Recordset> abrirRecordset(const QString& sql, int tipoCursor, int tipoBloqueo,
+                                              long maxRegistros = 0);
     // Runs a stored procedure with input parameters, as "{CALL nombre(?,...)}"
     // through the translator, parameters bound by position.
     void ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros);

@@ -358,8 +358,10 @@ bool Conexion::transaccionAbierta()
     return abierta;
 }
 
-std::unique_ptr<Recordset> Conexion::abrirRecordset(const QString& sql, int tipoCursor, int tipoBloqueo)
+std::unique_ptr<Recordset> Conexion::abrirRecordset(const QString& sql, int tipoCursor, int tipoBloqueo,
+                                                    long maxRegistros)
 {
+    const size_t maxFilas = maxRegistros > 0 ? static_cast<size_t>(maxRegistros) : 0;
     exigirAbierta();
     d->errores.limpiar();
     (void)tipoCursor;  // every recordset is read whole; moving is the same for all cursor types
@@ -377,14 +379,14 @@ std::unique_ptr<Recordset> Conexion::abrirRecordset(const QString& sql, int tipo
                                      RecordsetOdbc::ColumnaRowid + u',' + texto.mid(m.capturedEnd());
             try {
                 odbc::Sentencia s(*d->enlace);
-                return std::make_unique<RecordsetOdbc>(d->enlace, s.consultar(conRowid), true, tabla);
+                return std::make_unique<RecordsetOdbc>(d->enlace, s.consultar(conRowid, {}, maxFilas), true, tabla);
             } catch (const ErrorEjecucion&) {
                 d->errores.limpiar();
             }
         }
     }
     odbc::Sentencia s(*d->enlace);
-    return std::make_unique<RecordsetOdbc>(d->enlace, s.consultar(texto), actualizable, tabla);
+    return std::make_unique<RecordsetOdbc>(d->enlace, s.consultar(texto, {}, maxFilas), actualizable, tabla);
 }
 
 void Conexion::ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros)

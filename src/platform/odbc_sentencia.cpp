@@ -117,7 +117,7 @@ long Sentencia::ejecutar(const QString& sql, std::vector<ValorParametro> paramet
     return filas;
 }
 
-ResultadoFilas Sentencia::consultar(const QString& sql, std::vector<ValorParametro> parametros)
+ResultadoFilas Sentencia::consultar(const QString& sql, std::vector<ValorParametro> parametros, size_t maxFilas)
 {
     std::vector<ErrorConexion> acumulados;
     bool fallo = false;
@@ -133,10 +133,10 @@ ResultadoFilas Sentencia::consultar(const QString& sql, std::vector<ValorParamet
     }
     if (fallo) { lanzarRegistros(enlace_, acumulados); }
     if (columnas <= 0) { return {}; }
-    return leerFilas();
+    return leerFilas(maxFilas);
 }
 
-ResultadoFilas Sentencia::leerFilas()
+ResultadoFilas Sentencia::leerFilas(size_t maxFilas)
 {
     ResultadoFilas res;
     SQLSMALLINT columnas = 0;
@@ -159,7 +159,8 @@ ResultadoFilas Sentencia::leerFilas()
         res.nombres.push_back(nombre);
         res.tipos.push_back(tipo);
     }
-    for (;;) {
+    // The rows not read are left to the driver, which drops them when the statement is freed.
+    while (maxFilas == 0 || res.filas.size() < maxFilas) {
         const SQLRETURN r = SQLFetch(stmt_);
         if (r == SQL_NO_DATA && !enlace_.perdida()) { break; }
         if (r == SQL_NO_DATA) {

@@ -30,8 +30,9 @@ public:
     // Every result of a batch is drained; the rows affected are summed (-1 when
     // the driver does not tell).
     long ejecutar(const QString& sql, std::vector<ValorParametro> parametros = {});
-    // Runs a query and reads its first result set into memory.
-    ResultadoFilas consultar(const QString& sql, std::vector<ValorParametro> parametros = {});
+    // Runs a query and reads its first result set into memory: all its rows, or
+    // the first `maxFilas` when it is not 0.
+    ResultadoFilas consultar(const QString& sql, std::vector<ValorParametro> parametros = {}, size_t maxFilas = 0);
     // Primary-key columns of a table (SQLPrimaryKeys), in key order.
     std::vector<QString> clavePrimaria(const QString& esquema, const QString& tabla);
 
@@ -40,7 +41,7 @@ private:
     void anotar(SQLRETURN r, std::vector<ErrorConexion>& acumulados, bool& fallo);
     // Raises the failure of a call on the statement, as anotar finds it.
     [[noreturn]] void lanzarFallo(SQLRETURN r);
-    ResultadoFilas leerFilas();
+    ResultadoFilas leerFilas(size_t maxFilas = 0);  // 0: every row
     QString leerTexto(SQLUSMALLINT columna, bool& nulo);
 
     Enlace& enlace_;

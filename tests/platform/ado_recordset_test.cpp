@@ -62,6 +62,26 @@ TEST_F(RecordsetTest, RecorreLasFilasYLeeLosCamposSinDistinguirMayusculas)
     EXPECT_EQ(numeroDeError([&] { (void)rs->bof(); }), err::ObjetoCerrado);
 }
 
+TEST_F(RecordsetTest, ConMaxRegistrosSoloSeLeenLasPrimerasFilas)
+{
+    conexion.ejecutar(
+        QStringLiteral("INSERT INTO cfg (CLAVE) VALUES ('A')\rINSERT INTO cfg (CLAVE) VALUES ('B')\r"
+                       "INSERT INTO cfg (CLAVE) VALUES ('C')"));
+    for (const bool actualizable : {false, true}) {
+        SCOPED_TRACE(actualizable ? "actualizable" : "de solo lectura");
+        auto rs = conexion.abrirRecordset(QStringLiteral("SELECT * FROM cfg ORDER BY id DESC"),
+                                          actualizable ? cursor::Dinamico : cursor::SoloAdelante,
+                                          actualizable ? bloqueo::Optimista : bloqueo::SoloLectura, 1);
+        ASSERT_FALSE(rs->bof());
+        EXPECT_EQ(rs->campo(QStringLiteral("CLAVE")).texto, QStringLiteral("C"));
+        rs->moverSiguiente();
+        EXPECT_TRUE(rs->eof());
+    }
+    // The rows left unread do not disturb the connection's next statement.
+    EXPECT_EQ(conexion.ejecutar(QStringLiteral("UPDATE cfg SET VALOR = 'x'")), 3);
+    EXPECT_EQ(leer(QStringLiteral("SELECT * FROM cfg"))->campo(QStringLiteral("VALOR")).texto, QStringLiteral("x"));
+}
+
 TEST_F(RecordsetTest, UnTextoLargoSeLeeEntero)
 {
     const QString largo = QString(6000, u'ñ') + QStringLiteral("fin");
