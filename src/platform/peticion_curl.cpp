@@ -1,5 +1,7 @@
 #include "platform/peticion_curl.h"
 
+#include "platform/almacen_certificados.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
@@ -58,13 +60,14 @@ bool PeticionCurl::configurar(const QString& url, const OpcionesHttp& opciones)
     if (!opciones.archivoCA.isEmpty()) {
         poner(CURLOPT_CAINFO, opciones.archivoCA.toLocal8Bit().constData());
     } else {
-        // The system's store, where OpenSSL's own variables may point elsewhere.
-        if (const QByteArray archivo = qgetenv("SSL_CERT_FILE"); !archivo.isEmpty()) {
-            poner(CURLOPT_CAINFO, archivo.constData());
-        }
-        if (const QByteArray carpeta = qgetenv("SSL_CERT_DIR"); !carpeta.isEmpty()) {
-            poner(CURLOPT_CAPATH, carpeta.constData());
-        }
+        const char* carpetaIncorporada = nullptr;
+        curl_easy_getinfo(easy_, CURLINFO_CAPATH, &carpetaIncorporada);
+        const AlmacenCertificados almacen =
+            almacenDelSistema(qgetenv("SSL_CERT_FILE"), qgetenv("SSL_CERT_DIR"), QByteArray(carpetaIncorporada));
+        // An empty text is no file or folder at all: libcurl takes a null pointer for that.
+        auto texto = [](const QByteArray& t) { return t.isEmpty() ? nullptr : t.constData(); };
+        if (almacen.archivo) { poner(CURLOPT_CAINFO, texto(*almacen.archivo)); }
+        if (almacen.carpeta) { poner(CURLOPT_CAPATH, texto(*almacen.carpeta)); }
     }
     const long milisegundos = static_cast<long>(opciones.tiempoEsperaSegundos) * 1000L;
     poner(CURLOPT_TIMEOUT_MS, milisegundos);
