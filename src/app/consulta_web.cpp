@@ -286,7 +286,8 @@ bool otroServidorPodriaResponder(const RespuestaHttp& r)
 }  // namespace
 
 void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real,
-                              FechasActualizacion* fechas, OrigenesPrecios* origenes)
+                              FechasActualizacion* fechas, OrigenesPrecios* origenes,
+                              std::shared_ptr<Cancelacion> cancelacion)
 {
     const std::optional<QString> base = baseServicio(web.UrlServicio);
     if (!base) {
@@ -295,7 +296,8 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
                                  .arg(direccionParaMensajes(web.UrlServicio)),
                              QStringLiteral("ConsultarCotizacionesWeb"));
     }
-    const OpcionesHttp opciones = opcionesPeticion(web);
+    OpcionesHttp opciones = opcionesPeticion(web);
+    opciones.cancelacion = std::move(cancelacion);
     std::vector<PrecioConsultado> consultados = consultarServicio(*base, {0, 1, 2}, opciones);
 
     // The currencies that the alternative service may give, asked of it at once.

@@ -1,6 +1,7 @@
 #include "app/programa.h"
 
 #include "app/ajustes_aplicacion.h"
+#include "app/consulta_anticipada.h"
 #include "app/fecha_servidor.h"
 
 #include "app/interfaz_usuario.h"
@@ -11,6 +12,7 @@
 #include "data/registro_errores.h"
 #include "platform/texto_visible.h"
 #include "startup/iniciar_sistema.h"
+#include "startup/parametros_lanzamiento.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -62,12 +64,14 @@ void informarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
     ctx.operador().errorNoManejado(error);
 }
 
-int ejecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos)
+int ejecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos,
+                        ConsultaAnticipada* anticipada)
 {
     if (ctx.aplicacion.ClaveCifrado.isEmpty()) { escribirEnSalidaError(avisoClaveCifradoIncorporada()); }
     try {
         const ResultadoCotizacion r = ObtenerCotizacion(
-            ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });
+            ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; },
+            anticipada);
         if (r.retenida) {
             const QString texto = textoPreciosRetenidos(ctx, r.retenidos, web);
             informarFallo(ctx, QStringLiteral("ObtenerCotizacion"), texto);
@@ -108,13 +112,35 @@ std::optional<int> iniciarCorrida(Contexto& ctx, const QString& lineaComando, bo
     return std::nullopt;
 }
 
+namespace {
+
+// Whether the launch line asks for the unattended recording, read as the
+// start-up will read it; a line it cannot read is left to the start-up to report.
+bool pideGrabacionDesatendida(const QString& lineaComando)
+{
+    try {
+        const std::optional<QString> valor = extraerClave(lineaComando.isEmpty() ? lineaComandoProceso() : lineaComando,
+                                                          QStringLiteral("@ParametroAdicional"));
+        return valor && !valor->isEmpty();
+    } catch (const ErrorEjecucion&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 int ejecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
                            InterfazUsuario* interfaz, bool aceptarRetenidos, bool programaConVentanas)
 {
+    // An unattended run asks for the prices while the start-up runs, so that the
+    // service's delay and the start-up's overlap. A start-up that does not pass
+    // abandons the query and ends as it would without it.
+    std::optional<ConsultaAnticipada> anticipada;
+    if (pideGrabacionDesatendida(lineaComando)) { anticipada.emplace(web); }
     if (const std::optional<int> fin = iniciarCorrida(ctx, lineaComando)) { return *fin; }
 
     if (ctx.globales.ParametroAdicional.compare(QString(), Qt::CaseInsensitive) != 0) {
-        return ejecutarDesatendido(ctx, web, aceptarRetenidos);
+        return ejecutarDesatendido(ctx, web, aceptarRetenidos, anticipada ? &*anticipada : nullptr);
     }
     if (aceptarRetenidos) {
         // The window asks about each held price itself; the option is for a scheduler's line.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+class ConsultaAnticipada;
 class Contexto;
 struct AjustesServicioWeb;
 class InterfazUsuario;
@@ -40,8 +41,10 @@ QString textoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPreci
 // The unattended recording: one line on standard output on success; on failure
 // the error reaches the operator's report, standard error and the error log,
 // and the status is non-zero. Prices held back by the checks are not written
-// (status PrecioRetenido) unless aceptarRetenidos.
-int ejecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos = false);
+// (status PrecioRetenido) unless aceptarRetenidos. With `anticipada`, the prices
+// are that query's answers.
+int ejecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos = false,
+                        ConsultaAnticipada* anticipada = nullptr);
 
 // The report of an error that no routine handled: the operator's box (when a
 // display is there), standard error and a line in the error log.

@@ -632,8 +632,8 @@ TEST_F(ProgramaTest, UnaBaseConNombreQueNoExisteSeRechazaYSeCreaSoloAPedido)
     const Corrida rechazada =
         correr({QStringLiteral("@DbName=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
     EXPECT_NE(rechazada.estado, 0);
+    // Nothing was created, whatever the public prices asked for meanwhile.
     EXPECT_FALSE(QFile::exists(archivo));
-    EXPECT_EQ(s.estadisticas().peticiones, 0);
 
     const Corrida creada = correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRSA")}, nullptr);
     EXPECT_EQ(creada.estado, 0) << qPrintable(creada.error);
@@ -748,7 +748,7 @@ TEST_F(ProgramaTest, UnUsuarioQueNoPasaSinPantallaTerminaEnSeguida)
     EXPECT_FALSE(c.error.contains(u'\r'));
     EXPECT_FALSE(c.error.contains(QStringLiteral("mala-clave")));
     EXPECT_TRUE(hayRegistroDeErrores());
-    EXPECT_EQ(s.estadisticas().peticiones, 0);
+    // The public prices may have been asked for while the start-up ran; nothing is written.
     EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")),
               QStringList{QStringLiteral("0")});
     EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")),
@@ -758,6 +758,55 @@ TEST_F(ProgramaTest, UnUsuarioQueNoPasaSinPantallaTerminaEnSeguida)
     const Corrida otra =
         correr({QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=otra; @ParametroAdicional=AUTO;")}, &s);
     EXPECT_EQ(otra.estado, 4);
+}
+
+// The prices are asked for while the start-up runs; a start-up that does not pass
+// ends with its own status and message at once, whatever the service is doing,
+// and a failure of the service is reported only by a run whose start-up passed.
+TEST_F(ProgramaTest, UnInicioQueNoPasaNoEsperaAlServicioNiInformaSuFallo)
+{
+    RutaPrueba colgada;
+    colgada.colgada = true;
+    ServidorHttps lento({{QStringLiteral("/v1/dolares/oficial"), colgada},
+                         {QStringLiteral("/v1/cotizaciones/eur"), colgada},
+                         {QStringLiteral("/v1/cotizaciones/brl"), colgada}});
+    PuertoCerrado cerrado;
+    ServidorHttps bueno(servicio(200));
+    // A run that waited for the silent service would outlast the test's limit.
+    limiteMs = 30000;
+    const std::map<QString, QString> esperaLarga = {
+        {QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("120")}};
+    const QString clave =
+        QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=%1; @ParametroAdicional=AUTO;");
+    const struct {
+        const char* nombre;
+        const ServidorHttps* servidor;
+        QString url;
+        QString password;
+        int estado;
+        const char* mensaje;
+    } casos[] = {
+        {"servicio que no responde, clave mala", &lento, QString(), QStringLiteral("mala"), 4,
+         "El usuario o clave en la base de datos es incorrecto!"},
+        {"servicio apagado, clave mala", nullptr, QStringLiteral("https://127.0.0.1:%1").arg(cerrado.puerto()),
+         QStringLiteral("mala"), 4, "El usuario o clave en la base de datos es incorrecto!"},
+        {"servicio apagado, clave buena", nullptr, QStringLiteral("https://127.0.0.1:%1").arg(cerrado.puerto()),
+         QStringLiteral("cotizaciones"), 1, "Error 20481 en ConsultarCotizacionesWeb: "},
+        {"servicio bueno, clave buena", &bueno, QString(), QStringLiteral("cotizaciones"), 0, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::map<QString, QString> variables = esperaLarga;
+        if (!c.url.isEmpty()) { variables[QStringLiteral("COTIZACION_URLSERVICIO")] = c.url; }
+        const Corrida r = correr({clave.arg(c.password)}, c.servidor, variables);
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.error);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.mensaje))) << qPrintable(r.error);
+        if (c.estado == 4) {
+            EXPECT_FALSE(r.error.contains(QStringLiteral("ConsultarCotizacionesWeb"))) << qPrintable(r.error);
+            EXPECT_FALSE(registro(dir.path()).contains("ConsultarCotizacionesWeb"));
+        }
+    }
+    EXPECT_EQ(filas(), 1);
 }
 
 // A display that answers changes nothing for a scheduled run (a user's crontab, a
