@@ -47,7 +47,13 @@ QString aFormaInvariante(const QString& texto)
 }
 }  // namespace
 
-cUtilidades::cUtilidades(QString claveCifrado) : clave_(claveEfectiva(claveCifrado)), cifrado_(clave_) {}
+cUtilidades::cUtilidades(QString claveCifrado) : clave_(claveEfectiva(claveCifrado)) {}
+
+const Cifrado& cUtilidades::cifrado() const
+{
+    if (!cifrado_) { cifrado_.emplace(clave_); }
+    return *cifrado_;
+}
 
 // The empty text that comes back for a null is a real empty text (isNull() false),
 // so that nothing downstream can mistake it for a database null.
@@ -98,7 +104,7 @@ QString cUtilidades::CompletarLargo(const QString& texto, int ancho) const
     return texto.rightJustified(ancho, u' ');
 }
 
-QString cUtilidades::Encriptar(const QString& texto) const { return cifrado_.cifrar(texto); }
+QString cUtilidades::Encriptar(const QString& texto) const { return cifrado().cifrar(texto); }
 
 // An empty (or blank) text is the empty password: it comes back empty. Any other
 // text must have been made by Encriptar with the same key.
@@ -106,7 +112,7 @@ QString cUtilidades::Desencriptar(const QString& texto) const
 {
     const QString limpio = texto.trimmed();
     if (limpio.isEmpty()) { return QString(); }
-    const auto plano = cifrado_.descifrar(limpio);
+    const auto plano = cifrado().descifrar(limpio);
     if (!plano) {
         throw ErrorEjecucion(err::ArgumentoInvalido,
                              QStringLiteral("El texto no es una clave cifrada por esta instalación "

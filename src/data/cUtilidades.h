@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class cUtilidades {
 public:
@@ -28,6 +29,10 @@ public:
     QString AgregarBarra(const QString& carpeta) const;
 
 private:
+    // The cipher's key is derived on first use: deriving it costs tens of
+    // milliseconds, and most runs never encipher or decipher anything.
+    const Cifrado& cifrado() const;
+
     QString clave_;
-    Cifrado cifrado_;
+    mutable std::optional<Cifrado> cifrado_;
 };
