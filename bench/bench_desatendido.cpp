@@ -1,88 +1,71 @@
-// Wall time of the whole unattended run (process start to exit) against a local
-// HTTPS server that delays each answer, beside:
-//   - the limit: the same run against an undelayed server (start-up, one TLS
-//     handshake, the database's own time) plus one delay (the slowest answer);
-//   - a naive client: the three requests one after the other, a new connection
-//     and a full handshake each.
-// Usage: bench_desatendido [delay-ms=200] [runs=7]
+// The unattended run when the service is slow to answer, against the floor that
+// no run can beat, measured in the same run: the answer delay, plus one TLS
+// handshake and request on an undelayed server, plus the recording's database
+// work (the transaction that reads today's latest row and records a new one,
+// through the program's own driver on a copy of its database). Beside it,
+// `curl --parallel` fetching the three delayed answers alone, timed the same way
+// (process start to exit), and the same run against the undelayed server. The
+// runs of every kind alternate. Every run records a row (the prices change).
+// Usage: bench_desatendido [delay-ms=200] [runs=15]
+#include "app/fecha_servidor.h"
+#include "app/obtener_cotizacion.h"
+#include "comun/proceso_medido.h"
+#include "data/bloqueo_grabacion.h"
+#include "data/contexto.h"
 #include "platform/http_cliente.h"
-#include "support/servidor_https.h"
+#include "platform/regional.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
+
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-std::map<QString, RutaPrueba> servicio()
+// The recording's database work once, in ms: what the program does once the answers are in.
+double grabarUnaFila(Contexto& ctx, int vuelta)
 {
-    return {{QStringLiteral("/v1/dolares/oficial"), {200, QStringLiteral(R"({"venta": 1060.5})")}},
-            {QStringLiteral("/v1/cotizaciones/eur"), {200, QStringLiteral(R"({"venta": 1234.5})")}},
-            {QStringLiteral("/v1/cotizaciones/brl"), {200, QStringLiteral(R"({"venta": 190.25})")}}};
+    const Moneda dolar = Moneda::desdeUnidades(10'605'000 + vuelta);
+    QElapsedTimer t;
+    t.start();
+    Conexion& conexion = ctx.sesion().conexion();
+    BloqueoGrabacion bloqueo(conexion);
+    const auto hoy = conexion.abrirRecordset(sentenciaCotizacionesDeHoy(FechaServidor(ctx).aDdMmAaaa()),
+                                             cursor::SoloAdelante, bloqueo::SoloLectura, 1);
+    grabarFilaCotizacion(ctx, dolar, Moneda::desdeUnidades(12'345'000), Moneda::desdeUnidades(1'902'500), {});
+    bloqueo.confirmar();
+    return t.nsecsElapsed() / 1e6;
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Runs the program unattended `veces` times; returns the median wall time in ms.
-double correrPrograma(const QString& exe, const QString& carpeta, const ServidorHttps& s, int veces)
-{
-    std::vector<double> tiempos;
-    for (int i = 0; i < veces; ++i) {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.remove(QStringLiteral("DISPLAY"));
-        e.insert(QStringLiteral("TEMP"), carpeta);
-        e.insert(QStringLiteral("TMP"), carpeta);
-        e.insert(QStringLiteral("COTIZACION_URLSERVICIO"), s.urlBase());
-        e.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), s.archivoCA());
-        p.setProcessEnvironment(e);
-        QElapsedTimer t;
-        t.start();
-        p.start(exe, {QStringLiteral("@ParametroAdicional=AUTO;")});
-        p.waitForFinished(60000);
-        tiempos.push_back(t.nsecsElapsed() / 1e6);
-        if (p.exitCode() != 0) {
-            std::fprintf(stderr, "the run failed: %s\n", p.readAllStandardError().constData());
-            std::exit(1);
-        }
-    }
-    return mediana(tiempos);
-}
-
-std::vector<QString> urls(const ServidorHttps& s)
-{
-    std::vector<QString> u;
-    for (const auto& [ruta, r] : servicio()) { u.push_back(s.urlBase() + ruta); }
-    return u;
-}
-
-double medirCliente(bool ingenuo, const ServidorHttps& s, int veces)
+// One request on a new connection (TCP, full TLS handshake, answer), in ms.
+double unSaludo(const ServidorHttps& s)
 {
     OpcionesHttp o;
     o.archivoCA = s.archivoCA();
-    std::vector<double> tiempos;
-    for (int i = 0; i < veces; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const auto r = ingenuo ? obtenerSecuencialSinReuso(urls(s), o) : obtenerVarios(urls(s), o);
-        tiempos.push_back(t.nsecsElapsed() / 1e6);
-        for (const auto& x : r) {
-            if (!x.ok) {
-                std::fprintf(stderr, "request failed: %s\n", qPrintable(x.error));
-                std::exit(1);
-            }
-        }
+    QElapsedTimer t;
+    t.start();
+    const RespuestaHttp r = Obtener(QString::fromStdString(direccionesServicio(s).front()), o);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!r.ok) {
+        std::fprintf(stderr, "request failed: %s\n", qPrintable(r.error));
+        std::exit(1);
     }
-    return mediana(tiempos);
+    return ms;
+}
+
+double clienteIngenuo(const ServidorHttps& s)
+{
+    OpcionesHttp o;
+    o.archivoCA = s.archivoCA();
+    std::vector<QString> urls;
+    for (const std::string& u : direccionesServicio(s)) { urls.push_back(QString::fromStdString(u)); }
+    QElapsedTimer t;
+    t.start();
+    obtenerSecuencialSinReuso(urls, o);
+    return t.nsecsElapsed() / 1e6;
 }
 
 }  // namespace
@@ -91,34 +74,62 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int demora = argc > 1 ? std::atoi(argv[1]) : 200;
-    const int veces = argc > 2 ? std::atoi(argv[2]) : 7;
+    const int veces = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
     QTemporaryDir carpeta;
     const QString exe = carpeta.filePath(QStringLiteral("cotizacion-auto"));
     QFile::copy(QStringLiteral(COTIZACION_EXE), exe);
+    const std::string salida = texto(carpeta.filePath(QStringLiteral("salida.txt")));
 
-    ServidorHttps rapido(servicio(), 0);
-    ServidorHttps lento(servicio(), demora);
+    ServidorHttps rapido(servicioQueCambia(), 0);
+    ServidorHttps lento(servicioQueCambia(), demora);
+    auto entorno = [&](const ServidorHttps& s) {
+        return std::vector<std::string>{"TEMP=" + texto(carpeta.path()), "TMP=" + texto(carpeta.path()),
+                                        "COTIZACION_URLSERVICIO=" + texto(s.urlBase()),
+                                        "COTIZACION_ARCHIVOCA=" + texto(s.archivoCA())};
+    };
+    const std::vector<std::string> programa = {texto(exe), "@ParametroAdicional=AUTO;"};
+    std::vector<std::string> curl = {
+        "/usr/bin/curl", "--parallel", "--silent", "--show-error", "--fail", "--cacert", texto(lento.archivoCA())};
+    for (const std::string& url : direccionesServicio(lento)) { curl.push_back(url); }
 
-    correrPrograma(exe, carpeta.path(), rapido, 1);  // creates the database; later runs only stamp
-    const double sinDemora = correrPrograma(exe, carpeta.path(), rapido, veces);
-    const auto antes = lento.estadisticas();
-    const double conDemora = correrPrograma(exe, carpeta.path(), lento, veces);
-    const auto despues = lento.estadisticas();
-    const double limite = sinDemora + demora;
-    const double clienteConcurrente = medirCliente(false, lento, veces);
-    const double clienteIngenuo = medirCliente(true, lento, veces);
+    // Warm-up: creates the database; then its copy, where the floor's recording is measured.
+    correrMedido(programa, entorno(rapido), salida);
+    correrMedido(curl, {}, salida);
+    const QString medida = carpeta.filePath(QStringLiteral("medida"));
+    QDir().mkpath(medida);
+    QFile::copy(carpeta.filePath(QStringLiteral("cotizaciones.sqlite")),
+                medida + QStringLiteral("/cotizaciones.sqlite"));
+    qputenv("TEMP", medida.toUtf8());
+    Contexto ctx(medida + u'/', nullptr, regionalEspanolArgentina());
+    ctx.sesion().BaseDatos = QStringLiteral("cotizaciones");
+    ctx.sesion().Conectar(false, 3, QString(), true, true);
+    grabarUnaFila(ctx, 0);
+    unSaludo(rapido);
 
-    std::printf("answer delay                         %8d ms\n", demora);
-    std::printf("unattended run, undelayed server     %8.1f ms (start-up, handshake, database)\n", sinDemora);
-    std::printf("limit (undelayed run + one delay)    %8.1f ms\n", limite);
-    std::printf("unattended run, delayed server       %8.1f ms  = %.2f x the limit\n", conDemora, conDemora / limite);
-    std::printf("naive run estimate                   %8.1f ms (undelayed run + 3 delays + 2 more handshakes)\n",
-                sinDemora + 3.0 * demora + 2.0 * std::max(0.0, clienteIngenuo - 3.0 * demora) / 3.0);
-    std::printf("three requests, concurrent client    %8.1f ms\n", clienteConcurrente);
-    std::printf("three requests, naive client         %8.1f ms\n", clienteIngenuo);
-    std::printf("TLS connections per run              %8.1f (resumed sessions: %d of %d)\n",
-                double(despues.conexiones - antes.conexiones) / veces, despues.reanudadas - antes.reanudadas,
-                despues.conexiones - antes.conexiones);
+    std::vector<double> conDemora, sinDemora, soloCurl, saludo, base, piso, ingenuo;
+    for (int i = 0; i < veces; ++i) {
+        conDemora.push_back(correrMedido(programa, entorno(lento), salida).ms);
+        soloCurl.push_back(correrMedido(curl, {}, salida).ms);
+        sinDemora.push_back(correrMedido(programa, entorno(rapido), salida).ms);
+        saludo.push_back(unSaludo(rapido));
+        base.push_back(grabarUnaFila(ctx, i + 1));
+        piso.push_back(demora + saludo.back() + base.back());
+    }
+    for (int i = 0; i < std::min(veces, 5); ++i) { ingenuo.push_back(clienteIngenuo(lento)); }
+
+    const double mc = mediana(conDemora), mp = mediana(piso), mcurl = mediana(soloCurl);
+    std::printf("answer delay                              %8d ms, %d runs of each kind, alternating (medians)\n",
+                demora, veces);
+    std::printf("  one handshake and request, undelayed    %8.1f ms\n", mediana(saludo));
+    std::printf("  the recording's database work           %8.1f ms\n", mediana(base));
+    std::printf("floor (delay + handshake + database)      %8.1f ms\n", mp);
+    std::printf("unattended run, delayed server            %8.1f ms  = %.2f x the floor (goal: at most 1.10)\n", mc,
+                mc / mp);
+    std::printf("curl --parallel alone, delayed server     %8.1f ms  = %.2f x the floor\n", mcurl, mcurl / mp);
+    std::printf("ratio program / curl alone                %8.2f x (goal: at most 1.00)\n", mc / mcurl);
+    std::printf("unattended run, undelayed server          %8.1f ms\n", mediana(sinDemora));
+    std::printf("three requests in turn, naive client      %8.1f ms (in process, a connection each)\n",
+                mediana(ingenuo));
     return 0;
 }

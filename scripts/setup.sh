@@ -8,7 +8,7 @@ PAQUETES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n unixodbc-dev odbcinst libsqliteodbc tdsodbc
   libcurl4-openssl-dev libssl-dev ca-certificates curl
-  xvfb xauth fonts-dejavu-core fonts-liberation2 python3 openssl sqlite3 locales
+  libxcb-damage0-dev xvfb xauth fonts-dejavu-core fonts-liberation2 python3 openssl sqlite3 locales
   systemd util-linux
 )
 FALTAN=()

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <stdexcept>
@@ -29,6 +30,7 @@ void escribirRutas(const QString& archivo, const std::map<QString, RutaPrueba>& 
         o["delay_ms"] = r.demoraMs;
         o["no_content_length"] = r.sinLongitud;
         if (!r.ecoCabecera.isEmpty()) o["echo_header"] = r.ecoCabecera;
+        if (!r.cuerposEnTurno.isEmpty()) o["bodies"] = QJsonArray::fromStringList(r.cuerposEnTurno);
         json[ruta] = o;
     }
     QFile f(archivo);

@@ -4,6 +4,7 @@
 // temporary folder, valid for 127.0.0.1 and localhost) and stops it on destruction.
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -12,10 +13,11 @@
 struct RutaPrueba {
     int estado = 200;
     QString cuerpo;
-    int demoraMs = 0;          // wait before answering, on top of the server's delay
-    bool colgada = false;      // never answers: for time-out tests
-    bool sinLongitud = false;  // no Content-Length: the body ends when the connection closes
-    QString ecoCabecera;       // when set: 200 with the value of this request header as the body
+    int demoraMs = 0;            // wait before answering, on top of the server's delay
+    bool colgada = false;        // never answers: for time-out tests
+    bool sinLongitud = false;    // no Content-Length: the body ends when the connection closes
+    QString ecoCabecera;         // when set: 200 with the value of this request header as the body
+    QStringList cuerposEnTurno;  // when set: these bodies in turn, one per request, instead of `cuerpo`
 };
 
 struct EstadisticasServidor {

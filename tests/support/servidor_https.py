@@ -8,7 +8,9 @@ the connection). Each path's answer comes from a JSON routes file:
     {"/v1/dolares/oficial": {"status": 200, "body": "{\"venta\": 1060.5}", "delay_ms": 0},
      "/colgada": {"status": "hang"}}
 
-A path that is not in the file answers 404. A route {"echo_header": "Authorization"}
+A path that is not in the file answers 404. A route with "bodies": [b1, b2, ...]
+answers them in turn, one per request to that path (for runs that must each find
+new prices). A route {"echo_header": "Authorization"}
 answers 200 with that request header's value as its body (empty when absent). "status": "hang" never answers
 (for time-out tests). --delay-ms adds a wait before every answer (on top of a
 route's own delay_ms).
@@ -119,8 +121,17 @@ class Manejador(http.server.BaseHTTPRequestHandler):
         elif respuesta.get("echo_header"):
             self._responder(200, self.headers.get(respuesta["echo_header"], ""))
         else:
-            self._responder(int(respuesta.get("status", 200)), respuesta.get("body", ""),
+            self._responder(int(respuesta.get("status", 200)), self._cuerpo(ruta, respuesta),
                             bool(respuesta.get("no_content_length", False)))
+
+    def _cuerpo(self, ruta, respuesta):
+        cuerpos = respuesta.get("bodies")
+        if not cuerpos:
+            return respuesta.get("body", "")
+        with self.server.estadisticas.lock:
+            turno = self.server.turnos.get(ruta, 0)
+            self.server.turnos[ruta] = turno + 1
+        return cuerpos[turno % len(cuerpos)]
 
 
 class ServidorHttps(http.server.ThreadingHTTPServer):
@@ -133,6 +144,7 @@ class ServidorHttps(http.server.ThreadingHTTPServer):
         self.rutas = rutas
         self.delay_ms = delay_ms
         self.estadisticas = Estadisticas()
+        self.turnos = {}  # path -> requests answered, for "bodies"
         self.terminando = threading.Event()
         super().__init__(direccion, Manejador)
 
