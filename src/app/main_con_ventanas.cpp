@@ -3,4 +3,4 @@
 #include "app/interfaz_usuario.h"
 #include "app/programa_principal.h"
 
-int main(int argc, char** argv) { terminarPrograma(ejecutarPrograma(argc, argv, &interfazConVentanas())); }
+int main(int argc, char** argv) { return ejecutarPrograma(argc, argv, &interfazConVentanas()); }

@@ -2,4 +2,4 @@
 // administrator's options. It links Qt Core only.
 #include "app/programa_principal.h"
 
-int main(int argc, char** argv) { terminarPrograma(ejecutarPrograma(argc, argv, nullptr)); }
+int main(int argc, char** argv) { return ejecutarPrograma(argc, argv, nullptr); }

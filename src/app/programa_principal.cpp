@@ -22,20 +22,6 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <cstdio>
-#include <cstdlib>
-
-// A build with AddressSanitizer (g++ or clang) or LeakSanitizer checks for leaks
-// before _Exit, which would skip the check made at exit.
-#if defined(__SANITIZE_ADDRESS__)
-#define COTIZACION_BUSCAR_FUGAS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define COTIZACION_BUSCAR_FUGAS 1
-#endif
-#endif
-#ifdef COTIZACION_BUSCAR_FUGAS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -59,9 +45,6 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
         return hayPantalla() ? salida::Correcta : salida::SinPantalla;
     }
     qInstallMessageHandler(filtrarAvisosQt);
-    // The program's regular expressions each run a few times on short texts:
-    // compiling them to machine code costs more than it saves.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT")) { qputenv("QT_ENABLE_REGEXP_JIT", "0"); }
     InterfazUsuario* interfaz = nullptr;
     if (conVentanas) {
         const PantallaAlcanzable pantalla = pantallaAlcanzable();
@@ -114,17 +97,4 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     qunsetenv(VariableLineaLanzamiento);
     return ejecutarCotizacionAuto(ctx, web, aceptarRetenidos ? argumentos.join(u' ') : lineaDelEntorno, interfaz,
                                   aceptarRetenidos, conVentanas != nullptr);
-}
-
-[[noreturn]] void terminarPrograma(int codigo)
-{
-    // Everything of the program's own is closed by now: the databases, the log,
-    // the windows. What the libraries would still do at
-    // exit only frees memory, which the system takes back faster.
-    std::fflush(nullptr);
-#ifdef COTIZACION_BUSCAR_FUGAS
-    // Ends the process with the sanitizer's status when memory of ours was lost.
-    __lsan_do_leak_check();
-#endif
-    std::_Exit(codigo);
 }

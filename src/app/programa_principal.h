@@ -7,6 +7,3 @@ class InterfazUsuario;
 // window or the unattended recording. `conVentanas` is used only when a display
 // answers; null, nothing is ever shown. The exit status.
 int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas);
-
-// Ends the process with `codigo` once the program's own files are closed.
-[[noreturn]] void terminarPrograma(int codigo);
