@@ -28,6 +28,10 @@ constexpr int ProfundidadMaxima = 500;
 // Keys, and short texts, repeat from one object to the next in most documents (a
 // list of answers of the same shape). Each distinct one is allocated once and
 // then shared: a small direct-mapped table keeps the last text seen per slot.
+// bench_json, medians of 7 (load 4): a list of answers of 1 MiB reads in 6.4-6.8 ms
+// with the table and 9.0-13.9 ms without, of 4 MiB in 26-29 ms against 54-74 ms
+// (spread 5 %); one answer of the service alone takes 0.45 us longer with it
+// (1.38 us against 0.93 us), nothing beside a run.
 class TextosRepetidos {
 public:
     QString obtener(QStringView texto)
