@@ -127,6 +127,26 @@ bool pideGrabacionDesatendida(const QString& lineaComando)
     }
 }
 
+// Whether the start-up will change the process's environment: only to point
+// FreeTDS at the file that checks a SQL Server's certificate (FREETDSCONF).
+// setenv must not run while another thread reads the environment (libcurl's
+// proxy variables, the resolver's and OpenSSL's), so such a run asks for the
+// prices after the start-up, as it always did.
+bool inicioCambiaElEntorno(const Contexto& ctx, const QString& lineaComando)
+{
+    try {
+        const std::optional<QString> servidor =
+            extraerClave(lineaComando.isEmpty() ? lineaComandoProceso() : lineaComando, QStringLiteral("@Server"));
+        // No server: the embedded database; "#name": an Oracle source.
+        if (!servidor || servidor->trimmed().isEmpty() || servidor->trimmed().startsWith(u'#')) { return false; }
+    } catch (const ErrorEjecucion&) {
+        return true;
+    }
+    const QString driver = ctx.aplicacion.DriverSqlServer.trimmed();
+    return ctx.aplicacion.CifradoSqlServer == CifradoSql::Obligatorio &&
+           (driver.isEmpty() || driver.contains(QStringLiteral("freetds"), Qt::CaseInsensitive));
+}
+
 }  // namespace
 
 int ejecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const QString& lineaComando,
@@ -136,7 +156,9 @@ int ejecutarCotizacionAuto(Contexto& ctx, const AjustesServicioWeb& web, const Q
     // service's delay and the start-up's overlap. A start-up that does not pass
     // abandons the query and ends as it would without it.
     std::optional<ConsultaAnticipada> anticipada;
-    if (pideGrabacionDesatendida(lineaComando)) { anticipada.emplace(web); }
+    if (pideGrabacionDesatendida(lineaComando) && !inicioCambiaElEntorno(ctx, lineaComando)) {
+        anticipada.emplace(web);
+    }
     if (const std::optional<int> fin = iniciarCorrida(ctx, lineaComando)) { return *fin; }
 
     if (ctx.globales.ParametroAdicional.compare(QString(), Qt::CaseInsensitive) != 0) {

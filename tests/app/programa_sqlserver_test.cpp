@@ -443,12 +443,19 @@ TEST_F(ProgramaSqlServer, ElCifradoDelAjusteSeExigeAntesDelIngreso)
         } else if (archivoCA == QLatin1String("ajeno")) {
             variables[QStringLiteral("COTIZACION_ARCHIVOCASQLSERVER")] = tds.archivoCAAjeno();
         }
-        const Corrida r =
-            correrEn(tds.servidor(), nullptr, QStringLiteral("ANA"), QStringLiteral("EMPRESA"), variables);
+        ServidorHttps web(servicio());
+        const Corrida r = correrEn(tds.servidor(), &web, QStringLiteral("ANA"), QStringLiteral("EMPRESA"), variables);
         EXPECT_EQ(tds.entradas(QStringLiteral("login")).isEmpty(), !c.recibeIngreso) << qPrintable(r.error);
         if (!c.recibeIngreso) {
             EXPECT_EQ(r.estado, 3) << qPrintable(r.error);
             EXPECT_TRUE(r.error.contains(QStringLiteral("CifradoSqlServer="))) << qPrintable(r.error);
+            // Checking the certificate through FreeTDS changes the environment, which no
+            // other thread may read meanwhile: such a run asks for the prices only after
+            // its start-up, so a start-up that fails asked for none.
+            const QLatin1String cifrado(c.cifrado);
+            if (cifrado.isEmpty() || cifrado == QLatin1String("obligatorio")) {
+                EXPECT_EQ(web.estadisticas().peticiones, 0);
+            }
         }
         if (QLatin1String(c.cifrado) != QLatin1String("no")) {
             // The client asked for encryption in its pre-login (ENCRYPT_ON).
