@@ -348,9 +348,16 @@ TEST_F(ProgramaSqlServer, UnaGrabacionInterrumpidaNoDejaNadaNiCuelga)
     };
     const QString hoy = SentenciaHoy;
     for (const Caso& caso : {
+             // Today's first row arrives whole (it is all the recording reads), then
+             // the connection is gone: the next statement finds it so.
              Caso{"conexión caída",
-                  {exacta(hoy, R"j([{"columns": [["id", "int"]], "rows": [[8]], "close": true}])j")},
-                  QStringLiteral("EOF"),
+                  {exacta(hoy, QStringLiteral(R"j([{"columns": %1, "rows": [
+                       [8, "2026-12-13T09:00:00", "1000", "1200", "180", "0", null],
+                       [7, "2026-12-13T08:00:00", "990", "1190", "179", "0", null]], "close": true}])j")
+                                   .arg(QLatin1String(ColumnasCotizacion))
+                                   .toUtf8()
+                                   .constData())},
+                  QStringLiteral("Communication link failure"),
                   false,
                   false,
                   false},
