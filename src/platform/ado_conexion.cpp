@@ -364,7 +364,7 @@ std::unique_ptr<Recordset> Conexion::abrirRecordset(const QString& sql, int tipo
     const size_t maxFilas = maxRegistros > 0 ? static_cast<size_t>(maxRegistros) : 0;
     exigirAbierta();
     d->errores.limpiar();
-    (void)tipoCursor;  // every recordset is read whole; moving is the same for all cursor types
+    (void)tipoCursor;  // the rows are read into memory: moving is the same for every cursor type
     const bool actualizable = tipoBloqueo > bloqueo::SoloLectura;
     const QString texto = d->traducir(sql);
     const QString tabla = actualizable ? RecordsetOdbc::tablaDeConsulta(sql) : QString();
