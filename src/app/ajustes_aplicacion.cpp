@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString ArchivoIni = QStringLiteral("RK204MX.INI");
 const QString SeccionAjustes = QStringLiteral("CotizacionAuto");
 const QString PrefijoVariable = QStringLiteral("COTIZACION_");
 // Read outside the settings' load: the launch line when the program gets no argument.
@@ -32,13 +31,12 @@ QString leerAjuste(Contexto& ctx, const QString& clave, const QString& predeterm
         return qEnvironmentVariable(variable.constData()).trimmed();
     }
     // A key that is missing comes back null; one written empty, empty.
-    const QString valor =
-        ctx.ini().LeerValor(QStringLiteral("RK204MX.INI"), QStringLiteral("CotizacionAuto"), clave, QString());
+    const QString valor = ctx.ini().LeerValor(cArchivoIni::ArchivoSuite, SeccionAjustes, clave, QString());
     if (valor.isNull()) {
         if (origen) { *origen = QStringLiteral("valor predeterminado"); }
         return predeterminado.trimmed();
     }
-    if (origen) { *origen = QStringLiteral("RK204MX.INI, sección [CotizacionAuto]"); }
+    if (origen) { *origen = cArchivoIni::ArchivoSuite + QStringLiteral(", sección [") + SeccionAjustes + u']'; }
     return valor.trimmed();
 }
 
@@ -143,8 +141,8 @@ QStringList avisosAjustesDesconocidos(Contexto& ctx, const QStringList& variable
     QStringList conocidas = ctx.aplicacion.ClavesConocidas;
     conocidas.removeDuplicates();
     QStringList avisos;
-    const QString enIni = ArchivoIni + QStringLiteral(", sección [") + SeccionAjustes + u']';
-    for (const cArchivoIni::SeccionIni& s : ctx.ini().secciones(ArchivoIni)) {
+    const QString enIni = cArchivoIni::ArchivoSuite + QStringLiteral(", sección [") + SeccionAjustes + u']';
+    for (const cArchivoIni::SeccionIni& s : ctx.ini().secciones(cArchivoIni::ArchivoSuite)) {
         if (s.nombre.compare(SeccionAjustes, Qt::CaseInsensitive) == 0) {
             for (const QString& clave : s.claves) {
                 if (conocidas.contains(clave, Qt::CaseInsensitive)) { continue; }
@@ -155,7 +153,7 @@ QStringList avisosAjustesDesconocidos(Contexto& ctx, const QStringList& variable
         } else if (distancia(s.nombre, SeccionAjustes) <= 2) {
             // Other programs of the suite keep their own sections: only a near miss is a slip.
             avisos << QStringLiteral("Aviso: la sección [%1] de %2 no se usa; ¿quiso decir [%3]?")
-                          .arg(s.nombre, ArchivoIni, SeccionAjustes);
+                          .arg(s.nombre, cArchivoIni::ArchivoSuite, SeccionAjustes);
         }
     }
     QStringList variablesConocidas;

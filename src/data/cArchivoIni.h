@@ -8,6 +8,9 @@
 
 class cArchivoIni {
 public:
+    // The suite's shared settings file, in the application folder.
+    static inline const QString ArchivoSuite = QStringLiteral("RK204MX.INI");
+
     explicit cArchivoIni(QString carpeta = QString());  // where RK204MX.INI lives
     QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
                       const QString& predeterminado) const;

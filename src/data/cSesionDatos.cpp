@@ -91,7 +91,7 @@ void cSesionDatos::Conectar(bool /*flag*/, int /*opcion*/, const QString& cadena
 bool cSesionDatos::esBaseCreadaAlUsarla(const QString& nombre)
 {
     const QString n = nombre.trimmed();
-    return n.isEmpty() || n == BaseEmbebidaPredeterminada || n == BaseEmbebidaEstadisticas;
+    return n.isEmpty() || n == BaseEmbebidaPredeterminada || n == BaseEstadisticas;
 }
 
 void cSesionDatos::crearBaseEmbebida()

@@ -65,9 +65,10 @@ public:
     PlataformaDatos plataformaPara(const QString& cadena) const;
 
     // Embedded databases that Conectar creates on first use: the default one and
-    // the statistics database. Any other name must exist already.
+    // the statistics database (on a server, that name is also its login). Any
+    // other name must exist already.
     static inline const QString BaseEmbebidaPredeterminada = QStringLiteral("cotizaciones");
-    static inline const QString BaseEmbebidaEstadisticas = QStringLiteral("RI_RERIROZAZORI");
+    static inline const QString BaseEstadisticas = QStringLiteral("RI_RERIROZAZORI");
     static bool esBaseCreadaAlUsarla(const QString& nombre);
     // The native number of the refusal of a database that does not exist (SQL
     // Server's 4060, "cannot open database").

@@ -3,6 +3,7 @@
 #include "data/contexto.h"
 #include "data/reportar_error.h"
 #include "platform/archivo_regular.h"
+#include "platform/blancos.h"
 #include "platform/operador.h"
 #include "platform/texto_visible.h"
 #include "platform/windows1252.h"
@@ -17,14 +18,6 @@
 #include <unistd.h>
 #include <cerrno>
 #endif
-
-QString sinBlancosExtremos(const QString& texto)
-{
-    qsizetype inicio = 0, fin = texto.size();
-    while (inicio < fin && texto[inicio] == u' ') { ++inicio; }
-    while (fin > inicio && texto[fin - 1] == u' ') { --fin; }
-    return texto.mid(inicio, fin - inicio);
-}
 
 QString palabraRespuesta(int codigo)
 {

@@ -19,9 +19,6 @@ QString palabraRespuesta(int respuesta);
 QString lineaRegistroErrores(const QDateTime& momento, const QString& parteRutina, const QString& mensaje,
                              int respuesta);
 
-// The text without the blanks at its ends (only blanks, as the suite trims).
-QString sinBlancosExtremos(const QString& texto);
-
 // Opens (creating when missing) the log for appending. False when it cannot.
 bool abrirRegistroErrores(QFile& archivo, const QString& ruta);
 // Writes one line and its CR LF in Windows-1252. False when it cannot.

@@ -2,6 +2,7 @@
 
 #include "data/contexto.h"
 #include "data/registro_errores.h"
+#include "platform/blancos.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -12,7 +12,6 @@
 #include <cstdio>
 
 namespace {
-const QString BaseEstadisticas = QStringLiteral("RI_RERIROZAZORI");
 constexpr int16_t TiempoEsperaPredeterminado = 90;
 }  // namespace
 
@@ -30,9 +29,10 @@ void ConectarEstadisticas(Contexto& ctx)
         est.Plataforma = principal.Plataforma;
         est.Servidor = principal.Servidor;
         est.Puerto = principal.Puerto;
-        est.BaseDatos = BaseEstadisticas;
-        est.Usuario = BaseEstadisticas;
-        est.Password = ctx.aplicacion.ClaveEstadisticas.isEmpty() ? BaseEstadisticas : ctx.aplicacion.ClaveEstadisticas;
+        est.BaseDatos = cSesionDatos::BaseEstadisticas;
+        est.Usuario = cSesionDatos::BaseEstadisticas;
+        est.Password = ctx.aplicacion.ClaveEstadisticas.isEmpty() ? cSesionDatos::BaseEstadisticas
+                                                                  : ctx.aplicacion.ClaveEstadisticas;
         est.Conectar(false, 3, QString(), true, false);
     });
     if (!est.Conectado()) {
@@ -43,7 +43,7 @@ void ConectarEstadisticas(Contexto& ctx)
             escribirEnSalidaError(QStringLiteral("Se sigue sin la base de estadísticas: %1").arg(motivo));
         });
     } else {
-        pasoSaltado([&] { est.conexion().establecerBaseDatosPredeterminada(BaseEstadisticas); });
+        pasoSaltado([&] { est.conexion().establecerBaseDatosPredeterminada(cSesionDatos::BaseEstadisticas); });
         QString valorAux;
         std::optional<QString> texto;
         pasoSaltado([&] { texto = leerCfgKV(ctx, QStringLiteral("TimeOut"), valorAux); });

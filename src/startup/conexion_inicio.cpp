@@ -2,13 +2,12 @@
 
 #include "data/cadenas_conexion.h"
 #include "data/contexto.h"
+#include "platform/blancos.h"
 #include "startup/politica_inicio.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-bool enBlanco(const QString& texto) { return texto.trimmed().isEmpty(); }
 
 // The driver that Conectar used, by name, without the rest of the connection text.
 QString nombreDriver(const cSesionDatos& sesion, const QString& cadena)

@@ -1,26 +1,14 @@
 #include "startup/parametros_lanzamiento.h"
 
 #include "data/contexto.h"
+#include "platform/blancos.h"
 #include "platform/error_ejecucion.h"
 #include "platform/valor_numerico.h"
 #include "startup/politica_inicio.h"
 
 namespace {
 
-const QString ArchivoIni = QStringLiteral("RK204MX.INI");
 const QString ClaveAdicional = QStringLiteral("@ParametroAdicional");
-const QString MarcaClaveGuardada = QStringLiteral("* *");
-
-// Blanks only (what the suite's Trim removes), not tabs or line breaks.
-QString sinBlancos(const QString& texto)
-{
-    qsizetype inicio = 0, fin = texto.size();
-    while (inicio < fin && texto[inicio] == u' ') { ++inicio; }
-    while (fin > inicio && texto[fin - 1] == u' ') { --fin; }
-    return texto.mid(inicio, fin - inicio);
-}
-
-bool enBlanco(const QString& texto) { return sinBlancos(texto).isEmpty(); }
 
 // A key's value into its target; an absent key empties it. A key with no ";" after
 // it is the start-up's skipped step: the target keeps the value it had.
@@ -46,7 +34,7 @@ std::optional<QString> extraerClave(const QString& linea, const QString& clave)
     if (n < 0) { throw errorDe(err::ArgumentoInvalido, QStringLiteral("ExtraerClave")); }
     QString valor = linea.mid(p + clave.size(), n);
     valor.remove(u'=');
-    return sinBlancos(valor);
+    return sinBlancosExtremos(valor);
 }
 
 QString claveLoginBaseDatos(const QString& claveBaseDatos, const QString& baseDatos)
@@ -66,8 +54,8 @@ ValoresLanzamiento leerParametrosLanzamiento(const QString& linea, GlobalesSesio
     const bool hayPassword = extraerEn(linea, QStringLiteral("@Password"), v.password);
     const bool hayCaja = extraerEn(linea, QStringLiteral("@Caja"), g.CajaActual);
 
-    if (!hayLogeado) { g.UsuarioActual = sinBlancos(v.usuario); }
-    if (enBlanco(g.UsuarioActual)) { g.UsuarioActual = sinBlancos(v.usuario); }
+    if (!hayLogeado) { g.UsuarioActual = sinBlancosExtremos(v.usuario); }
+    if (enBlanco(g.UsuarioActual)) { g.UsuarioActual = sinBlancosExtremos(v.usuario); }
 
     if (hayPassword) {
         // With the default login password (the database's name) the comparison
@@ -85,15 +73,15 @@ ValoresLanzamiento leerParametrosLanzamiento(const QString& linea, GlobalesSesio
 QString seccionDeEquipo(const QString& nombrePC, const QString& usuarioEquipo)
 {
     const QString seccion = nombrePC.toUpper() + u'|' + usuarioEquipo.toUpper();
-    return sinBlancos(seccion).size() > 50 ? seccion.left(50) : seccion;
+    return sinBlancosExtremos(seccion).size() > 50 ? seccion.left(50) : seccion;
 }
 
 void leerSeccionEquipo(Contexto& ctx)
 {
     GlobalesSesion& g = ctx.globales;
     g.SeccionEquipo = seccionDeEquipo(ctx.equipo().NombrePC(), ctx.equipo().UsuarioEquipo());
-    g.BarrasPlanas = valorNumerico(
-        ctx.ini().LeerValor(ArchivoIni, g.SeccionEquipo, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+    g.BarrasPlanas = valorNumerico(ctx.ini().LeerValor(cArchivoIni::ArchivoSuite, g.SeccionEquipo,
+                                                       QStringLiteral("FlatToolbars"), QStringLiteral("1")));
 }
 
 QString lineaComandoIni(Contexto& ctx)
@@ -107,20 +95,24 @@ QString lineaComandoIni(Contexto& ctx)
     QString servidor, base, usuario, clave;
     // Each value is its own statement: one that cannot be deciphered stays empty.
     saltarArgumentoInvalido([&] {
-        servidor = u.QuitarCaracter(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("Servidor"), QString()), barra);
+        servidor = u.QuitarCaracter(
+            ini.LeerValor(cArchivoIni::ArchivoSuite, seccion, QStringLiteral("Servidor"), QString()), barra);
     });
     saltarArgumentoInvalido([&] {
-        base = u.QuitarCaracter(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("DbName"), QString()), barra);
+        base = u.QuitarCaracter(ini.LeerValor(cArchivoIni::ArchivoSuite, seccion, QStringLiteral("DbName"), QString()),
+                                barra);
     });
     saltarArgumentoInvalido([&] {
         const QString predeterminado = u.Encriptar(ctx.aplicacion.UsuarioIni);
-        usuario = u.QuitarCaracter(
-            u.Desencriptar(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("Usuario"), predeterminado)), barra);
+        usuario = u.QuitarCaracter(u.Desencriptar(ini.LeerValor(cArchivoIni::ArchivoSuite, seccion,
+                                                                QStringLiteral("Usuario"), predeterminado)),
+                                   barra);
     });
     saltarArgumentoInvalido([&] {
         const QString predeterminado = u.Encriptar(ctx.aplicacion.ClaveIni);
-        clave = u.QuitarCaracter(
-            u.Desencriptar(ini.LeerValor(ArchivoIni, seccion, QStringLiteral("UserPassWord"), predeterminado)), barra);
+        clave = u.QuitarCaracter(u.Desencriptar(ini.LeerValor(cArchivoIni::ArchivoSuite, seccion,
+                                                              QStringLiteral("UserPassWord"), predeterminado)),
+                                 barra);
     });
     return QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + base +
            QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave +

@@ -7,6 +7,11 @@
 class Contexto;
 struct GlobalesSesion;
 
+// The marker of ClaveActual: the stored password is to be taken. Only the launch
+// line's own derivation sets it (ValoresLanzamiento::marcaClaveGuardada); the same
+// text typed or passed is an ordinary password.
+inline const QString MarcaClaveGuardada = QStringLiteral("* *");
+
 // The value of a key as the suite extracts it: everything between the key (found
 // anywhere, letter case ignored) and the next ";", without "=" and outer blanks.
 // nullopt when the key is absent. A key other than "@ParametroAdicional" with no

@@ -3,17 +3,13 @@
 // against TA_USUARIOS, and up to three attempts through the access dialog, with
 // the reconnection that an attempt on another server or database brings.
 #include "startup/dialogo_acceso.h"
+#include "startup/parametros_lanzamiento.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
 
 class Contexto;
-
-// The marker of ClaveActual: the stored password is to be taken. Only the launch
-// line's own derivation sets it (ValoresLanzamiento::marcaClaveGuardada); the same
-// text typed or passed is an ordinary password.
-inline const QString MarcaClaveGuardada = QStringLiteral("* *");
 
 // Who may pass as the user named after the database (the database's own login).
 struct LoginBaseDatos {
