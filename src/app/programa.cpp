@@ -142,9 +142,7 @@ bool inicioCambiaElEntorno(const Contexto& ctx, const QString& lineaComando)
     } catch (const ErrorEjecucion&) {
         return true;
     }
-    const QString driver = ctx.aplicacion.DriverSqlServer.trimmed();
-    return ctx.aplicacion.CifradoSqlServer == CifradoSql::Obligatorio &&
-           (driver.isEmpty() || driver.contains(QStringLiteral("freetds"), Qt::CaseInsensitive));
+    return cSesionDatos::verificaCertificadoConFreeTds(ctx.aplicacion.CifradoSqlServer, ctx.aplicacion.DriverSqlServer);
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ void cSesionDatos::Conectar(bool /*flag*/, int /*opcion*/, const QString& cadena
     try {
         plataforma = plataformaPara(cadena);
         texto = cadenaOdbc(cadena);
-        if (plataforma == PlataformaDatos::SqlServer && CifradoSqlServer == CifradoSql::Obligatorio && usaFreeTds()) {
+        if (plataforma == PlataformaDatos::SqlServer &&
+            verificaCertificadoConFreeTds(CifradoSqlServer, DriverSqlServer)) {
             verificacion.emplace(texto, ArchivoCASqlServer);
             texto = verificacion->cadena();
         }

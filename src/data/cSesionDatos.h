@@ -82,6 +82,10 @@ public:
 
     // DriverSqlServer names FreeTDS (the default).
     bool usaFreeTds() const;
+    // Whether a SQL Server connection under these settings checks the server's
+    // certificate through a FreeTDS configuration file of its own, which points
+    // FREETDSCONF at it while it connects (the process's environment changes).
+    static bool verificaCertificadoConFreeTds(CifradoSql cifrado, const QString& driverSqlServer);
 
 private:
     void conectarEmbebida(const QString& cadenaOdbc, bool crear);

@@ -155,9 +155,18 @@ QString describirCifradoSqlServer(const cSesionDatos& s)
     return QString();
 }
 
-bool cSesionDatos::usaFreeTds() const
+namespace {
+bool esDriverFreeTds(const QString& driver)
 {
-    return DriverSqlServer.trimmed().isEmpty() || contieneSinMayusculas(DriverSqlServer, u"freetds");
+    return driver.trimmed().isEmpty() || contieneSinMayusculas(driver, u"freetds");
+}
+}  // namespace
+
+bool cSesionDatos::usaFreeTds() const { return esDriverFreeTds(DriverSqlServer); }
+
+bool cSesionDatos::verificaCertificadoConFreeTds(CifradoSql cifrado, const QString& driverSqlServer)
+{
+    return cifrado == CifradoSql::Obligatorio && esDriverFreeTds(driverSqlServer);
 }
 
 QString cSesionDatos::cadenaOdbc(const QString& cadena) const
