@@ -116,6 +116,10 @@ QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
             return QStringLiteral("El servicio no conoce esa dirección o la rechaza: revise ") + url + u'.';
         case TipoFalloHttp::Respuesta:
             return QStringLiteral("Lo que respondió no es el servicio de cotizaciones esperado: revise ") + url + u'.';
+        case TipoFalloHttp::Instalacion:
+            return QStringLiteral(
+                "Instale libcurl en este equipo (en Debian o Ubuntu, el paquete libcurl4) o repare su "
+                "instalación.");
         case TipoFalloHttp::Peticion:
         case TipoFalloHttp::Ninguno:
             break;

@@ -13,6 +13,7 @@ enum class TipoFalloHttp {
     TiempoAgotado,  // the time-out ran out
     Respuesta,      // what came back is not a usable HTTP answer (malformed, too large)
     EstadoHttp,     // an HTTP status other than 2xx
+    Instalacion,    // this machine cannot make requests at all: libcurl is missing or unusable
 };
 
 struct FalloHttp {

@@ -26,7 +26,8 @@ QString opcionesInvalidas(const OpcionesHttp& opciones)
 
 // The multi handle, cleaned up last: after every easy handle has left it.
 struct BorrarMulti {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    const FuncionesCurl* curl;
+    void operator()(CURLM* multi) const { curl->multiCleanup(multi); }
 };
 using Multi = std::unique_ptr<CURLM, BorrarMulti>;
 
@@ -38,7 +39,8 @@ void Cancelacion::cancelar()
 {
     const std::lock_guard<std::mutex> cerrojo(m_);
     cancelada_ = true;
-    if (multi_) { curl_multi_wakeup(static_cast<CURLM*>(multi_)); }
+    // A multi handle is only ever watched once libcurl has been loaded.
+    if (multi_) { libcurl()->multiWakeup(static_cast<CURLM*>(multi_)); }
 }
 
 void Cancelacion::vigilar(void* multi)
@@ -53,11 +55,14 @@ std::vector<RespuestaHttp> obtenerVarios(const std::vector<QString>& urls, const
         return std::vector<RespuestaHttp>(urls.size(), fallo(TipoFalloHttp::Peticion, causa));
     }
     if (urls.empty()) { return {}; }
+    QString errorCarga;
+    const FuncionesCurl* curl = libcurl(&errorCarga);
+    if (!curl) { return std::vector<RespuestaHttp>(urls.size(), fallo(TipoFalloHttp::Instalacion, errorCarga)); }
     std::vector<RespuestaHttp> respuestas(urls.size());
     // Declared before the multi handle, so destroyed after it has let them go.
     std::vector<std::unique_ptr<PeticionCurl>> peticiones;
     for (const QString& url : urls) { peticiones.push_back(std::make_unique<PeticionCurl>(url, opciones)); }
-    const Multi multi(curl_multi_init());
+    const Multi multi(curl->multiInit(), BorrarMulti{curl});
     if (!multi) {
         return std::vector<RespuestaHttp>(urls.size(),
                                           fallo(TipoFalloHttp::Peticion, QStringLiteral("no se pudo iniciar libcurl")));
@@ -65,7 +70,7 @@ std::vector<RespuestaHttp> obtenerVarios(const std::vector<QString>& urls, const
 
     std::vector<bool> agregada(urls.size(), false);
     for (size_t i = 0; i < urls.size(); ++i) {
-        if (peticiones[i]->easy() && curl_multi_add_handle(multi.get(), peticiones[i]->easy()) == CURLM_OK) {
+        if (peticiones[i]->easy() && curl->multiAddHandle(multi.get(), peticiones[i]->easy()) == CURLM_OK) {
             agregada[i] = true;
         } else {
             respuestas[i] = peticiones[i]->fallida();
@@ -80,16 +85,16 @@ std::vector<RespuestaHttp> obtenerVarios(const std::vector<QString>& urls, const
     int enCurso = 0;
     CURLMcode estado = CURLM_OK;
     while (!abandonada()) {
-        estado = curl_multi_perform(multi.get(), &enCurso);
+        estado = curl->multiPerform(multi.get(), &enCurso);
         if (estado != CURLM_OK || enCurso == 0) { break; }
-        estado = curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+        estado = curl->multiPoll(multi.get(), nullptr, 0, 1000, nullptr);
         if (estado != CURLM_OK) { break; }
     }
     if (cancelacion) { cancelacion->vigilar(nullptr); }
 
     std::vector<bool> terminada(urls.size(), false);
     int quedan = 0;
-    while (CURLMsg* mensaje = curl_multi_info_read(multi.get(), &quedan)) {
+    while (CURLMsg* mensaje = curl->multiInfoRead(multi.get(), &quedan)) {
         if (mensaje->msg != CURLMSG_DONE) { continue; }
         for (size_t i = 0; i < urls.size(); ++i) {
             if (agregada[i] && peticiones[i]->easy() == mensaje->easy_handle) {
@@ -104,9 +109,9 @@ std::vector<RespuestaHttp> obtenerVarios(const std::vector<QString>& urls, const
             respuestas[i] = abandonada()
                                 ? fallo(TipoFalloHttp::Peticion, TextoAbandonada)
                                 : fallo(TipoFalloHttp::Red, QStringLiteral("libcurl no terminó la petición: %1")
-                                                                .arg(QString::fromUtf8(curl_multi_strerror(estado))));
+                                                                .arg(QString::fromUtf8(curl->multiStrerror(estado))));
         }
-        curl_multi_remove_handle(multi.get(), peticiones[i]->easy());
+        curl->multiRemoveHandle(multi.get(), peticiones[i]->easy());
     }
     return respuestas;
 }
@@ -124,7 +129,7 @@ std::vector<RespuestaHttp> obtenerSecuencialSinReuso(const std::vector<QString>&
     std::vector<RespuestaHttp> respuestas;
     for (const QString& url : urls) {
         const PeticionCurl peticion(url, opciones);
-        respuestas.push_back(peticion.easy() ? peticion.resultado(curl_easy_perform(peticion.easy()))
+        respuestas.push_back(peticion.easy() ? peticion.resultado(libcurl()->easyPerform(peticion.easy()))
                                              : peticion.fallida());
     }
     return respuestas;

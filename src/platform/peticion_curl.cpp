@@ -8,13 +8,6 @@
 
 namespace {
 
-// libcurl's global set-up, once, on first use, whatever thread gets there first.
-bool curlIniciado()
-{
-    static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return iniciado;
-}
-
 // The proxy answered the tunnel request, and not with 2xx (0: no proxy answered).
 bool proxyRechazoElTunel(int estadoProxy) { return estadoProxy != 0 && (estadoProxy < 200 || estadoProxy > 299); }
 
@@ -28,23 +21,24 @@ QString tamanoExcedido(qint64 limite)
 PeticionCurl::PeticionCurl(const QString& url, const OpcionesHttp& opciones)
     : archivoCA_(opciones.archivoCA), limite_(opciones.limiteCuerpoBytes)
 {
-    if (!curlIniciado()) { return; }
-    easy_ = curl_easy_init();
+    curl_ = libcurl(&errorCarga_);
+    if (!curl_) { return; }
+    easy_ = curl_->easyInit();
     if (easy_ && !configurar(url, opciones)) {
-        curl_easy_cleanup(easy_);
+        curl_->easyCleanup(easy_);
         easy_ = nullptr;
     }
 }
 
 PeticionCurl::~PeticionCurl()
 {
-    if (easy_) { curl_easy_cleanup(easy_); }
+    if (easy_) { curl_->easyCleanup(easy_); }
 }
 
 bool PeticionCurl::configurar(const QString& url, const OpcionesHttp& opciones)
 {
     auto poner = [this](CURLoption opcion, auto valor) {
-        if (rechazo_ == CURLE_OK) { rechazo_ = curl_easy_setopt(easy_, opcion, valor); }
+        if (rechazo_ == CURLE_OK) { rechazo_ = curl_->easySetopt(easy_, opcion, valor); }
     };
     // libcurl copies every text option, so temporaries are enough.
     poner(CURLOPT_ERRORBUFFER, detalle_);
@@ -61,7 +55,7 @@ bool PeticionCurl::configurar(const QString& url, const OpcionesHttp& opciones)
         poner(CURLOPT_CAINFO, opciones.archivoCA.toLocal8Bit().constData());
     } else {
         const char* carpetaIncorporada = nullptr;
-        curl_easy_getinfo(easy_, CURLINFO_CAPATH, &carpetaIncorporada);
+        curl_->easyGetinfo(easy_, CURLINFO_CAPATH, &carpetaIncorporada);
         const AlmacenCertificados almacen =
             almacenDelSistema(qgetenv("SSL_CERT_FILE"), qgetenv("SSL_CERT_DIR"), QByteArray(carpetaIncorporada));
         // An empty text is no file or folder at all: libcurl takes a null pointer for that.
@@ -111,10 +105,15 @@ RespuestaHttp PeticionCurl::fallida() const
 {
     RespuestaHttp r;
     r.tipoFallo = TipoFalloHttp::Peticion;
+    if (!curl_) {
+        r.error = errorCarga_;
+        r.tipoFallo = TipoFalloHttp::Instalacion;
+        return r;
+    }
     r.error =
         rechazo_ == CURLE_OK
             ? QStringLiteral("no se pudo preparar la petición")
-            : QStringLiteral("opción rechazada por libcurl: %1").arg(QString::fromUtf8(curl_easy_strerror(rechazo_)));
+            : QStringLiteral("opción rechazada por libcurl: %1").arg(QString::fromUtf8(curl_->easyStrerror(rechazo_)));
     return r;
 }
 
@@ -183,7 +182,7 @@ FalloHttp PeticionCurl::fallo(CURLcode codigo, int estadoProxy) const
             f = {T::Respuesta, QStringLiteral("respuesta HTTP mal formada")};
             break;
         default:
-            f = {T::Red, QStringLiteral("error de red: %1").arg(QString::fromUtf8(curl_easy_strerror(codigo)))};
+            f = {T::Red, QStringLiteral("error de red: %1").arg(QString::fromUtf8(curl_->easyStrerror(codigo)))};
             break;
     }
     // libcurl's own line (the host and port, the TLS library's reason) helps whoever reads the log.
@@ -197,15 +196,15 @@ FalloHttp PeticionCurl::fallo(CURLcode codigo, int estadoProxy) const
 bool PeticionCurl::conexionRechazada() const
 {
     long errorSistema = 0;
-    return curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &errorSistema) == CURLE_OK && errorSistema == ECONNREFUSED;
+    return curl_->easyGetinfo(easy_, CURLINFO_OS_ERRNO, &errorSistema) == CURLE_OK && errorSistema == ECONNREFUSED;
 }
 
 RespuestaHttp PeticionCurl::resultado(CURLcode codigo) const
 {
     RespuestaHttp r;
     long estado = 0, estadoProxy = 0;
-    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &estado);
-    curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &estadoProxy);
+    curl_->easyGetinfo(easy_, CURLINFO_RESPONSE_CODE, &estado);
+    curl_->easyGetinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &estadoProxy);
     r.estadoProxy = static_cast<int>(estadoProxy);
     if (codigo != CURLE_OK || proxyRechazoElTunel(r.estadoProxy)) {
         const FalloHttp f = fallo(codigo, r.estadoProxy);

@@ -3,6 +3,7 @@
 // of this program carries, the body as it arrives and libcurl's own words for a
 // failure. Owns the handle; neither copied nor moved, because libcurl keeps
 // pointers to the body and the error buffer.
+#include "platform/biblioteca_curl.h"
 #include "platform/http_cliente.h"
 
 #include <curl/curl.h>
@@ -15,8 +16,8 @@ public:
     PeticionCurl(const PeticionCurl&) = delete;
     PeticionCurl& operator=(const PeticionCurl&) = delete;
 
-    // Null when the handle could not be made or an option was refused; then
-    // `fallida()` is the answer.
+    // Null when libcurl could not be loaded, the handle could not be made or an
+    // option was refused; then `fallida()` is the answer.
     CURL* easy() const { return easy_; }
     RespuestaHttp fallida() const;
 
@@ -29,6 +30,8 @@ private:
     FalloHttp fallo(CURLcode codigo, int estadoProxy) const;
     bool conexionRechazada() const;
 
+    const FuncionesCurl* curl_ = nullptr;
+    QString errorCarga_;  // why libcurl could not be loaded
     CURL* easy_ = nullptr;
     CURLcode rechazo_ = CURLE_OK;  // the first option libcurl refused
     QString archivoCA_;

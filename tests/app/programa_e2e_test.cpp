@@ -299,6 +299,37 @@ TEST_F(ProgramaTest, CadaProgramaFuncionaCopiadoSoloEnUnaCarpetaVacia)
     EXPECT_EQ(correr({QStringLiteral("--hay-pantalla")}, nullptr).estado, 0);
 }
 
+// libcurl is loaded when the service is asked, not when the program starts: the
+// window, up and waiting for its button, has not loaded it; on a machine without
+// a usable libcurl the unattended run records nothing and says what to install.
+TEST_F(ProgramaTest, LibcurlSeCargaSoloAlPedirLosPrecios)
+{
+    ServidorHttps s(servicio(200));
+    // A file that is no library, where the loader looks first.
+    QTemporaryDir bibliotecas;
+    QFile falsa(bibliotecas.filePath(QStringLiteral("libcurl.so.4")));
+    ASSERT_TRUE(falsa.open(QIODevice::WriteOnly));
+    falsa.write("no es una biblioteca\n");
+    falsa.close();
+    const Corrida sin = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
+                               {{QStringLiteral("LD_LIBRARY_PATH"), bibliotecas.path()}});
+    EXPECT_EQ(sin.estado, 1) << qPrintable(sin.error);
+    EXPECT_TRUE(sin.error.contains(QStringLiteral("no se pudo cargar libcurl.so.4"))) << qPrintable(sin.error);
+    EXPECT_TRUE(sin.error.contains(QStringLiteral("Instale libcurl en este equipo"))) << qPrintable(sin.error);
+    EXPECT_EQ(filas(), 0);
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) { GTEST_SKIP() << "xvfb-run missing"; }
+    delante = {QStringLiteral("xvfb-run"),      QStringLiteral("-a"),      QStringLiteral("-s"),
+               QStringLiteral("-nolisten tcp"), QStringLiteral("timeout"), QStringLiteral("3")};
+    const Corrida ventana = correr({}, &s, {{QStringLiteral("LD_DEBUG"), QStringLiteral("libs")}});
+    EXPECT_EQ(ventana.estado, 124) << qPrintable(ventana.error.right(2000));
+    // The dynamic loader names every library it opens.
+    EXPECT_TRUE(ventana.error.contains(QStringLiteral("libQt6Widgets"))) << "LD_DEBUG gave no list";
+    EXPECT_FALSE(ventana.error.contains(QStringLiteral("libcurl")));
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+}
+
 TEST_F(ProgramaTest, UnaRespuestaDaniadaNoGrabaNingunPrecio)
 {
     const struct {
