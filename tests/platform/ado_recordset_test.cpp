@@ -80,6 +80,14 @@ TEST_F(RecordsetTest, ConMaxRegistrosSoloSeLeenLasPrimerasFilas)
     // The rows left unread do not disturb the connection's next statement.
     EXPECT_EQ(conexion.ejecutar(QStringLiteral("UPDATE cfg SET VALOR = 'x'")), 3);
     EXPECT_EQ(leer(QStringLiteral("SELECT * FROM cfg"))->campo(QStringLiteral("VALOR")).texto, QStringLiteral("x"));
+
+    // Nor are they read at all: the driver never reaches a later row that it
+    // could not compute (json() of a text that is no JSON fails as it is read).
+    conexion.ejecutar(QStringLiteral("UPDATE cfg SET VALOR = CASE WHEN CLAVE = 'C' THEN '[1]' ELSE 'no es JSON' END"));
+    auto rs = conexion.abrirRecordset(QStringLiteral("SELECT json(VALOR) AS j FROM cfg ORDER BY id DESC"),
+                                      cursor::SoloAdelante, bloqueo::SoloLectura, 1);
+    EXPECT_EQ(rs->campo(QStringLiteral("j")).texto, QStringLiteral("[1]"));
+    EXPECT_NE(numeroDeError([&] { leer(QStringLiteral("SELECT json(VALOR) AS j FROM cfg ORDER BY id DESC")); }), 0);
 }
 
 TEST_F(RecordsetTest, UnTextoLargoSeLeeEntero)
