@@ -4,6 +4,7 @@
 #include "app/programa.h"
 #include "data/contexto.h"
 #include "startup/dialogo_acceso.h"
+#include "ui/bus_sesion.h"
 #include "ui/dialogo_acceso_qt.h"
 #include "ui/frmCotizacionAuto.h"
 #include "ui/operador_qt.h"
@@ -38,6 +39,8 @@ class InterfazQt : public InterfazUsuario {
 public:
     std::unique_ptr<QCoreApplication> crearAplicacion(int& argc, char** argv) override
     {
+        // Before the application: it asks for the session bus as it starts.
+        descartarBusSesionInalcanzable();
         auto app = std::make_unique<QApplication>(argc, argv);
         // Closing the window ends the program.
         QApplication::setQuitOnLastWindowClosed(true);
