@@ -122,8 +122,8 @@ ResultadoFilas Sentencia::consultar(const QString& sql, std::vector<ValorParamet
     // The embedded database's driver reads a query's whole result as it runs it,
     // so stopping the fetch early saves nothing there; the statement's row limit
     // keeps it from reading rows that will never be fetched. Other drivers hand
-    // rows over as they are fetched (and FreeTDS would send the limit to the
-    // server ahead of the statement), so the fetch loop below stops them.
+    // rows over as they are fetched (and FreeTDS changes what it sends the server
+    // for the limit), so the fetch loop below stops them.
     if (maxFilas > 0 && enlace_.plataforma == PlataformaDatos::Sqlite) {
         exigirAtributo(SQLSetStmtAttr(stmt_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(SQLULEN{maxFilas}), 0),
                        SQL_HANDLE_STMT, stmt_, enlace_, true);
