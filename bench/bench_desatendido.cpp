@@ -9,7 +9,7 @@
 // Usage: bench_desatendido [delay-ms=200] [runs=15]
 #include "app/fecha_servidor.h"
 #include "app/obtener_cotizacion.h"
-#include "comun/proceso_medido.h"
+#include "comun/programa_desplegado.h"
 #include "data/bloqueo_grabacion.h"
 #include "data/contexto.h"
 #include "platform/http_cliente.h"
@@ -76,19 +76,14 @@ int main(int argc, char** argv)
     const int demora = argc > 1 ? std::atoi(argv[1]) : 200;
     const int veces = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
-    QTemporaryDir carpeta;
-    const QString exe = carpeta.filePath(QStringLiteral("cotizacion-auto"));
-    QFile::copy(QStringLiteral(COTIZACION_EXE), exe);
-    const std::string salida = texto(carpeta.filePath(QStringLiteral("salida.txt")));
+    const ProgramaDesplegado desplegado;
+    const QTemporaryDir& carpeta = desplegado.carpeta;
+    const std::string& salida = desplegado.salida;
 
     ServidorHttps rapido(servicioQueCambia(), 0);
     ServidorHttps lento(servicioQueCambia(), demora);
-    auto entorno = [&](const ServidorHttps& s) {
-        return std::vector<std::string>{"TEMP=" + texto(carpeta.path()), "TMP=" + texto(carpeta.path()),
-                                        "COTIZACION_URLSERVICIO=" + texto(s.urlBase()),
-                                        "COTIZACION_ARCHIVOCA=" + texto(s.archivoCA())};
-    };
-    const std::vector<std::string> programa = {texto(exe), "@ParametroAdicional=AUTO;"};
+    auto entorno = [&](const ServidorHttps& s) { return desplegado.entorno(s); };
+    const std::vector<std::string>& programa = desplegado.lineaDesatendida;
     std::vector<std::string> curl = {
         "/usr/bin/curl", "--parallel", "--silent", "--show-error", "--fail", "--cacert", texto(lento.archivoCA())};
     for (const std::string& url : direccionesServicio(lento)) { curl.push_back(url); }

@@ -4,12 +4,11 @@
 // today, or `filas` rows dated today with other prices) and records one row; the
 // runs of both alternate, against the local HTTPS test server.
 // Usage: bench_filas_hoy [filas=1000] [runs=21]
-#include "comun/proceso_medido.h"
+#include "comun/programa_desplegado.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,15 +40,12 @@ int main(int argc, char** argv)
     const int cantidad = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const int veces = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
 
-    QTemporaryDir carpeta;
-    const QString exe = carpeta.filePath(QStringLiteral("cotizacion-auto"));
-    QFile::copy(QStringLiteral(COTIZACION_EXE), exe);
-    const std::string salida = texto(carpeta.filePath(QStringLiteral("salida.txt")));
+    const ProgramaDesplegado desplegado;
+    const QTemporaryDir& carpeta = desplegado.carpeta;
     ServidorHttps servidor(servicioQueCambia(), 0);
-    const std::vector<std::string> programa = {texto(exe), "@ParametroAdicional=AUTO;"};
-    const std::vector<std::string> entorno = {"TEMP=" + texto(carpeta.path()), "TMP=" + texto(carpeta.path()),
-                                              "COTIZACION_URLSERVICIO=" + texto(servidor.urlBase()),
-                                              "COTIZACION_ARCHIVOCA=" + texto(servidor.archivoCA())};
+    const std::vector<std::string>& programa = desplegado.lineaDesatendida;
+    const std::vector<std::string> entorno = desplegado.entorno(servidor);
+    const std::string& salida = desplegado.salida;
 
     // The first run creates the database; the two starting points are copies of it.
     correrMedido(programa, entorno, salida);

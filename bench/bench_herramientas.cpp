@@ -12,7 +12,7 @@
 // their ratios against the goals, each side's peak memory and the libraries the
 // program loads (none of Qt Gui or Widgets).
 // Usage: bench_herramientas [runs=15]
-#include "comun/proceso_medido.h"
+#include "comun/programa_desplegado.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,25 +69,21 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int veces = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
-    // The program for schedulers as it is deployed: the executable in its folder,
-    // the embedded database beside it.
-    QTemporaryDir carpeta;
-    const QString exe = carpeta.filePath(QStringLiteral("cotizacion-auto"));
-    QFile::copy(QStringLiteral(COTIZACION_EXE), exe);
-    const std::string salida = texto(carpeta.filePath(QStringLiteral("salida.txt")));
+    const ProgramaDesplegado desplegado;
+    const QTemporaryDir& carpeta = desplegado.carpeta;
+    const std::string& salida = desplegado.salida;
 
     ServidorHttps s(servicioQueCambia(), 0);
     const bool conSistema = copiarAlmacenConPrueba(carpeta.path(), s.archivoCA());
     const std::string bundle = texto(carpeta.filePath(QStringLiteral("almacen.crt")));
     const std::string hashes = texto(carpeta.filePath(QStringLiteral("almacen")));
 
-    const std::vector<std::string> entorno = {"TEMP=" + texto(carpeta.path()), "TMP=" + texto(carpeta.path()),
-                                              "COTIZACION_URLSERVICIO=" + texto(s.urlBase())};
+    const std::vector<std::string> entorno = desplegado.entorno(s, false);
     auto con = [&](std::vector<std::string> extra) {
         extra.insert(extra.begin(), entorno.begin(), entorno.end());
         return extra;
     };
-    const std::vector<std::string> programa = {texto(exe), "@ParametroAdicional=AUTO;"};
+    const std::vector<std::string>& programa = desplegado.lineaDesatendida;
     std::vector<std::string> curl = {"/usr/bin/curl", "--parallel", "--silent", "--show-error", "--fail"};
     for (const std::string& url : direccionesServicio(s)) { curl.push_back(url); }
     auto curlCon = [&](std::vector<std::string> confianza) {
