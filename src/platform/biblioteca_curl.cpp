@@ -15,7 +15,7 @@ bool buscar(void* biblioteca, const char* nombre, Puntero& destino, QString& err
 {
     destino = reinterpret_cast<Puntero>(dlsym(biblioteca, nombre));
     if (!destino) {
-        error = QStringLiteral("%1 no tiene la función %2 (se necesita libcurl 7.68 o posterior)")
+        error = QStringLiteral("%1 no tiene la función %2 (se necesita libcurl 7.85 o posterior)")
                     .arg(QLatin1String(ArchivoLibcurl), QLatin1String(nombre));
     }
     return destino != nullptr;
@@ -66,11 +66,4 @@ const FuncionesCurl* libcurl(QString* error)
         return nullptr;
     }
     return &carga.funciones;
-}
-
-bool libcurlCargada()
-{
-    void* biblioteca = dlopen(ArchivoLibcurl, RTLD_LAZY | RTLD_NOLOAD);
-    if (biblioteca) { dlclose(biblioteca); }
-    return biblioteca != nullptr;
 }

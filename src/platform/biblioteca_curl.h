@@ -33,6 +33,3 @@ inline constexpr const char* ArchivoLibcurl = "libcurl.so.4";
 // libcurl loaded and set up (curl_global_init) once, by whichever thread asks
 // first. Null when that cannot be done, with the reason in `*error`.
 const FuncionesCurl* libcurl(QString* error = nullptr);
-
-// Whether libcurl is already in the process (for the tests of when it is loaded).
-bool libcurlCargada();
