@@ -39,6 +39,19 @@ bool esEntero(const QMetaType& t)
 
 bool esReal(const QMetaType& t) { return t.id() == QMetaType::Double || t.id() == QMetaType::Float; }
 
+// A number bound by its bytes, as the C type `tipoC` holds it; `digitos` is its precision.
+template <typename T>
+ValorParametro parametroBinario(T valor, SQLSMALLINT tipoC, SQLSMALLINT tipoSql, SQLULEN digitos)
+{
+    ValorParametro p;
+    p.tipoC = tipoC;
+    p.tipoSql = tipoSql;
+    p.tamanio = digitos;
+    p.datos = QByteArray(reinterpret_cast<const char*>(&valor), sizeof valor);
+    p.indicador = sizeof valor;
+    return p;
+}
+
 }  // namespace
 
 ValorParametro parametroNulo() { return ValorParametro{}; }
@@ -60,27 +73,9 @@ ValorParametro parametroTexto(const QString& texto, bool unicode)
     return p;
 }
 
-ValorParametro parametroEntero(qint64 valor)
-{
-    ValorParametro p;
-    p.tipoC = SQL_C_SBIGINT;
-    p.tipoSql = SQL_BIGINT;
-    p.tamanio = 19;
-    p.datos = QByteArray(reinterpret_cast<const char*>(&valor), sizeof valor);
-    p.indicador = sizeof valor;
-    return p;
-}
+ValorParametro parametroEntero(qint64 valor) { return parametroBinario(valor, SQL_C_SBIGINT, SQL_BIGINT, 19); }
 
-ValorParametro parametroReal(double valor)
-{
-    ValorParametro p;
-    p.tipoC = SQL_C_DOUBLE;
-    p.tipoSql = SQL_DOUBLE;
-    p.tamanio = 15;
-    p.datos = QByteArray(reinterpret_cast<const char*>(&valor), sizeof valor);
-    p.indicador = sizeof valor;
-    return p;
-}
+ValorParametro parametroReal(double valor) { return parametroBinario(valor, SQL_C_DOUBLE, SQL_DOUBLE, 15); }
 
 ValorParametro parametroMoneda(Moneda valor, bool unicode, PlataformaDatos plataforma)
 {
