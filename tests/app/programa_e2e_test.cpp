@@ -245,6 +245,27 @@ TEST_F(ProgramaTest, UnaPantallaMuertaCuentaComoNinguna)
     EXPECT_EQ(filas(), 1);
 }
 
+// A scheduled job with a stale DISPLAY, where nothing listens at the service's
+// address: the status of a failed recording and what to check (the address and
+// port, or a stopped service that a later run may find up), not the network or
+// the display.
+TEST_F(ProgramaTest, UnServicioQueNoAtiendeDiceQueRevisarAunConPantallaMuerta)
+{
+    const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, nullptr,
+                             {{QStringLiteral("DISPLAY"), QStringLiteral(":77")},
+                              {QStringLiteral("COTIZACION_URLSERVICIO"), QStringLiteral("https://127.0.0.1:1")}});
+    EXPECT_EQ(c.estado, 1) << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("conexión rechazada: nada atiende en ese puerto")))
+        << qPrintable(c.error);
+    EXPECT_TRUE(c.error.contains(QStringLiteral(
+        "Revise el ajuste UrlServicio (\"https://127.0.0.1:1\", variable COTIZACION_URLSERVICIO): su servidor y su "
+        "puerto; si son los correctos, el servicio está detenido y el próximo intento puede lograrlo.")))
+        << qPrintable(c.error);
+    EXPECT_FALSE(c.error.contains(QStringLiteral("Revise la red"))) << qPrintable(c.error);
+    EXPECT_FALSE(c.error.contains(QStringLiteral("pantalla"))) << qPrintable(c.error);
+    EXPECT_EQ(filas(), 0);
+}
+
 // The program for schedulers never loads the window toolkit.
 TEST_F(ProgramaTest, ElProgramaSinVentanasNoCargaQtGuiNiWidgets)
 {
