@@ -12,7 +12,7 @@
 #include "comun/programa_desplegado.h"
 #include "data/bloqueo_grabacion.h"
 #include "data/contexto.h"
-#include "platform/http_cliente.h"
+#include "http/http_cliente.h"
 #include "platform/regional.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 # Makes the build refuse an include that breaks the layers (cmake/comprobar_capas.cmake).
 # The rules come from the build itself: each folder of src/ may include the
 # folders its library links, directly or not; only src/ui/ may use Qt Gui and
-# Qt Widgets. Every library of the program waits for the check.
+# Qt Widgets; each system library only in the folder that wraps it. Every library of the program waits for the check.
 
 # The folders of src/ whose libraries `objetivo` links, directly or not.
 function(capas_enlazadas objetivo salida)
@@ -23,7 +23,7 @@ endfunction()
 function(cotizacion_comprobar_capas)
   set(_raiz ${CMAKE_SOURCE_DIR}/src)
   file(GLOB _listas RELATIVE ${_raiz} ${_raiz}/*/CMakeLists.txt)
-  set(_reglas "set(CAPAS_PLATAFORMA platform)\n")
+  set(_reglas "")
   set(_capas)
   foreach(_lista IN LISTS _listas)
     get_filename_component(_capa ${_lista} DIRECTORY)

@@ -1,5 +1,7 @@
 # Refuses an include that a folder of src/ may not use, naming file:line:
-#  - ODBC, curl and OpenSSL headers outside the platform folder;
+#  - a system library's header outside the one folder that wraps it: ODBC only in
+#    odbc/, libcurl only in http/, OpenSSL and the POSIX and Windows headers only
+#    in platform/;
 #  - Qt Gui and Qt Widgets headers outside the user-interface library's folder;
 #  - a header of a folder whose library the including folder does not link.
 # The headers all live in system folders, so such an include would compile; this
@@ -10,7 +12,6 @@
 #   CAPAS                     the folders of src/, each a library
 #   CAPAS_PERMITIDAS_<folder> the folders whose headers it may include (itself
 #                             and the libraries it links, directly or not)
-#   CAPAS_PLATAFORMA          the only folder that may include system libraries
 #   CAPAS_VENTANAS            the folders that may include Qt Gui and Qt Widgets
 #   CAPAS_QT_VENTANAS         include folders of Qt Gui and Qt Widgets
 # Files directly in CAPAS_RAIZ, outside every folder, may include every folder.
@@ -21,7 +22,12 @@ if(NOT CAPAS_RAIZ OR NOT CAPAS_REGLAS)
 endif()
 include(${CAPAS_REGLAS})
 
-set(_sistema_regex "^(sql|sqlext|sqltypes|sqlucode|sqlspi|odbcinst|odbcinstext|uodbc_[a-z_]+)\\.h$|^(curl|openssl)/")
+# Each system library's headers, and the one folder that may include them.
+set(_sistemas odbc http platform)
+set(_sistema_odbc "^(sql|sqlext|sqltypes|sqlucode|sqlspi|odbcinst|odbcinstext|uodbc_[a-z_]+)\\.h$")
+set(_sistema_http "^curl/")
+set(_sistema_platform
+    "^openssl/|^(unistd|termios|fcntl|pwd|grp|dlfcn|dirent|poll|spawn|netdb|syslog)\\.h$|^(sys|arpa|netinet)/|^(windows|winsock2|ws2tcpip|shlobj|shellapi|objbase|wincrypt|bcrypt|io|direct)\\.h$")
 set(_modulos_qt_ventanas)
 foreach(_dir IN LISTS CAPAS_QT_VENTANAS)
   get_filename_component(_modulo ${_dir} NAME)
@@ -31,10 +37,12 @@ endforeach()
 # The reason a file may not include `cabecera`, or empty.
 function(motivo_rechazo carpeta relativo cabecera salida)
   set(${salida} "" PARENT_SCOPE)
-  if(cabecera MATCHES "${_sistema_regex}" AND NOT carpeta STREQUAL CAPAS_PLATAFORMA)
-    set(${salida} "<${cabecera}> is a system library's header: only ${CAPAS_PLATAFORMA}/ may use it" PARENT_SCOPE)
-    return()
-  endif()
+  foreach(_sistema IN LISTS _sistemas)
+    if(cabecera MATCHES "${_sistema_${_sistema}}" AND NOT carpeta STREQUAL _sistema)
+      set(${salida} "<${cabecera}> is a system library's header: only ${_sistema}/ may use it" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
   if(NOT carpeta IN_LIST CAPAS_VENTANAS)
     string(REGEX MATCH "^[^/]+" _primero "${cabecera}")
     set(_ventanas FALSE)

@@ -2,8 +2,8 @@
 
 #include "app/consulta_web.h"
 #include "data/contexto.h"
+#include "http/proxy_nombrado.h"
 #include "platform/error_ejecucion.h"
-#include "platform/proxy_http.h"
 
 #include <QByteArray>
 #include <QFileInfo>

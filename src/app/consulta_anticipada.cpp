@@ -1,6 +1,6 @@
 #include "app/consulta_anticipada.h"
 
-#include "platform/http_cliente.h"
+#include "http/http_cliente.h"
 
 PreciosConsultados consultarPrecios(const AjustesServicioWeb& web, std::shared_ptr<Cancelacion> cancelacion)
 {

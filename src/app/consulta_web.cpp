@@ -1,10 +1,10 @@
 #include "app/consulta_web.h"
 
 #include "app/ajustes_aplicacion.h"
+#include "http/http_cliente.h"
+#include "http/proxy_nombrado.h"
 #include "json/json.h"
 #include "platform/error_ejecucion.h"
-#include "platform/http_cliente.h"
-#include "platform/proxy_http.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -116,10 +116,6 @@ QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
             return QStringLiteral("El servicio no conoce esa dirección o la rechaza: revise ") + url + u'.';
         case TipoFalloHttp::Respuesta:
             return QStringLiteral("Lo que respondió no es el servicio de cotizaciones esperado: revise ") + url + u'.';
-        case TipoFalloHttp::Instalacion:
-            return QStringLiteral(
-                "Instale libcurl en este equipo (en Debian o Ubuntu, el paquete libcurl4) o repare su "
-                "instalación.");
         case TipoFalloHttp::Peticion:
         case TipoFalloHttp::Ninguno:
             break;

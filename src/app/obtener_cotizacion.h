@@ -3,7 +3,7 @@
 // row through sp_grabarCotizacion or stamp the unchanged row's FH_VERIFICACION.
 #include "app/consulta_web.h"
 #include "app/controles_precio.h"
-#include "platform/ado.h"
+#include "odbc/ado.h"
 #include "platform/fecha_hora.h"
 #include "platform/moneda.h"
 

@@ -5,13 +5,11 @@
 #include "app/crear_base.h"
 #include "app/opciones_con_inicio.h"
 #include "data/contexto.h"
+#include "platform/clave_consola.h"
 #include "platform/texto_visible.h"
 #include "startup/politica_inicio.h"
 
-#include <termios.h>
-#include <unistd.h>
 #include <QString>
-#include <string>
 
 namespace {
 
@@ -21,39 +19,9 @@ void imprimir(std::FILE* salida, const QString& texto)
     std::fflush(salida);
 }
 
-// One line of the standard input without its line end. On a terminal the typed
-// text is not echoed, so the password never shows on the screen.
-std::optional<QString> leerClave(std::FILE* entrada)
-{
-    const int fd = fileno(entrada);
-    const bool terminal = isatty(fd);
-    termios antes{};
-    if (terminal) {
-        imprimir(stderr, QStringLiteral("Clave: "));
-        tcgetattr(fd, &antes);
-        termios sinEco = antes;
-        sinEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(fd, TCSAFLUSH, &sinEco);
-    }
-    std::string linea;
-    int c = 0;
-    bool leido = false;
-    while ((c = std::fgetc(entrada)) != EOF && c != '\n') {
-        linea.push_back(static_cast<char>(c));
-        leido = true;
-    }
-    if (terminal) {
-        tcsetattr(fd, TCSAFLUSH, &antes);
-        imprimir(stderr, QStringLiteral("\n"));
-    }
-    if (!leido && c == EOF) { return std::nullopt; }
-    if (!linea.empty() && linea.back() == '\r') { linea.pop_back(); }
-    return QString::fromUtf8(linea);
-}
-
 int cifrarClave(Contexto& ctx, std::FILE* entrada)
 {
-    const std::optional<QString> clave = leerClave(entrada);
+    const std::optional<QString> clave = leerClaveDeConsola(entrada);
     if (!clave || clave->isEmpty()) {
         imprimir(stderr, QStringLiteral("--cifrar-clave: no se leyó ninguna clave de la entrada estándar.\n"));
         return salida::FalloInicio;

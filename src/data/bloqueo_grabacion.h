@@ -7,7 +7,7 @@
 //   SQL Server:        a transaction with an exclusive application lock
 //                      (sp_getapplock), which other runs wait for
 // Other platforms (Oracle, ODBC sources) get no lock of their own.
-#include "platform/ado.h"
+#include "odbc/ado.h"
 
 #include <QString>
 

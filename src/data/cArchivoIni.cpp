@@ -12,8 +12,6 @@
 
 #include <functional>
 
-#include <sys/stat.h>
-
 namespace {
 
 // What the file's byte-order mark says: UTF-8, or UTF-16 in either byte order
@@ -55,12 +53,10 @@ QString cArchivoIni::buscarArchivo(const QString& ruta) const
     if (info.isFile()) { return info.filePath(); }
     const QDir carpeta = info.dir();
     // Any entry added, removed or renamed changes the folder's times (to the nanosecond).
-    struct stat estado {};
-    if (stat(QFile::encodeName(carpeta.path()).constData(), &estado) != 0) { return QString(); }
-    const qint64 modificada = qint64(estado.st_mtim.tv_sec) * 1000000000 + estado.st_mtim.tv_nsec;
-    const qint64 cambiada = qint64(estado.st_ctim.tv_sec) * 1000000000 + estado.st_ctim.tv_nsec;
-    if (listado_.carpeta != carpeta.path() || listado_.modificada != modificada || listado_.cambiada != cambiada) {
-        listado_ = {carpeta.path(), modificada, cambiada, carpeta.entryList(QDir::Files | QDir::Hidden)};
+    const std::optional<MarcaCarpeta> marca = marcaDeCarpeta(carpeta.path());
+    if (!marca) { return QString(); }
+    if (listado_.carpeta != carpeta.path() || listado_.marca != *marca) {
+        listado_ = {carpeta.path(), *marca, carpeta.entryList(QDir::Files | QDir::Hidden)};
     }
     for (const QString& nombre : listado_.nombres) {
         if (nombre.compare(info.fileName(), Qt::CaseInsensitive) == 0) { return carpeta.filePath(nombre); }

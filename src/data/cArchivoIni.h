@@ -1,5 +1,7 @@
 #pragma once
 // The suite's reader of INI files, as Windows reads them.
+#include "platform/carpeta.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -28,8 +30,7 @@ private:
     // list the folder again for every key.
     struct Listado {
         QString carpeta;
-        qint64 modificada = -1;
-        qint64 cambiada = -1;
+        MarcaCarpeta marca;
         QStringList nombres;
     };
     QString buscarArchivo(const QString& ruta) const;

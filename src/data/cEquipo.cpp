@@ -2,15 +2,11 @@
 #include "data/cEquipo.h"
 
 #include "platform/operador.h"
+#include "platform/usuario_sistema.h"
 
 #include <QDir>
 #include <QSysInfo>
 #include <QUrl>
-
-#ifdef Q_OS_UNIX
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 QString cEquipo::NombrePC() const { return QSysInfo::machineHostName(); }
 
@@ -20,10 +16,7 @@ QString cEquipo::UsuarioEquipo() const
         const QString valor = qEnvironmentVariable(variable).trimmed();
         if (!valor.isEmpty()) { return valor; }
     }
-#ifdef Q_OS_UNIX
-    if (const passwd* pw = getpwuid(geteuid())) { return QString::fromLocal8Bit(pw->pw_name); }
-#endif
-    return QString();
+    return nombreUsuarioSistema();
 }
 
 // The system's temporary folder (TMPDIR or /tmp on Linux, the user's Temp folder
@@ -37,8 +30,8 @@ QString cEquipo::CarpetaSistema() const { return QDir::toNativeSeparators(QDir::
 void cEquipo::EjecutarArchivo(long, const QString&, const QString& archivo, const QString&, const QString&, long,
                               long& resultado) const
 {
-    constexpr long kAbierto = 33, kSinAsociacion = 31;
-    resultado = kSinAsociacion;
+    constexpr long Abierto = 33, SinAsociacion = 31;
+    resultado = SinAsociacion;
     // Opening needs the desktop, which only the operator on screen has; without a
     // display nothing is opened.
     if (!operador_) { return; }
@@ -46,5 +39,5 @@ void cEquipo::EjecutarArchivo(long, const QString&, const QString& archivo, cons
     QString texto = archivo.trimmed();
     if (texto.size() >= 2 && texto.startsWith(u'"') && texto.endsWith(u'"')) { texto = texto.mid(1, texto.size() - 2); }
     const QUrl direccion = QUrl::fromUserInput(texto, QDir::currentPath(), QUrl::AssumeLocalFile);
-    if (direccion.isValid() && operador_().abrirDocumento(direccion)) { resultado = kAbierto; }
+    if (direccion.isValid() && operador_().abrirDocumento(direccion)) { resultado = Abierto; }
 }

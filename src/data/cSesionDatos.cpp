@@ -6,7 +6,7 @@
 #include "data/cadenas_conexion.h"
 #include "data/esquema_sqlite.h"
 #include "data/traduccion_sqlite.h"
-#include "platform/freetds_config.h"
+#include "odbc/freetds_config.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The suite's data session: connection properties, Conectar, recordsets,
 // statements and the literal writer, on SQL Server, Oracle, an ODBC source or the
 // embedded SQLite database (when the server value is empty).
-#include "platform/ado.h"
+#include "odbc/ado.h"
 
 #include <QString>
 #include <QVariant>

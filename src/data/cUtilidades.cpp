@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 
 namespace {
-const QString kOrigen = QStringLiteral("cUtilidades");
+const QString Origen = QStringLiteral("cUtilidades");
 
 QString claveEfectiva(const QString& clave)
 {
@@ -16,7 +16,7 @@ QString claveEfectiva(const QString& clave)
 
 [[noreturn]] void noEsNumero(const QString& texto)
 {
-    throw errorDe(err::TiposNoCoinciden, kOrigen, QStringLiteral("\"%1\" no es un número").arg(texto));
+    throw errorDe(err::TiposNoCoinciden, Origen, QStringLiteral("\"%1\" no es un número").arg(texto));
 }
 
 // Turns a text written with a decimal comma into the invariant form.
@@ -84,7 +84,7 @@ Moneda cUtilidades::ValorMoneda(const QString& texto) const
 QString cUtilidades::CortarTexto(const QString& texto, int largoMaximo) const
 {
     if (largoMaximo < 0) {
-        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Largo máximo negativo"), kOrigen);
+        throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Largo máximo negativo"), Origen);
     }
     return texto.left(largoMaximo);
 }
@@ -99,7 +99,7 @@ QString cUtilidades::QuitarCaracter(const QString& texto, const QString& caracte
 // keeps its first characters, so that nothing is ever wider than the column.
 QString cUtilidades::CompletarLargo(const QString& texto, int ancho) const
 {
-    if (ancho < 0) { throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Ancho negativo"), kOrigen); }
+    if (ancho < 0) { throw ErrorEjecucion(err::ArgumentoInvalido, QStringLiteral("Ancho negativo"), Origen); }
     if (texto.size() >= ancho) { return texto.left(ancho); }
     return texto.rightJustified(ancho, u' ');
 }
@@ -117,7 +117,7 @@ QString cUtilidades::Desencriptar(const QString& texto) const
         throw ErrorEjecucion(err::ArgumentoInvalido,
                              QStringLiteral("El texto no es una clave cifrada por esta instalación "
                                             "(dato alterado o clave de cifrado distinta)"),
-                             kOrigen);
+                             Origen);
     }
     return *plano;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The suite's text, number and path utilities, with the password cipher.
-#include "platform/ado.h"
+#include "odbc/ado.h"
 #include "platform/cifrado.h"
 #include "platform/moneda.h"
 

@@ -4,8 +4,8 @@
 #include "data/estilos_fallo.h"
 #include "data/formatos_fecha.h"
 #include "data/nombre_ejecutable.h"
+#include "odbc/transaccion.h"
 #include "platform/operador.h"
-#include "platform/transaccion.h"
 
 #include <optional>
 #include <vector>

@@ -3,7 +3,7 @@
 // a batch that the database reports errors for is rolled back, recorded in the
 // error table AUX_ERR and, when asked, shown to the operator.
 #include "data/sentencias_sql.h"
-#include "platform/ado.h"
+#include "odbc/ado.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "data/esquema_sqlite.h"
 
 #include "data/esquema_sqlite_texto.h"
-#include "platform/transaccion.h"
+#include "odbc/transaccion.h"
 
 QString esquemaSqlite() { return QString::fromUtf8(EsquemaSqliteTexto); }
 

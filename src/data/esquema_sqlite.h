@@ -1,7 +1,7 @@
 #pragma once
 // The embedded database's schema (db/sqlite_schema.sql, compiled in) and its
 // application to a new database file.
-#include "platform/ado.h"
+#include "odbc/ado.h"
 
 #include <QString>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "data/registro_errores.h"
 
 #include "data/contexto.h"
-#include "data/reportar_error.h"
 #include "platform/archivo_regular.h"
 #include "platform/blancos.h"
+#include "platform/carpeta.h"
 #include "platform/operador.h"
 #include "platform/texto_visible.h"
 #include "platform/windows1252.h"
@@ -12,12 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
-#endif
 
 QString palabraRespuesta(int codigo)
 {
@@ -48,6 +43,37 @@ QString lineaRegistroErrores(const QDateTime& momento, const QString& parteRutin
 }
 
 namespace {
+// Environment variables are read by their upper-case names, as Windows does for
+// any spelling; the lower-case spelling is the fallback on systems that tell case apart.
+QString variableEntorno(const char* mayusculas, const char* minusculas)
+{
+    if (qEnvironmentVariableIsSet(mayusculas)) { return qEnvironmentVariable(mayusculas); }
+    return qEnvironmentVariable(minusculas);
+}
+
+bool terminaEnSeparador(const QString& carpeta) { return carpeta.endsWith(u'\\') || carpeta.endsWith(u'/'); }
+}  // namespace
+
+// When TEMP is set the folder is TMP (the suite has always looked at one and taken
+// the other); otherwise, or when TMP is blank, the workstation's writable folder.
+QString rutaRegistroErrores(Contexto& ctx)
+{
+    QString carpeta;
+    try {
+        if (!variableEntorno("TEMP", "temp").isEmpty()) { carpeta = variableEntorno("TMP", "tmp"); }
+        carpeta = sinBlancosExtremos(carpeta);
+        if (carpeta.isEmpty()) { carpeta = ctx.equipo().CarpetaSistema(); }
+        carpeta = ctx.utilidades().AgregarBarra(carpeta);
+        // Every path built here uses "/": a "\\" would become part of the name.
+        if (!terminaEnSeparador(carpeta)) { carpeta += u'/'; }
+    } catch (...) {
+        // No folder could be found: the report goes without its log line.
+        return QString();
+    }
+    return carpeta + NombreRegistroErrores;
+}
+
+namespace {
 void avisarRegistroRechazado(const QString& ruta, const QString& motivo)
 {
     escribirEnSalidaError(QStringLiteral("No se escribe en el registro de errores %1: %2.").arg(ruta, motivo));
@@ -64,10 +90,7 @@ bool abrirRegistroErrores(QFile& archivo, const QString& ruta)
     // (opening it would block the run or feed another program). Only a regular
     // file is appended to.
     const QString carpeta = QFileInfo(ruta).absolutePath();
-    struct stat infoCarpeta {};
-    const bool carpetaCompartida =
-        ::stat(QFile::encodeName(carpeta).constData(), &infoCarpeta) == 0 && (infoCarpeta.st_mode & S_IWOTH) != 0;
-    const mode_t modo = carpetaCompartida ? 0600 : 0666;  // the umask still applies to the latter
+    const unsigned modo = carpetaEscribiblePorTodos(carpeta) ? 0600 : 0666;  // the umask still applies to the latter
     int causa = 0;
     QString descripcion;
     if (abrirArchivoRegular(archivo, ruta, QIODevice::WriteOnly | QIODevice::Append, &descripcion, modo, &causa)) {

@@ -19,6 +19,9 @@ QString palabraRespuesta(int respuesta);
 QString lineaRegistroErrores(const QDateTime& momento, const QString& parteRutina, const QString& mensaje,
                              int respuesta);
 
+// Path of RIZUD.LOG (TEMP/TMP rule, CarpetaSistema last); empty when no folder can be found.
+QString rutaRegistroErrores(Contexto& ctx);
+
 // Opens (creating when missing) the log for appending. False when it cannot.
 bool abrirRegistroErrores(QFile& archivo, const QString& ruta);
 // Writes one line and its CR LF in Windows-1252. False when it cannot.

@@ -12,6 +12,3 @@ constexpr int EstiloReportePredeterminado = 18;  // Abort, Retry, Ignore + criti
 // Returns the answer code; 0 when the error number is 0. Never raises.
 int ReportarError(Contexto& ctx, const ErrorEjecucion& error, int estilo = EstiloReportePredeterminado,
                   const QString& rutina = QString());
-
-// Path of RIZUD.LOG as the report chooses it (TEMP/TMP rule, CarpetaSistema last).
-QString rutaRegistroErrores(Contexto& ctx);

@@ -9,8 +9,8 @@
 #include <memory>
 
 namespace {
-constexpr int kLargoNonce = 12;
-constexpr int kLargoEtiqueta = 16;
+constexpr int LargoNonce = 12;
+constexpr int LargoEtiqueta = 16;
 
 using ContextoCifrado = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
@@ -43,19 +43,19 @@ Cifrado::Cifrado(const QString& textoClave)
 QString Cifrado::cifrar(const QString& textoPlano) const
 {
     const QByteArray plano = textoPlano.toUtf8();
-    QByteArray salida(kLargoNonce + plano.size() + kLargoEtiqueta, '\0');
+    QByteArray salida(LargoNonce + plano.size() + LargoEtiqueta, '\0');
     unsigned char* nonce = bytes(salida);
-    unsigned char* cifrado = nonce + kLargoNonce;
-    if (RAND_bytes(nonce, kLargoNonce) != 1) { falloCifrado(); }
+    unsigned char* cifrado = nonce + LargoNonce;
+    if (RAND_bytes(nonce, LargoNonce) != 1) { falloCifrado(); }
 
     ContextoCifrado ctx = nuevoContexto();
     int largo = 0;
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, LargoNonce, nullptr) != 1 ||
         EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(clave_), nonce) != 1 ||
         EVP_EncryptUpdate(ctx.get(), cifrado, &largo, bytes(plano), static_cast<int>(plano.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), cifrado + largo, &largo) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kLargoEtiqueta, cifrado + plano.size()) != 1) {
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, LargoEtiqueta, cifrado + plano.size()) != 1) {
         falloCifrado();
     }
     return QString::fromLatin1(salida.toBase64());
@@ -71,7 +71,7 @@ std::optional<QString> Cifrado::descifrar(const QString& textoCifrado) const
         QByteArray::fromBase64Encoding(textoCifrado.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decodificado) { return std::nullopt; }
     const QByteArray& datos = *decodificado;
-    if (datos.size() < kLargoNonce + kLargoEtiqueta) { return std::nullopt; }
+    if (datos.size() < LargoNonce + LargoEtiqueta) { return std::nullopt; }
     // The tag tells which key made the text: only that one authenticates it.
     if (std::optional<QString> plano = descifrarCon(clave_, datos)) { return plano; }
     return descifrarCon(claveAnterior_, datos);
@@ -81,19 +81,19 @@ std::optional<QString> Cifrado::descifrarCon(const QByteArray& clave, const QByt
 {
     QByteArray datos = datosCifrados;
 
-    const int largoCifrado = static_cast<int>(datos.size()) - kLargoNonce - kLargoEtiqueta;
+    const int largoCifrado = static_cast<int>(datos.size()) - LargoNonce - LargoEtiqueta;
     unsigned char* nonce = bytes(datos);
-    unsigned char* cifrado = nonce + kLargoNonce;
+    unsigned char* cifrado = nonce + LargoNonce;
     unsigned char* etiqueta = cifrado + largoCifrado;
     QByteArray plano(largoCifrado, '\0');
 
     ContextoCifrado ctx = nuevoContexto();
     int largo = 0;
     if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, LargoNonce, nullptr) != 1 ||
         EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(clave), nonce) != 1 ||
         EVP_DecryptUpdate(ctx.get(), bytes(plano), &largo, cifrado, largoCifrado) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kLargoEtiqueta, etiqueta) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, LargoEtiqueta, etiqueta) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), bytes(plano) + largo, &largo) != 1) {
         return std::nullopt;  // the tag does not match: not made with this key
     }

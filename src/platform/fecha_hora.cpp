@@ -5,31 +5,31 @@
 #include <cmath>
 
 namespace {
-const QDate kEpoca(1899, 12, 30);
-constexpr qint64 kMsDia = 86400000;
+const QDate Epoca(1899, 12, 30);
+constexpr qint64 MsDia = 86400000;
 }  // namespace
 
 FechaHora FechaHora::desde(const QDateTime& fh)
 {
-    const qint64 dias = kEpoca.daysTo(fh.date());
+    const qint64 dias = Epoca.daysTo(fh.date());
     const qint64 ms = fh.time().msecsSinceStartOfDay();
     // Before the epoch the suite's format keeps the time as a positive fraction
     // after a negative whole part; only dates after 1899 matter here.
-    return FechaHora(static_cast<double>(dias) + static_cast<double>(ms) / kMsDia);
+    return FechaHora(static_cast<double>(dias) + static_cast<double>(ms) / MsDia);
 }
 
 FechaHora FechaHora::ahora(const Reloj& reloj) { return desde(reloj.ahora()); }
 
 QDateTime FechaHora::aQDateTime() const
 {
-    const qint64 totalMs = std::llround(dias_ * kMsDia);
-    qint64 dias = totalMs / kMsDia;
-    qint64 ms = totalMs % kMsDia;
+    const qint64 totalMs = std::llround(dias_ * MsDia);
+    qint64 dias = totalMs / MsDia;
+    qint64 ms = totalMs % MsDia;
     if (ms < 0) {
-        ms += kMsDia;
+        ms += MsDia;
         --dias;
     }
-    return QDateTime(kEpoca.addDays(dias), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return QDateTime(Epoca.addDays(dias), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 FechaHora FechaHora::sinFraccionSegundo() const

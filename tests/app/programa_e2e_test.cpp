@@ -320,35 +320,20 @@ TEST_F(ProgramaTest, CadaProgramaFuncionaCopiadoSoloEnUnaCarpetaVacia)
     EXPECT_EQ(correr({QStringLiteral("--hay-pantalla")}, nullptr).estado, 0);
 }
 
-// libcurl is loaded when the service is asked, not when the program starts: the
-// window, up and waiting for its button, has not loaded it; on a machine without
-// a usable libcurl the unattended run records nothing and says what to install.
-TEST_F(ProgramaTest, LibcurlSeCargaSoloAlPedirLosPrecios)
+// Every library the programs need is a dependency that the system can see: the
+// dynamic loader (and so ldd, dpkg-shlibdeps or a bundler) lists libcurl, which
+// is linked, not opened by name at run time.
+TEST_F(ProgramaTest, LasBibliotecasSonDependenciasVisibles)
 {
-    ServidorHttps s(servicio(200));
-    // A file that is no library, where the loader looks first.
-    QTemporaryDir bibliotecas;
-    QFile falsa(bibliotecas.filePath(QStringLiteral("libcurl.so.4")));
-    ASSERT_TRUE(falsa.open(QIODevice::WriteOnly));
-    falsa.write("no es una biblioteca\n");
-    falsa.close();
-    const Corrida sin = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
-                               {{QStringLiteral("LD_LIBRARY_PATH"), bibliotecas.path()}});
-    EXPECT_EQ(sin.estado, 1) << qPrintable(sin.error);
-    EXPECT_TRUE(sin.error.contains(QStringLiteral("no se pudo cargar libcurl.so.4"))) << qPrintable(sin.error);
-    EXPECT_TRUE(sin.error.contains(QStringLiteral("Instale libcurl en este equipo"))) << qPrintable(sin.error);
-    EXPECT_EQ(filas(), 0);
-    EXPECT_EQ(s.estadisticas().peticiones, 0);
-
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) { GTEST_SKIP() << "xvfb-run missing"; }
-    delante = {QStringLiteral("xvfb-run"),      QStringLiteral("-a"),      QStringLiteral("-s"),
-               QStringLiteral("-nolisten tcp"), QStringLiteral("timeout"), QStringLiteral("3")};
-    const Corrida ventana = correr({}, &s, {{QStringLiteral("LD_DEBUG"), QStringLiteral("libs")}});
-    EXPECT_EQ(ventana.estado, 124) << qPrintable(ventana.error.right(2000));
-    // The dynamic loader names every library it opens.
-    EXPECT_TRUE(ventana.error.contains(QStringLiteral("libQt6Widgets"))) << "LD_DEBUG gave no list";
-    EXPECT_FALSE(ventana.error.contains(QStringLiteral("libcurl")));
-    EXPECT_EQ(s.estadisticas().peticiones, 0);
+    if (QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty()) { GTEST_SKIP() << "readelf missing"; }
+    for (const char* programa : {COTIZACION_EXE, COTIZACION_EXE_SIN_VENTANAS}) {
+        SCOPED_TRACE(programa);
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QString::fromLocal8Bit(programa)});
+        ASSERT_TRUE(readelf.waitForFinished(30000));
+        const QString dinamica = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+        EXPECT_TRUE(dinamica.contains(QStringLiteral("[libcurl.so.4]"))) << qPrintable(dinamica);
+    }
 }
 
 TEST_F(ProgramaTest, UnaRespuestaDaniadaNoGrabaNingunPrecio)

@@ -23,23 +23,23 @@ class EntornoGuardado {
 public:
     EntornoGuardado()
     {
-        for (const char* n : kNombres) {
+        for (const char* n : Nombres) {
             guardados_.push_back(qEnvironmentVariableIsSet(n) ? std::optional(qgetenv(n)) : std::nullopt);
         }
     }
     ~EntornoGuardado()
     {
-        for (size_t i = 0; i < std::size(kNombres); ++i) {
+        for (size_t i = 0; i < std::size(Nombres); ++i) {
             if (guardados_[i]) {
-                qputenv(kNombres[i], *guardados_[i]);
+                qputenv(Nombres[i], *guardados_[i]);
             } else {
-                qunsetenv(kNombres[i]);
+                qunsetenv(Nombres[i]);
             }
         }
     }
 
 private:
-    static constexpr const char* kNombres[] = {"TEMP", "TMP", "temp", "tmp", "TMPDIR"};
+    static constexpr const char* Nombres[] = {"TEMP", "TMP", "temp", "tmp", "TMPDIR"};
     std::vector<std::optional<QByteArray>> guardados_;
 };
 

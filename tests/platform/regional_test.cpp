@@ -14,7 +14,7 @@ class LocaleDeEntorno {
 public:
     explicit LocaleDeEntorno(const char* valor)
     {
-        for (const char* n : kNombres) {
+        for (const char* n : Nombres) {
             guardados_.push_back(qEnvironmentVariableIsSet(n) ? std::optional(qgetenv(n)) : std::nullopt);
             qunsetenv(n);
         }
@@ -22,17 +22,17 @@ public:
     }
     ~LocaleDeEntorno()
     {
-        for (size_t i = 0; i < std::size(kNombres); ++i) {
+        for (size_t i = 0; i < std::size(Nombres); ++i) {
             if (guardados_[i]) {
-                qputenv(kNombres[i], *guardados_[i]);
+                qputenv(Nombres[i], *guardados_[i]);
             } else {
-                qunsetenv(kNombres[i]);
+                qunsetenv(Nombres[i]);
             }
         }
     }
 
 private:
-    static constexpr const char* kNombres[] = {"LC_ALL", "LC_MONETARY", "LANG"};
+    static constexpr const char* Nombres[] = {"LC_ALL", "LC_MONETARY", "LANG"};
     std::vector<std::optional<QByteArray>> guardados_;
 };
 

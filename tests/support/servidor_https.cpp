@@ -1,6 +1,6 @@
 #include "support/servidor_https.h"
 
-#include "platform/http_cliente.h"
+#include "http/http_cliente.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

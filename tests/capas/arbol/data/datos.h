@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/odbc.h"
+#include "platform/sistema.h"
 #include <QtGui/QColor>
 #include "app/programa.h"
 #include <openssl/evp.h>
+#include <termios.h>

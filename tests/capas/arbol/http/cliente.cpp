@@ -1,0 +1,3 @@
+#include <curl/curl.h>
+#include <dlfcn.h>
+#include "odbc/conexion.h"

@@ -1,0 +1,3 @@
+#include <sql.h>
+#include "platform/sistema.h"
+#include <curl/curl.h>

@@ -1,3 +1,0 @@
-#include <sql.h>
-#include <curl/curl.h>
-#include <openssl/evp.h>

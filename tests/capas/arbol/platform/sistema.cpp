@@ -1,0 +1,3 @@
+#include <unistd.h>
+#include <openssl/evp.h>
+#include <sql.h>

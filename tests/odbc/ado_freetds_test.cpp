@@ -1,0 +1,276 @@
+// The data access over the real SQL Server driver (unixODBC + FreeTDS) against
+// the scripted TDS server: what FreeTDS makes of SQL Server's answers is what
+// the connection, its recordsets, its error list and the procedure command see.
+#include "errores_prueba.h"
+#include "odbc/ado.h"
+#include "support/servidor_tds.h"
+
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// The connection string the data session builds for FreeTDS.
+QString cadenaFreeTds(const ServidorTds& s, const QString& base = QStringLiteral("EMPRESA"))
+{
+    return QStringLiteral(
+               "Driver={FreeTDS};Server=%1;Database=%2;Uid=%2;Pwd=%2;"
+               "TDS_Version=7.4;ClientCharset=UTF-8")
+        .arg(s.servidor(), base);
+}
+
+const char* const GuionDatos = R"json({
+  "logins": {"EMPRESA": "EMPRESA"}, "databases": ["EMPRESA"],
+  "rules": [
+    {"match": "SELECT \\* FROM TIPOS", "answer": [{"columns": [
+        ["id", "int"], ["grande", "bigint"], ["importe", "money"], ["exacto", "decimal(19,4)"],
+        ["fecha", "datetime"], ["nombre", "varchar(30)"], ["unicode", "nvarchar(30)"], ["nada", "money"]],
+      "rows": [[7, 9007199254740993, "1060.5", "-12.3456", "2026-12-13T10:30:00.123", "Cotización", "ñandú €", null]]}]},
+    {"match": "UPDATE SIN_FILAS SET X=1\rINSERT INTO T VALUES \\(1\\)\r", "answer": [
+        {"count": 0},
+        {"messages": [{"number": 2627, "class": 14, "state": 1, "line": 2,
+                       "message": "Violation of PRIMARY KEY constraint 'PK_T'. Cannot insert duplicate key in object 'dbo.T'. The duplicate key value is (1)."},
+                      {"number": 3621, "class": 0, "state": 0, "line": 2, "message": "The statement has been terminated."}]}]},
+    {"match": "INSERT INTO HIJA VALUES \\(9\\)", "answer": [
+        {"messages": [{"number": 547, "class": 16, "state": 0, "line": 1,
+                       "message": "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_HIJA\"."},
+                      {"number": 3621, "class": 0, "state": 0, "line": 1, "message": "The statement has been terminated."}]}]},
+    {"match": "PRINT 'hola'", "answer": [{"messages": [{"number": 0, "class": 0, "state": 1, "message": "hola"}]}]},
+    {"match": "UPDATE BLOQUEADA SET X=1", "answer": [{"deadlock": true}]},
+    {"match": "SELECT LENTO", "answer": [{"stall": true}]},
+    {"match": "SELECT CORTADO", "answer": [{"columns": [["a", "int"]], "rows": [[1]], "close": true}]},
+    {"match": "SELECT 2", "answer": [{"columns": [["dos", "int"]], "rows": [[2]]}]},
+    {"rpc": "sp_grabarCotizacion", "answer": [{"count": 1}], "status": 0}
+  ]})json";
+
+class AdoFreeTds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conexion.abrir(cadenaFreeTds(servidor), PlataformaDatos::SqlServer);
+        ASSERT_TRUE(conexion.abierta());
+    }
+
+    ServidorTds servidor{guionTds(GuionDatos)};
+    Conexion conexion;
+};
+
+TEST_F(AdoFreeTds, LosTiposQueElProgramaLeeLleganComoTextoInvariante)
+{
+    auto rs =
+        conexion.abrirRecordset(QStringLiteral("SELECT * FROM TIPOS"), cursor::SoloAdelante, bloqueo::SoloLectura);
+    ASSERT_FALSE(rs->bof());
+    EXPECT_EQ(rs->campo(QStringLiteral("ID")).texto, QStringLiteral("7"));
+    EXPECT_EQ(rs->campo(QStringLiteral("grande")).texto, QStringLiteral("9007199254740993"));
+    EXPECT_EQ(rs->campo(QStringLiteral("importe")).aMoneda(), *Moneda::desdeTextoInvariante(QStringLiteral("1060.5")));
+    EXPECT_EQ(rs->campo(QStringLiteral("exacto")).texto, QStringLiteral("-12.3456"));
+    EXPECT_TRUE(rs->campo(QStringLiteral("exacto")).esNumerico());
+    const Campo& fecha = rs->campo(QStringLiteral("fecha"));
+    EXPECT_TRUE(fecha.esFechaHora());
+    EXPECT_EQ(fecha.aFechaHora().aQDateTime(), QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0, 123)));
+    EXPECT_EQ(rs->campo(QStringLiteral("nombre")).texto, QStringLiteral("Cotización"));
+    EXPECT_EQ(rs->campo(QStringLiteral("unicode")).texto, QStringLiteral("ñandú €"));
+    EXPECT_TRUE(rs->campo(QStringLiteral("nada")).nulo);
+    EXPECT_EQ(numeroDeError([&] { (void)rs->campo(QStringLiteral("nada")).aMoneda(); }), err::UsoNulo);
+    rs->moverSiguiente();
+    EXPECT_TRUE(rs->eof());
+}
+
+TEST_F(AdoFreeTds, ElLoteQueEmpiezaSinFilasSeDrenaHastaSuError)
+{
+    // The first statement touches no row; the insert after it fails. Both of
+    // SQL Server's records reach the list, in order, and the next statement runs.
+    EXPECT_EQ(numeroDeError(
+                  [&] { conexion.ejecutar(QStringLiteral("UPDATE SIN_FILAS SET X=1\rINSERT INTO T VALUES (1)\r")); }),
+              err::ErrorProveedor);
+    ASSERT_EQ(conexion.errores().cantidad(), 2);
+    EXPECT_EQ(conexion.errores().item(0).numeroNativo, NativoClaveDuplicada);
+    EXPECT_EQ(conexion.errores().item(0).estadoSql, QStringLiteral("23000"));
+    EXPECT_TRUE(conexion.errores().item(0).descripcion.endsWith(
+        QStringLiteral("Violation of PRIMARY KEY constraint 'PK_T'. Cannot "
+                       "insert duplicate key in object 'dbo.T'. "
+                       "The duplicate key value is (1).")));
+    EXPECT_EQ(conexion.errores().item(1).numeroNativo, 3621);
+    EXPECT_TRUE(conexion.errores().item(1).descripcion.endsWith(QStringLiteral("The statement has been terminated.")));
+    auto rs = conexion.abrirRecordset(QStringLiteral("SELECT 2"), cursor::SoloAdelante, bloqueo::SoloLectura);
+    EXPECT_EQ(rs->campo(QStringLiteral("dos")).texto, QStringLiteral("2"));
+}
+
+TEST_F(AdoFreeTds, ReferenciaRotaYVictimaDeInterbloqueoSonErroresConSuNumero)
+{
+    struct Caso {
+        const char* sql;
+        long nativo;
+        int registros;
+    };
+    for (const Caso& c :
+         {Caso{"INSERT INTO HIJA VALUES (9)", NativoReferencia, 2}, Caso{"UPDATE BLOQUEADA SET X=1", 1205, 1}}) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(numeroDeError([&] { conexion.ejecutar(QString::fromLatin1(c.sql)); }), err::ErrorProveedor);
+        ASSERT_EQ(conexion.errores().cantidad(), c.registros);
+        EXPECT_EQ(conexion.errores().item(0).numeroNativo, c.nativo);
+    }
+}
+
+TEST_F(AdoFreeTds, UnMensajeInformativoNoEsUnError)
+{
+    EXPECT_EQ(numeroDeError([&] { conexion.ejecutar(QStringLiteral("PRINT 'hola'")); }), 0);
+    EXPECT_EQ(conexion.errores().cantidad(), 0);
+}
+
+TEST_F(AdoFreeTds, UnaSentenciaFueraDelGuionFallaNombrandola)
+{
+    EXPECT_EQ(numeroDeError([&] { conexion.ejecutar(QStringLiteral("DELETE FROM NADIE")); }), err::ErrorProveedor);
+    ASSERT_GE(conexion.errores().cantidad(), 1);
+    EXPECT_TRUE(conexion.errores().item(0).descripcion.contains(QStringLiteral("DELETE FROM NADIE")));
+}
+
+TEST_F(AdoFreeTds, ElProcedimientoViajaComoRpcConSusTiposYValores)
+{
+    Comando c(conexion, QStringLiteral("sp_grabarCotizacion"));
+    c.agregarParametro({QStringLiteral("@Fecha"), TipoParametro::TextoVariable, 250,
+                        QVariant::fromValue(FechaHora::desde(QDateTime(QDate(2026, 12, 13), QTime(10, 30))))});
+    c.agregarParametro({QStringLiteral("@Moneda2"), TipoParametro::Moneda, 250,
+                        QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("1060.5")))});
+    c.agregarParametro({QStringLiteral("@Moneda3"), TipoParametro::Moneda, 250,
+                        QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("1234.5678")))});
+    c.agregarParametro({QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150,
+                        QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("190.25")))});
+    c.agregarParametro({QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, QVariant::fromValue(Moneda())});
+    c.ejecutar();
+    EXPECT_EQ(servidor.peticiones().last(), QStringLiteral("RPC sp_grabarCotizacion(nvarchar(250) "
+                                                           "2026-12-13T10:30:00, decimal(19,4) 1060.5000, "
+                                                           "decimal(19,4) 1234.5678, decimal(19,4) 190.2500, "
+                                                           "decimal(19,4) 0.0000)"));
+}
+
+TEST_F(AdoFreeTds, UnaRespuestaDetenidaVenceElTiempoDeEsperaYSeCancela)
+{
+    conexion.establecerTiempoEsperaComando(1);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(numeroDeError([&] { (void)conexion.abrirRecordset(QStringLiteral("SELECT LENTO"), 0, 1); }),
+              err::ErrorProveedor);
+    EXPECT_LT(reloj.elapsed(), 15000);
+    ASSERT_GE(conexion.errores().cantidad(), 1);
+    EXPECT_EQ(conexion.errores().item(0).estadoSql, QStringLiteral("HYT00"));
+    EXPECT_TRUE(servidor.peticiones().contains(QStringLiteral("ATTENTION")));
+    // The cancelled statement leaves the connection usable.
+    auto rs = conexion.abrirRecordset(QStringLiteral("SELECT 2"), cursor::SoloAdelante, bloqueo::SoloLectura);
+    EXPECT_EQ(rs->campo(QStringLiteral("dos")).texto, QStringLiteral("2"));
+}
+
+TEST_F(AdoFreeTds, UnaConexionCortadaAMitadDeRespuestaEsUnErrorYNuncaMenosFilas)
+{
+    // FreeTDS reports the lost connection as information (class 01, "Unexpected
+    // EOF from the server"): it must still fail the statement, and a recordset
+    // cut short must not come back with the rows read so far.
+    const std::vector<std::function<void(Conexion&)>> pasos = {
+        [](Conexion& c) { c.ejecutar(QStringLiteral("SELECT CORTADO")); },
+        [](Conexion& c) { (void)c.abrirRecordset(QStringLiteral("SELECT CORTADO"), 0, 1); },
+    };
+    for (size_t i = 0; i < pasos.size(); ++i) {
+        SCOPED_TRACE(i);
+        Conexion c;
+        c.abrir(cadenaFreeTds(servidor), PlataformaDatos::SqlServer);
+        EXPECT_EQ(numeroDeError([&] { pasos[i](c); }), err::ErrorProveedor);
+        ASSERT_GE(c.errores().cantidad(), 1);
+        EXPECT_TRUE(c.errores().item(0).descripcion.contains(QStringLiteral("EOF")));
+        EXPECT_NE(numeroDeError([&] { c.ejecutar(QStringLiteral("SELECT 2")); }), 0);
+    }
+}
+
+TEST(AdoFreeTdsIngreso, ElRechazoDelServidorLlegaConSuNumero)
+{
+    ServidorTds servidor(
+        guionTds(R"json({"logins": {"EMPRESA": "EMPRESA", "OTRA": "OTRA"}, "databases": ["EMPRESA"]})json"));
+    struct Caso {
+        QString cadena;
+        long nativo;
+    };
+    const QString base = cadenaFreeTds(servidor);
+    for (const Caso& c : {Caso{QString(base).replace(QStringLiteral("Pwd=EMPRESA"), QStringLiteral("Pwd=otra")), 18456},
+                          Caso{cadenaFreeTds(servidor, QStringLiteral("OTRA")), 4060}}) {
+        SCOPED_TRACE(c.nativo);
+        Conexion conexion;
+        EXPECT_EQ(numeroDeError([&] { conexion.abrir(c.cadena, PlataformaDatos::SqlServer); }), err::ErrorProveedor);
+        EXPECT_FALSE(conexion.abierta());
+        bool hallado = false;
+        for (int i = 0; i < conexion.errores().cantidad(); ++i) {
+            hallado = hallado || conexion.errores().item(i).numeroNativo == c.nativo;
+        }
+        EXPECT_TRUE(hallado);
+    }
+}
+
+}  // namespace
+
+// SQL Server's encryption as FreeTDS meets it: the TLS handshake inside the
+// pre-login packets, then the login alone or the whole session encrypted, the
+// server's certificate issued by the tests' own CA. A client that requires
+// encryption never sends its login to a server without it, or to one whose
+// certificate its CA file does not vouch for. FreeTDS (1.3) reads a CA file only
+// from a freetds.conf section that the connection names (Servername=); with
+// Server= it encrypts without checking the certificate.
+TEST(AdoFreeTdsCifrado, ElSaludoViajaEnLaPreNegociacionYElCertificadoSeComprueba)
+{
+    enum class Ca { Ninguna, Propia, Ajena };
+    struct Caso {
+        const char* nombre;
+        const char* cifradoServidor;  // "no" | "login" | "all"
+        const char* cifradoCliente;   // FreeTDS's Encryption key; "" = its default (request)
+        Ca ca;                        // the CA file of a freetds.conf section, or none (Server=)
+        bool abre;
+        int respuestaPrelogin;  // the server's pre-login answer: 0 login only, 1 whole session, 2 none
+    };
+    for (const Caso& c : {
+             Caso{"sólo el ingreso cifrado", "login", "", Ca::Ninguna, true, 0},
+             Caso{"toda la sesión cifrada", "all", "", Ca::Ninguna, true, 1},
+             Caso{"cifrado exigido sin comprobar", "login", "require", Ca::Ninguna, true, 1},
+             Caso{"cifrado exigido, CA propia", "login", "require", Ca::Propia, true, 1},
+             Caso{"cifrado exigido, CA ajena", "all", "require", Ca::Ajena, false, 1},
+             Caso{"cifrado exigido, servidor sin cifrado", "no", "require", Ca::Ninguna, false, 2},
+         }) {
+        SCOPED_TRACE(c.nombre);
+        QJsonObject guion = guionTds(GuionDatos);
+        guion[QStringLiteral("encryption")] = QLatin1String(c.cifradoServidor);
+        ServidorTds servidor(guion, true);
+        QString cadena = cadenaFreeTds(servidor);
+        QTemporaryDir conf;
+        if (c.ca != Ca::Ninguna) {
+            QFile archivo(conf.filePath(QStringLiteral("freetds.conf")));
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+            archivo.write(QStringLiteral("[prueba]\n\thost = 127.0.0.1\n\tport = %1\n\tca file = %2\n")
+                              .arg(servidor.puerto())
+                              .arg(c.ca == Ca::Propia ? servidor.archivoCA() : servidor.archivoCAAjeno())
+                              .toUtf8());
+            archivo.close();
+            qputenv("FREETDSCONF", archivo.fileName().toUtf8());
+            cadena.replace(QStringLiteral("Server=") + servidor.servidor(), QStringLiteral("Servername=prueba"));
+        }
+        if (*c.cifradoCliente) { cadena += QStringLiteral(";Encryption=") + QLatin1String(c.cifradoCliente); }
+        Conexion conexion;
+        const int error = numeroDeError([&] { conexion.abrir(cadena, PlataformaDatos::SqlServer); });
+        qunsetenv("FREETDSCONF");
+        const QJsonArray prelogin = servidor.entradas(QStringLiteral("prelogin"));
+        ASSERT_EQ(prelogin.size(), 1);
+        EXPECT_EQ(prelogin[0].toObject()[QStringLiteral("server_encryption")].toInt(), c.respuestaPrelogin);
+        const QJsonArray ingresos = servidor.entradas(QStringLiteral("login"));
+        if (!c.abre) {
+            EXPECT_EQ(error, err::ErrorProveedor);
+            EXPECT_FALSE(conexion.abierta());
+            EXPECT_TRUE(ingresos.isEmpty()) << "the login (with its password) reached the server";
+            continue;
+        }
+        ASSERT_EQ(error, 0);
+        ASSERT_EQ(ingresos.size(), 1);
+        EXPECT_TRUE(ingresos[0].toObject()[QStringLiteral("encrypted")].toBool());
+        auto rs =
+            conexion.abrirRecordset(QStringLiteral("SELECT * FROM TIPOS"), cursor::SoloAdelante, bloqueo::SoloLectura);
+        EXPECT_EQ(rs->campo(QStringLiteral("nombre")).texto, QStringLiteral("Cotización"));
+    }
+}
