@@ -2,10 +2,10 @@
 
 #include "app/ajustes_aplicacion.h"
 #include "app/consulta_web.h"
+#include "app/corrida.h"
 #include "app/fecha_servidor.h"
 #include "app/obtener_cotizacion.h"
 #include "app/precios_retenidos.h"
-#include "app/programa.h"
 #include "data/contexto.h"
 #include "platform/operador.h"
 #include "platform/texto_visible.h"
@@ -39,25 +39,24 @@ QString textoFilaDeHoy(Contexto& ctx, const Recordset& hoy)
     return texto + u'.';
 }
 
-// The status the recording would end with, after saying why on standard output
-// and, as that run would, one line on standard error.
-int terminaria(int estado, const QString& motivo, const QString& lineaError)
+// The status the recording would end with, after saying why on standard output;
+// the run's final line on standard error is the one that recording would write.
+ResultadoComando terminaria(int estado, const QString& motivo, const QString& lineaError)
 {
     imprimir(QStringLiteral("Una grabación ahora no grabaría nada y terminaría con el estado %1: %2")
                  .arg(estado)
                  .arg(motivo));
-    escribirEnSalidaError(lineaError);
-    return estado;
+    return ResultadoComando::falloSinRegistro(estado, lineaError);
 }
 
-int fallaria(const ErrorEjecucion& error)
+ResultadoComando fallaria(const ErrorEjecucion& error)
 {
     return terminaria(salida::ErrorNoManejado, error.descripcion().trimmed(), lineaErrorNoManejado(error));
 }
 
 }  // namespace
 
-int consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
+ResultadoComando consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
 {
     imprimir(QStringLiteral("Consulta sin grabar: no se escribe nada en la base."));
     imprimir(QStringLiteral("Servicio: ") + direccionParaMensajes(web.UrlServicio));
@@ -106,7 +105,7 @@ int consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
                          "Una grabación ahora solo verificaría la fila de hoy (id %1): los tres precios son iguales.")
                          .arg(hoy->campo(QStringLiteral("id")).texto));
         }
-        return salida::Correcta;
+        return ResultadoComando::correcto();
     } catch (const ErrorEjecucion& e) {
         return fallaria(falloWeb ? *falloWeb : e);
     }

@@ -286,8 +286,7 @@ bool otroServidorPodriaResponder(const RespuestaHttp& r)
 }  // namespace
 
 void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real,
-                              FechasActualizacion* fechas, OrigenesPrecios* origenes,
-                              std::shared_ptr<Cancelacion> cancelacion)
+                              FechasActualizacion* fechas, OrigenesPrecios* origenes)
 {
     const std::optional<QString> base = baseServicio(web.UrlServicio);
     if (!base) {
@@ -297,7 +296,6 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
                              QStringLiteral("ConsultarCotizacionesWeb"));
     }
     OpcionesHttp opciones = opcionesPeticion(web);
-    opciones.cancelacion = std::move(cancelacion);
     std::vector<PrecioConsultado> consultados = consultarServicio(*base, {0, 1, 2}, opciones);
 
     // The currencies that the alternative service may give, asked of it at once.

@@ -11,7 +11,6 @@
 #include <vector>
 
 struct AjustesServicioWeb;
-class Cancelacion;
 
 struct MonedaServicio {
     QString nombre;   // as messages name it: "dólar", "euro", "real"
@@ -60,10 +59,9 @@ using OrigenesPrecios = std::array<OrigenPrecio, 3>;  // dollar, euro, real
 // currency, each address asked and its cause, so no rate that was not really
 // fetched is ever recorded. `fechas`, when given, gets each answer's
 // "fechaActualizacion" (from the service that gave the price); `origenes` where
-// each price came from. With `cancelacion`, another thread may abandon the query.
+// each price came from.
 void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Moneda& euro, Moneda& real,
-                              FechasActualizacion* fechas = nullptr, OrigenesPrecios* origenes = nullptr,
-                              std::shared_ptr<Cancelacion> cancelacion = nullptr);
+                              FechasActualizacion* fechas = nullptr, OrigenesPrecios* origenes = nullptr);
 
 // One line for the error log when a price came from UrlServicioAlternativo: which
 // currencies and why UrlServicio did not give them; empty when none did.

@@ -1,6 +1,6 @@
 // CotizacionAuto: records today's rates of the dollar, the euro and the real in
 // TA_COTIZACION, in a window or, with "@ParametroAdicional", unattended.
+#include "app/despachador.h"
 #include "app/interfaz_usuario.h"
-#include "app/programa_principal.h"
 
 int main(int argc, char** argv) { return ejecutarPrograma(argc, argv, &interfazConVentanas()); }

@@ -1,5 +1,5 @@
 // cotizacion-auto: CotizacionAuto without windows, for schedulers and the
 // administrator's options. It links Qt Core only.
-#include "app/programa_principal.h"
+#include "app/despachador.h"
 
 int main(int argc, char** argv) { return ejecutarPrograma(argc, argv, nullptr); }

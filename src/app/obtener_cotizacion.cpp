@@ -1,6 +1,5 @@
 #include "app/obtener_cotizacion.h"
 
-#include "app/consulta_anticipada.h"
 #include "app/consulta_web.h"
 #include "app/fecha_servidor.h"
 #include "app/precios_retenidos.h"
@@ -68,16 +67,11 @@ FechaHora grabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda 
 }
 
 ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
-                                      const std::function<void()>& procesarEventos, const DecidirRetenidos& decidir,
-                                      ConsultaAnticipada* anticipada)
+                                      const std::function<void()>& procesarEventos, const DecidirRetenidos& decidir)
 {
     ResultadoCotizacion r;
-    const PreciosConsultados consultados = anticipada ? anticipada->resultado() : consultarPrecios(web);
-    r.dolar = consultados.dolar;
-    r.euro = consultados.euro;
-    r.real = consultados.real;
-    r.origenes = consultados.origenes;
-    const FechasActualizacion& fechas = consultados.fechas;
+    FechasActualizacion fechas;
+    ConsultarCotizacionesWeb(web, r.dolar, r.euro, r.real, &fechas, &r.origenes);
     // The run goes on, but the administrator must learn that the first service failed.
     const QString alternativos = textoPreciosAlternativos(web, r.origenes);
     if (!alternativos.isEmpty()) { anotarEnRegistro(ctx, QStringLiteral("ConsultarCotizacionesWeb"), alternativos); }

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class ConsultaAnticipada;
 class Contexto;
 struct AjustesServicioWeb;
 
@@ -52,8 +51,7 @@ FechaHora grabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda 
 // A price that came from UrlServicioAlternativo is said in the error log.
 // procesarEventos runs once right before the procedure executes (the window
 // repaints); empty: nothing. Prices that the checks hold back are written only
-// when `decidir` says so (empty: never), and then with an audit row. With
-// `anticipada`, the prices are the answers of that query, asked for earlier.
+// when `decidir` says so (empty: never), and then with an audit row.
 ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
                                       const std::function<void()>& procesarEventos = {},
-                                      const DecidirRetenidos& decidir = {}, ConsultaAnticipada* anticipada = nullptr);
+                                      const DecidirRetenidos& decidir = {});

@@ -2,9 +2,9 @@
 
 #include "app/ajustes_aplicacion.h"
 #include "app/consulta_web.h"
+#include "app/corrida.h"
 #include "app/fecha_servidor.h"
 #include "app/fmt_moneda.h"
-#include "app/programa.h"
 #include "data/auditoria.h"
 #include "data/contexto.h"
 

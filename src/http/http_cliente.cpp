@@ -30,22 +30,7 @@ struct BorrarMulti {
 };
 using Multi = std::unique_ptr<CURLM, BorrarMulti>;
 
-const QString TextoAbandonada = QStringLiteral("petición abandonada");
-
 }  // namespace
-
-void Cancelacion::cancelar()
-{
-    const std::lock_guard<std::mutex> cerrojo(m_);
-    cancelada_ = true;
-    if (multi_) { curl_multi_wakeup(static_cast<CURLM*>(multi_)); }
-}
-
-void Cancelacion::vigilar(void* multi)
-{
-    const std::lock_guard<std::mutex> cerrojo(m_);
-    multi_ = multi;
-}
 
 std::vector<RespuestaHttp> obtenerVarios(const std::vector<QString>& urls, const OpcionesHttp& opciones)
 {
@@ -72,20 +57,15 @@ std::vector<RespuestaHttp> obtenerVarios(const std::vector<QString>& urls, const
         }
     }
 
-    // Every request ends by its own time-out, so this loop does too; an abandoned
-    // fetch ends it at once (the wake-up cuts the wait short).
-    Cancelacion* cancelacion = opciones.cancelacion.get();
-    auto abandonada = [cancelacion] { return cancelacion && cancelacion->cancelada(); };
-    if (cancelacion) { cancelacion->vigilar(multi.get()); }
+    // Every request ends by its own time-out, so this loop does too.
     int enCurso = 0;
     CURLMcode estado = CURLM_OK;
-    while (!abandonada()) {
+    for (;;) {
         estado = curl_multi_perform(multi.get(), &enCurso);
         if (estado != CURLM_OK || enCurso == 0) { break; }
         estado = curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
         if (estado != CURLM_OK) { break; }
     }
-    if (cancelacion) { cancelacion->vigilar(nullptr); }
 
     std::vector<bool> terminada(urls.size(), false);
     int quedan = 0;
@@ -101,10 +81,8 @@ std::vector<RespuestaHttp> obtenerVarios(const std::vector<QString>& urls, const
     for (size_t i = 0; i < urls.size(); ++i) {
         if (!agregada[i]) { continue; }
         if (!terminada[i]) {
-            respuestas[i] = abandonada()
-                                ? fallo(TipoFalloHttp::Peticion, TextoAbandonada)
-                                : fallo(TipoFalloHttp::Red, QStringLiteral("libcurl no terminó la petición: %1")
-                                                                .arg(QString::fromUtf8(curl_multi_strerror(estado))));
+            respuestas[i] = fallo(TipoFalloHttp::Red, QStringLiteral("libcurl no terminó la petición: %1")
+                                                          .arg(QString::fromUtf8(curl_multi_strerror(estado))));
         }
         curl_multi_remove_handle(multi.get(), peticiones[i]->easy());
     }

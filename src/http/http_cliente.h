@@ -13,9 +13,7 @@
 #include "http/fallo_http.h"
 
 #include <QString>
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 struct RespuestaHttp {
@@ -34,21 +32,6 @@ enum class ModoProxy {
     Directo,   // none, whatever the environment says
 };
 
-// Lets another thread abandon the fetches that carry it: the requests under way end
-// at once as failed ("petición abandonada") and later ones are never made.
-class Cancelacion {
-public:
-    void cancelar();
-    bool cancelada() const { return cancelada_; }
-    // For obtenerVarios: the libcurl multi handle to wake while it waits; null once done.
-    void vigilar(void* multi);
-
-private:
-    std::mutex m_;
-    void* multi_ = nullptr;
-    std::atomic<bool> cancelada_{false};
-};
-
 struct OpcionesHttp {
     // File of CA certificates (PEM) to trust instead of the system's store; empty: the system's.
     QString archivoCA;
@@ -60,8 +43,6 @@ struct OpcionesHttp {
     // With ModoProxy::Indicado: "[http://][usuario:clave@]host:puerto". Never shown:
     // it may hold a password (see proxy_nombrado.h for the form fit for messages).
     QString proxy;
-    // When set, another thread may abandon the fetch.
-    std::shared_ptr<Cancelacion> cancelacion;
 };
 
 // Fetches the addresses at the same time, on the calling thread, through one

@@ -6,18 +6,12 @@
 // on standard error and one in RIZUD.LOG, and exits with the value's status.
 //   pasoInicio(QStringLiteral("Colores"), [&] { ... });
 #include "platform/error_ejecucion.h"
+#include "platform/estados_salida.h"
 
 #include <QString>
 #include <functional>
 
 class Contexto;
-
-// Exit statuses of the start-up (the README lists every status of the program).
-namespace salida {
-constexpr int SesionNoAbierta = 3;   // the database session could not be opened
-constexpr int UsuarioRechazado = 4;  // the user check refused
-constexpr int FalloInicio = 5;       // any other failure that ends the start-up
-}  // namespace salida
 
 // Thrown to end the process from inside the start-up. `paso` names the step that
 // failed, `motivo` says why; neither ever holds a password or a connection string.

@@ -1,8 +1,9 @@
 // The user-interface library's factories (see app/interfaz_usuario.h).
 #include "app/interfaz_usuario.h"
 
-#include "app/programa.h"
 #include "data/contexto.h"
+#include "platform/error_ejecucion.h"
+#include "platform/estados_salida.h"
 #include "startup/dialogo_acceso.h"
 #include "ui/bus_sesion.h"
 #include "ui/dialogo_acceso_qt.h"
@@ -10,29 +11,27 @@
 #include "ui/operador_qt.h"
 
 #include <QApplication>
+#include <optional>
 
 namespace {
 
-// The rate window with its event loop; the exit status.
+// The rate window with its event loop; the exit status. An error that the window
+// could not handle ends the loop and reaches the program's dispatcher, which
+// reports it.
 int ejecutarVentanaCotizacion(Contexto& ctx, const AjustesServicioWeb& web)
 {
     frmCotizacionAuto ventana(ctx, web);
-    int estado = salida::Correcta;
+    std::optional<ErrorEjecucion> error;
     QObject::connect(&ventana, &frmCotizacionAuto::errorNoManejado, &ventana,
                      [&](int numero, const QString& descripcion, const QString& origen) {
-                         informarErrorNoManejado(ctx, ErrorEjecucion(numero, descripcion, origen));
-                         estado = salida::ErrorNoManejado;
+                         error.emplace(numero, descripcion, origen);
                          QCoreApplication::exit(salida::ErrorNoManejado);
                      });
-    try {
-        ventana.cargarCotizacion();
-    } catch (const ErrorEjecucion& e) {
-        informarErrorNoManejado(ctx, e);
-        return salida::ErrorNoManejado;
-    }
+    ventana.cargarCotizacion();
     ventana.mostrar();
     const int codigo = QCoreApplication::exec();
-    return estado != salida::Correcta ? estado : codigo;
+    if (error) { throw *error; }
+    return codigo;
 }
 
 class InterfazQt : public InterfazUsuario {

@@ -1,7 +1,7 @@
 #include "app/ajustes_aplicacion.h"
 #include "app/cotizacion_del_dia.h"
+#include "app/despachador.h"
 #include "app/fecha_servidor.h"
-#include "app/programa.h"
 #include "data/traduccion_sqlite.h"
 #include "ui/frmCotizacionAuto.h"
 
@@ -318,7 +318,7 @@ TEST(ModosEjecucion, ElModoDesatendidoNuncaMuestraLaVentana)
     AjustesServicioWeb web;
     web.UrlServicio = QStringLiteral("https://127.0.0.1:1");  // nothing listens
     web.TiempoEsperaWeb = 1;
-    const int estado = ejecutarCotizacionAuto(*p.ctx, web, QStringLiteral("@ParametroAdicional=AUTO;"));
+    const int estado = ejecutarComando(*p.ctx, web, {QStringLiteral("@ParametroAdicional=AUTO;")}, nullptr, true);
     EXPECT_EQ(estado, salida::ErrorNoManejado);
     for (QWidget* w : QApplication::topLevelWidgets()) { EXPECT_FALSE(w->isVisible()) << qPrintable(w->objectName()); }
     // Nobody waits at an unattended run: the error goes to standard error and the

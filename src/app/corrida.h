@@ -1,0 +1,33 @@
+#pragma once
+// What the run modes and the options on a database share: the start-up, the
+// unattended recording, and how their output lines name the database, the user
+// and the prices.
+#include "app/comando.h"
+#include "app/consulta_web.h"
+
+#include <QString>
+
+class Contexto;
+struct AjustesServicioWeb;
+
+// The shared start-up of every run on a database (launch line, session, user
+// check, access log). Returns once the session is open and the user passed;
+// otherwise throws TerminarProceso with the status it ends with, for the
+// dispatcher to report. lineaLanzamiento: parsed instead of the process's command
+// line when not empty. registrarAcceso false: no access-log row (a run that
+// writes nothing).
+void iniciarCorrida(Contexto& ctx, const QString& lineaLanzamiento, bool registrarAcceso = true);
+
+// The run's output lines name the database ("la base EMPRESA de sqlhost"), the
+// user and the prices ("dólar 1060.5, euro 1234.5, real 190.25") this way.
+QString nombreBaseParaMensajes(Contexto& ctx);
+QString usuarioParaMensajes(Contexto& ctx);
+// When a price came from UrlServicioAlternativo, each price names its service:
+// "dólar 1060.5 (UrlServicio), euro 1234.5 (UrlServicioAlternativo), ...".
+QString textoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes = {});
+
+// The unattended recording, after the start-up: one line on standard output on
+// success. Prices held back by the checks are not written (status
+// PrecioRetenido) unless aceptarRetenidos (the option --aceptar-cotizacion). An
+// error of the recording reaches the caller.
+ResultadoComando ejecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos = false);

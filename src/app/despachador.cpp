@@ -1,0 +1,204 @@
+// What both programs run: the command line, the settings, then the command.
+//
+// Without a reachable display nothing can ever be shown, so the run uses a plain
+// QCoreApplication and never touches the user-interface library (Qt Gui and
+// Widgets). With a display, CotizacionAuto's library makes the application with
+// widgets, the operator on screen and the access dialog.
+#include "app/despachador.h"
+
+#include "app/ajustes_aplicacion.h"
+#include "app/ayuda.h"
+#include "app/comandos.h"
+#include "app/interfaz_usuario.h"
+#include "data/contexto.h"
+#include "data/registro_errores.h"
+#include "platform/operador.h"
+#include "platform/pantalla.h"
+#include "platform/texto_visible.h"
+#include "platform/traducciones_qt.h"
+#include "startup/dialogo_acceso.h"
+#include "startup/politica_inicio.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <algorithm>
+
+namespace {
+
+// Qt's notices about the desktop session (for example a missing XDG_RUNTIME_DIR
+// on a server) are noise for a scheduler that reads standard error as failures.
+void filtrarAvisosQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (tipo == QtDebugMsg || tipo == QtInfoMsg || texto.startsWith(QStringLiteral("QStandardPaths:"))) { return; }
+    std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(tipo, contexto, texto)));
+}
+
+// The usage keeps its lines: it is read on a terminal, not in a log.
+void escribirRechazo(const LineaComandos& linea)
+{
+    std::fputs(qUtf8Printable(linea.error), stderr);
+    std::fflush(stderr);
+}
+
+LineaComandos rechazada(const QStringList& argumentos)
+{
+    LineaComandos linea;
+    linea.error =
+        QStringLiteral("Opción desconocida o incompleta: %1\n").arg(controlesEscapados(argumentos.join(u' '))) +
+        textoUso();
+    return linea;
+}
+
+// The report of an error that no routine handled: a line in the error log, the
+// operator's box (when a display is there) and standard error.
+void informarErrorNoManejado(Contexto& ctx, const ErrorEjecucion& error)
+{
+    // Logged first: a box nobody answers must not keep the failure out of the log.
+    anotarEnRegistro(ctx, error.origen(),
+                     QStringLiteral("Ha ocurrido el Siguiente Error (%1) %2")
+                         .arg(error.numero())
+                         .arg(error.descripcion().trimmed()));
+    // Without a display the operator writes the text to standard error itself.
+    if (ctx.operador().interactivo()) { escribirEnSalidaError(lineaErrorNoManejado(error)); }
+    ctx.operador().errorNoManejado(error);
+}
+
+// The command's end as the administrator reads it; the exit status.
+int informarResultado(Contexto& ctx, const ResultadoComando& r)
+{
+    if (!r.motivo.isEmpty()) { r.registrar ? informarFallo(ctx, r.paso, r.motivo) : escribirEnSalidaError(r.motivo); }
+    return r.estado;
+}
+
+}  // namespace
+
+LineaComandos analizarLineaComandos(const QStringList& argumentos)
+{
+    LineaComandos linea;
+    linea.opciones = std::make_unique<QCommandLineParser>();
+    // A first argument without "-" is a launch line: the suite's launchers pass
+    // only "@Key=value;" texts, whatever words they hold.
+    if (argumentos.isEmpty() || !argumentos.front().startsWith(u'-')) {
+        linea.comando = comandos().front().get();
+        linea.lineaLanzamiento = argumentos.join(u' ');
+        return linea;
+    }
+    // The option and its values come first; the launch line starts at the first
+    // argument that holds a launch key.
+    qsizetype inicioLinea = 0;
+    while (inicioLinea < argumentos.size() && !argumentos[inicioLinea].contains(u'@')) { ++inicioLinea; }
+    const QStringList delante = argumentos.mid(0, inicioLinea);
+    linea.lineaLanzamiento = argumentos.mid(inicioLinea).join(u' ');
+
+    QCommandLineParser& parser = *linea.opciones;
+    // "-h" is an unknown option named "h", never the letters h of a group.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const auto& comando : comandos()) {
+        if (!comando->nombre().isEmpty()) { parser.addOption(QCommandLineOption(comando->nombre())); }
+        for (const QCommandLineOption& propia : comando->opcionesPropias()) { parser.addOption(propia); }
+    }
+    // The parser skips the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("CotizacionAuto")} + delante)) { return rechazada(argumentos); }
+
+    const ComandoPrograma* elegido = nullptr;
+    for (const auto& comando : comandos()) {
+        if (comando->nombre().isEmpty() || !parser.isSet(comando->nombre())) { continue; }
+        if (elegido) { return rechazada(argumentos); }  // one option at a time
+        elegido = comando.get();
+    }
+    if (!elegido) { return rechazada(argumentos); }  // "-" alone
+    // Another command's own option.
+    const QList<QCommandLineOption> propias = elegido->opcionesPropias();
+    for (const auto& comando : comandos()) {
+        if (comando.get() == elegido) { continue; }
+        for (const QCommandLineOption& otra : comando->opcionesPropias()) {
+            const bool tambienDelElegido = std::any_of(
+                propias.begin(), propias.end(), [&](const QCommandLineOption& o) { return o.names() == otra.names(); });
+            if (!tambienDelElegido && parser.isSet(otra.names().front())) { return rechazada(argumentos); }
+        }
+    }
+    const QStringList valores = parser.positionalArguments();
+    const bool demasiados = elegido->valoresMaximos() >= 0 && valores.size() > elegido->valoresMaximos();
+    const bool faltan = valores.size() < elegido->valoresMinimos();
+    const bool lineaDeMas = !linea.lineaLanzamiento.isEmpty() && !elegido->aceptaLineaLanzamiento();
+    if (demasiados || faltan || lineaDeMas) { return rechazada(argumentos); }
+    linea.comando = elegido;
+    linea.valores = valores;
+    return linea;
+}
+
+int ejecutarComando(Contexto& ctx, const AjustesServicioWeb& web, const QStringList& argumentos,
+                    InterfazUsuario* interfaz, bool programaConVentanas, const QString& lineaDelEntorno,
+                    std::FILE* entrada)
+{
+    LineaComandos linea = analizarLineaComandos(argumentos);
+    if (!linea.comando) {
+        escribirRechazo(linea);
+        return salida::FalloInicio;
+    }
+    EntornoComando entorno{
+        ctx, web, interfaz, programaConVentanas, *linea.opciones, linea.valores, linea.lineaLanzamiento, entrada};
+    // A run without arguments may take its launch line from the environment.
+    if (argumentos.isEmpty()) { entorno.lineaLanzamiento = lineaDelEntorno; }
+    try {
+        return informarResultado(ctx, linea.comando->ejecutar(entorno));
+    } catch (const TerminarProceso& fin) {
+        informarFinDelInicio(ctx, fin);
+        return fin.codigo;
+    } catch (const ErrorEjecucion& e) {
+        informarErrorNoManejado(ctx, e);
+        return salida::ErrorNoManejado;
+    }
+}
+
+int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
+{
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i) { argumentos << QString::fromLocal8Bit(argv[i]); }
+    // A mistyped option must not run the start-up as a launch line.
+    const LineaComandos linea = analizarLineaComandos(argumentos);
+    if (!linea.comando) {
+        escribirRechazo(linea);
+        return salida::FalloInicio;
+    }
+    if (linea.comando->sinContexto()) { return linea.comando->ejecutarSinContexto().estado; }
+
+    qInstallMessageHandler(filtrarAvisosQt);
+    InterfazUsuario* interfaz = nullptr;
+    if (conVentanas) {
+        const PantallaAlcanzable pantalla = pantallaAlcanzable();
+        if (hayPantalla(pantalla)) {
+            elegirPlataformaQt(pantalla);
+            interfaz = conVentanas;
+        }
+    }
+    const std::unique_ptr<QCoreApplication> app =
+        interfaz ? interfaz->crearAplicacion(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("CotizacionAuto"));
+    // The boxes' standard buttons in the workstation's language.
+    if (interfaz) { instalarTraduccionesQt(); }
+
+    std::unique_ptr<Operador> operador = interfaz ? interfaz->crearOperador() : std::make_unique<OperadorSinPantalla>();
+    Contexto ctx(QCoreApplication::applicationDirPath() + u'/', std::move(operador));
+    if (interfaz) { ctx.usarDialogoAcceso(interfaz->crearDialogoAcceso(ctx)); }
+    AjustesServicioWeb web;
+    try {
+        web = cargarAjustesAplicacion(ctx);
+    } catch (const ErrorEjecucion& e) {
+        // A setting that cannot be used ends the run before it starts.
+        informarFallo(ctx, e.origen(), e.descripcion());
+        return salida::FalloInicio;
+    }
+    // A mistyped setting would leave its default in use without a word.
+    for (const QString& aviso : avisosAjustesDesconocidos(ctx, QProcessEnvironment::systemEnvironment().keys())) {
+        escribirEnSalidaError(aviso);
+    }
+    // Without arguments the launch line may come from COTIZACION_LINEALANZAMIENTO,
+    // which keeps its password out of the process list. It is taken out of the
+    // environment, so that no program started later inherits it.
+    const QString lineaDelEntorno = argumentos.isEmpty() ? qEnvironmentVariable(VariableLineaLanzamiento) : QString();
+    qunsetenv(VariableLineaLanzamiento);
+    QStringList argumentosQt = QCoreApplication::arguments();
+    argumentosQt.removeFirst();
+    return ejecutarComando(ctx, web, argumentosQt, interfaz, conVentanas != nullptr, lineaDelEntorno);
+}
