@@ -3,7 +3,7 @@
 // The prices are public, so nothing is given away by asking before the user is
 // checked; nothing is recorded or stamped before the start-up has passed, and the
 // query's own failure is reported only then, as when it is made afterwards.
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "app/consulta_web.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #include "app/programa.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/ayuda_ajustes.h"
 #include "app/consulta_anticipada.h"
 #include "app/fecha_servidor.h"
 

@@ -7,11 +7,13 @@
 // widgets, the operator on screen and the access dialog.
 #include "app/programa_principal.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/avisos_ajustes.h"
+#include "app/cargar_ajustes.h"
 #include "app/interfaz_usuario.h"
 #include "app/opciones_administrador.h"
 #include "app/opciones_con_inicio.h"
 #include "app/programa.h"
+#include "app/tabla_ajustes.h"
 #include "data/contexto.h"
 #include "data/registro_errores.h"
 #include "platform/pantalla.h"
