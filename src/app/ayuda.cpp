@@ -1,5 +1,6 @@
 #include "app/ayuda.h"
 
+#include "app/ayuda_ajustes.h"
 #include "app/comandos.h"
 
 QString textoUso()
@@ -41,15 +42,9 @@ QString textoAyuda()
                "  @DbName  base de datos          @Usuario, @UsuarioLogeado  usuario de la aplicación\n"
                "  @Password  clave del usuario    @Caja  caja (1 si falta)       @Menu  menú inicial\n"
                "  @ParametroAdicional  no vacío: grabar sin ventana y terminar\n"
-               "\n"
-               "Ajustes (RK204MX.INI, sección [CotizacionAuto]; la variable COTIZACION_<CLAVE> los reemplaza):\n"
-               "  UrlServicio, UrlServicioAlternativo, ArchivoCA, TiempoEsperaWeb, ProxyServicio, DriverSqlServer,\n"
-               "  DriverOracle, ClaveCifrado, ClaveBaseDatos, ClaveEstadisticas, UsuarioIni, ClaveIni,\n"
-               "  NombreProducto, DireccionWeb, DiasAntiguedadMaxima (5), VariacionMaxima (25), CifradoSqlServer\n"
-               "  (obligatorio | sin-verificar | no), ArchivoCASqlServer\n"
-               "  UrlServicioAlternativo: otro servicio con las mismas rutas, para la moneda que UrlServicio no dio\n"
-               "  ProxyServicio: http://[usuario:clave@]servidor:puerto, o directo; vacío: el proxy de las\n"
-               "  variables https_proxy, all_proxy y no_proxy\n"
+               "\n") +
+           textoAyudaAjustes() +
+           QStringLiteral(
                "\n"
                "Seguridad: toda instalación debe definir ClaveCifrado (sin ella las claves guardadas se\n"
                "  cifran con la clave incorporada, que cualquiera con una copia del programa conoce; la\n"

@@ -1,6 +1,6 @@
 // --help: how to call the program, its launch keys, settings, files and exit statuses.
-#include "app/ajustes_aplicacion.h"
 #include "app/ayuda.h"
+#include "app/ayuda_ajustes.h"
 #include "app/comandos.h"
 #include "data/contexto.h"
 

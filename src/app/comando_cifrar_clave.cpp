@@ -1,6 +1,6 @@
 // --cifrar-clave: reads a password from the standard input and prints its
 // enciphered text (the Password column of TA_USUARIOS, the keys of RK204MX.INI).
-#include "app/ajustes_aplicacion.h"
+#include "app/ayuda_ajustes.h"
 #include "app/comandos.h"
 #include "data/contexto.h"
 #include "platform/clave_consola.h"

@@ -1,6 +1,6 @@
 #include "app/consulta_sin_grabar.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "app/consulta_web.h"
 #include "app/corrida.h"
 #include "app/fecha_servidor.h"

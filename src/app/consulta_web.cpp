@@ -1,6 +1,6 @@
 #include "app/consulta_web.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "http/http_cliente.h"
 #include "http/proxy_nombrado.h"
 #include "json/json.h"
@@ -52,7 +52,7 @@ OpcionesHttp opcionesPeticion(const AjustesServicioWeb& web)
 {
     OpcionesHttp opciones;
     opciones.archivoCA = web.ArchivoCA;
-    opciones.tiempoEsperaSegundos = std::max(1, web.TiempoEsperaWeb);
+    opciones.tiempoEsperaSegundos = web.TiempoEsperaWeb;
     if (esProxyDirecto(web.ProxyServicio)) {
         opciones.modoProxy = ModoProxy::Directo;
     } else if (!web.ProxyServicio.isEmpty()) {

@@ -1,6 +1,6 @@
 #include "app/controles_precio.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "app/fecha_servidor.h"
 #include "data/contexto.h"
 

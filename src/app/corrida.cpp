@@ -1,6 +1,6 @@
 #include "app/corrida.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/ayuda_ajustes.h"
 #include "app/comandos.h"
 #include "app/fecha_servidor.h"
 #include "app/obtener_cotizacion.h"

@@ -6,10 +6,12 @@
 // widgets, the operator on screen and the access dialog.
 #include "app/despachador.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/avisos_ajustes.h"
 #include "app/ayuda.h"
+#include "app/cargar_ajustes.h"
 #include "app/comandos.h"
 #include "app/interfaz_usuario.h"
+#include "app/tabla_ajustes.h"
 #include "data/contexto.h"
 #include "data/registro_errores.h"
 #include "platform/operador.h"

@@ -2,11 +2,10 @@
 #include "data/cSesionDatos.h"
 
 #include <QString>
-#include <QStringList>
 
 // Settings of this utility, from RK204MX.INI [CotizacionAuto] and the environment,
-// that the layers below the utility's own code read (app/ajustes_aplicacion.h
-// holds the rest).
+// that the layers below the utility's own code read (app/ajustes_servicio_web.h
+// holds the rest; app/tabla_ajustes.h says how each one is read and checked).
 struct AjustesAplicacion {
     QString DriverSqlServer = QStringLiteral("FreeTDS");
     QString DriverOracle = QStringLiteral("Oracle");
@@ -21,7 +20,4 @@ struct AjustesAplicacion {
     // suite's web address behind its link (empty: no link).
     QString NombreProducto;
     QString DireccionWeb;
-    // Every key the settings' load asked for: a key or variable that is none of
-    // them is a slip that the load warns about.
-    QStringList ClavesConocidas;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The rate window: today's recorded rates and the button that records them.
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 
 #include <QWidget>
 

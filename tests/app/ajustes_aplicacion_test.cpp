@@ -1,6 +1,8 @@
 // The web query's settings: the value, and where it came from for the messages
 // that tell the administrator what to check.
-#include "app/ajustes_aplicacion.h"
+#include "app/avisos_ajustes.h"
+#include "app/cargar_ajustes.h"
+#include "app/validar_ajustes.h"
 
 #include "contexto_prueba.h"
 #include "platform/error_ejecucion.h"
@@ -260,6 +262,29 @@ TEST(AjustesAplicacion, UnControlFueraDeRangoEnElIniDiceDondeEsta)
               QStringLiteral("El ajuste VariacionMaxima (\"1000.5\", RK204MX.INI, sección "
                              "[CotizacionAuto]) no es válido: debe ser un porcentaje entre 1 y 1000, "
                              "con punto decimal y hasta dos decimales."));
+}
+
+// Out of range by a hundredth, or not written as the setting asks: refused with the same message.
+TEST(AjustesAplicacion, VariacionMaximaFueraDeFormaOMedidaSeRechaza)
+{
+    const DecimalExacto porDefecto = AjustesServicioWeb().VariacionMaxima;
+    for (const char* valor :
+         {"0.99", "0", "1000.01", "1000.5", "9999.99", "01000.0", "1.234", "1,5", "-5", ".5", "5.", "1e2", "veinte"}) {
+        SCOPED_TRACE(valor);
+        try {
+            porcentajeVariacion(QLatin1String(valor), porDefecto,
+                                QStringLiteral("variable COTIZACION_VARIACIONMAXIMA"));
+            ADD_FAILURE() << "aceptado";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_EQ(e.numero(), err::ArgumentoInvalido);
+            EXPECT_EQ(e.descripcion(),
+                      QStringLiteral("El ajuste VariacionMaxima (\"%1\", variable COTIZACION_VARIACIONMAXIMA) no es "
+                                     "válido: debe ser un porcentaje entre 1 y 1000, con punto decimal y hasta dos "
+                                     "decimales.")
+                          .arg(QLatin1String(valor)));
+        }
+    }
+    EXPECT_EQ(porcentajeVariacion(QStringLiteral("0999.99"), porDefecto, QString()).aTexto(), QStringLiteral("999.99"));
 }
 
 }  // namespace

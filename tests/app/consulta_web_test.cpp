@@ -1,6 +1,6 @@
 #include "app/consulta_web.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "contexto_prueba.h"
 #include "support/servidor_https.h"
 

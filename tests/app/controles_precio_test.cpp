@@ -2,7 +2,7 @@
 // exact amounts and calendar days; and the latest recorded row they compare with.
 #include "app/controles_precio.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "contexto_prueba.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The program's front door: which command a command line selects, --help made
 // from the commands, and --cifrar-clave run through the dispatcher.
 #include "app/despachador.h"
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "app/ayuda.h"
 #include "app/comandos.h"
 #include "contexto_prueba.h"

@@ -1,6 +1,6 @@
 #include "app/obtener_cotizacion.h"
 
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "app/consulta_web.h"
 #include "contexto_prueba.h"
 #include "data/bloqueo_grabacion.h"

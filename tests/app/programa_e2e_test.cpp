@@ -1,7 +1,7 @@
 // The real programs, run as a scheduler runs them: a copy of the executable alone
 // in its own folder (its embedded database beside it), no display, the service on
 // a local HTTPS server. CotizacionAuto unless a test says otherwise.
-#include "app/ajustes_aplicacion.h"
+#include "app/ayuda_ajustes.h"
 #include "contexto_prueba.h"
 #include "support/corrida_programa.h"
 #include "support/proxy_prueba.h"

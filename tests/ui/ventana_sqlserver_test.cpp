@@ -1,6 +1,6 @@
 // The rate window on SQL Server through FreeTDS (offscreen): today's amounts as
 // the server's money columns give them, and the button's recording.
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "ui/frmCotizacionAuto.h"
 
 #include "contexto_prueba.h"

@@ -1,4 +1,4 @@
-#include "app/ajustes_aplicacion.h"
+#include "app/ajustes_servicio_web.h"
 #include "app/cotizacion_del_dia.h"
 #include "app/despachador.h"
 #include "app/fecha_servidor.h"
