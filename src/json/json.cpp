@@ -185,7 +185,8 @@ bool esDigitoHexadecimal(char16_t c, int& valor)
 }
 
 // Strict reading: checks the quoted text that starts at `abre` (double quotes,
-// escapes, no control characters) and returns the position after it.
+// four hexadecimal digits after "\\u") and returns the position after it. Other
+// escapes and control characters are taken as they are, as most JSON readers do.
 qsizetype revisarTextoEstricto(Lectura& l, qsizetype abre)
 {
     const qsizetype n = l.texto.size();
@@ -195,34 +196,25 @@ qsizetype revisarTextoEstricto(Lectura& l, qsizetype abre)
     }
     qsizetype k = abre + 1;
     while (k < n && l.texto[k] != u'"') {
-        const char16_t c = l.texto[k].unicode();
-        if (c < 0x20) {
-            desviar(l, k, u"Control character in text");
-            return n;
-        }
-        if (c != u'\\') {
+        if (l.texto[k] != u'\\') {
             ++k;
             continue;
         }
-        const char16_t e = k + 1 < n ? l.texto[k + 1].unicode() : u'\0';
-        int largo = 2;
-        bool valido =
-            e == u'"' || e == u'\\' || e == u'/' || e == u'b' || e == u'f' || e == u'n' || e == u'r' || e == u't';
-        if (e == u'u') {
+        if (k + 1 < n && l.texto[k + 1] == u'u') {
             int valor = 0;
-            valido = k + 6 <= n;
+            bool valido = k + 6 <= n;
             for (qsizetype h = k + 2; valido && h < k + 6; ++h) {
                 valido = esDigitoHexadecimal(l.texto[h].unicode(), valor);
             }
-            largo = 6;
+            if (!valido) {
+                desviar(l, k, u"Invalid escape in text");
+                return n;
+            }
         }
-        if (!valido) {
-            desviar(l, k, u"Invalid escape in text");
-            return n;
-        }
-        k += largo;
+        k += 2;
     }
-    return k < n ? k + 1 : n;  // a text cut short: the reader's own message says so
+    if (k >= n) { desviar(l, abre, u"Text not closed"); }
+    return k < n ? k + 1 : n;
 }
 
 // A text in double or single quotes; the other quote is an ordinary character.
@@ -309,34 +301,14 @@ bool esCaracterDeNumero(char16_t c)
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
 }
 
-bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// A number as JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool esNumeroEstricto(QStringView t)
+// A number that the reader takes and JSON does not write: a sign "+", or a zero
+// followed by more digits ("012"). Whatever else the reader takes (".5", "5.")
+// is taken as most JSON readers take it.
+bool esNumeroFueraDeJson(QStringView t)
 {
-    qsizetype k = 0;
-    const qsizetype n = t.size();
-    auto digitos = [&] {
-        const qsizetype inicio = k;
-        while (k < n && esDigito(t[k])) { ++k; }
-        return k > inicio;
-    };
-    if (k < n && t[k] == u'-') { ++k; }
-    if (k < n && t[k] == u'0') {
-        ++k;
-    } else if (!digitos()) {
-        return false;
-    }
-    if (k < n && t[k] == u'.') {
-        ++k;
-        if (!digitos()) { return false; }
-    }
-    if (k < n && (t[k] == u'e' || t[k] == u'E')) {
-        ++k;
-        if (k < n && (t[k] == u'+' || t[k] == u'-')) { ++k; }
-        if (!digitos()) { return false; }
-    }
-    return k == n;
+    if (t.startsWith(u'+')) { return true; }
+    const QStringView sinSigno = t.startsWith(u'-') ? t.sliced(1) : t;
+    return sinSigno.size() > 1 && sinSigno[0] == u'0' && sinSigno[1] >= u'0' && sinSigno[1] <= u'9';
 }
 
 // The run of number characters as an exact decimal. A run cut short by the end of
@@ -349,7 +321,7 @@ ValorJson JsonNumero(Lectura& l)
     const qsizetype inicio = l.i;
     while (l.i < n && esCaracterDeNumero(l.texto[l.i].unicode())) { ++l.i; }
     if (l.i >= n) { return ValorJson(); }
-    if (l.estricta && !esNumeroEstricto(l.texto.sliced(inicio, l.i - inicio))) {
+    if (l.estricta && esNumeroFueraDeJson(l.texto.sliced(inicio, l.i - inicio))) {
         desviar(l, inicio, u"Invalid number");
     }
     return ValorJson(DecimalExacto::desdeTexto(l.texto.sliced(inicio, l.i - inicio)));
