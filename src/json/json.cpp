@@ -185,8 +185,8 @@ bool esDigitoHexadecimal(char16_t c, int& valor)
 }
 
 // Strict reading: checks the quoted text that starts at `abre` (double quotes,
-// four hexadecimal digits after "\\u") and returns the position after it. Other
-// escapes and control characters are taken as they are, as most JSON readers do.
+// closed, four hexadecimal digits in a "u" escape) and returns the position after
+// it. Other escapes and control characters are taken as most JSON readers take them.
 qsizetype revisarTextoEstricto(Lectura& l, qsizetype abre)
 {
     const qsizetype n = l.texto.size();
@@ -564,10 +564,6 @@ ValorJson JsonValor(Lectura& l, bool& palabraFallida)
             return JsonNumero(l);
     }
 }
-
-}  // namespace
-
-namespace {
 
 ValorJson JsonDocumento(Lectura& l)
 {
