@@ -54,6 +54,7 @@ private:
 // The full product of two 64-bit factors, from their 32-bit halves.
 constexpr Natural128 productoCompleto(uint64_t a, uint64_t b)
 {
+    if (((a | b) >> 32) == 0) { return a * b; }  // the common case: small factors
     const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
     const uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
     const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
