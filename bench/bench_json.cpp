@@ -16,6 +16,7 @@
 // next round pays the page faults again; run with
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
 // to see the reader's own cost per byte.
+#include "app/consulta_web.h"
 #include "json/json.h"
 
 #include <benchmark/benchmark.h>
@@ -119,9 +120,29 @@ void medirRespuestaUnica(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * texto.size());
 }
 
+// The same answer as the web query takes its price from it: read strictly, with
+// every check of the answer. Medians of 5, two runs each: 1.30 us, against 2.12 to
+// 2.14 us when QJsonDocument read the answer a second time (2.22 against 3.46 to
+// 3.54 us on a loaded machine); JsonLeer alone, above, stays within the spread.
+void medirPrecioDeRespuesta(benchmark::State& state)
+{
+    const QString texto =
+        QStringLiteral(R"({"moneda":"USD","casa":"oficial","nombre":"Oficial","compra":1010.5,"venta":1060.5,)"
+                       R"("fechaActualizacion":"2026-12-11T14:57:00.000Z"})");
+    const QString moneda = QStringLiteral("dólar");
+    for (auto _ : state) {
+        std::optional<QDateTime> fecha;
+        Moneda venta = precioVentaDeRespuesta(texto, moneda, &fecha);
+        benchmark::DoNotOptimize(venta);
+        benchmark::DoNotOptimize(fecha);
+    }
+    state.SetBytesProcessed(state.iterations() * texto.size());
+}
+
 }  // namespace
 
 BENCHMARK(medirRespuestaUnica);
+BENCHMARK(medirPrecioDeRespuesta);
 BENCHMARK_CAPTURE(medirJsonLeer, Respuestas, documentoDeRespuestas)
     ->Arg(1)
     ->Arg(4)

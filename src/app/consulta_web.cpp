@@ -6,8 +6,6 @@
 #include "json/json.h"
 #include "platform/error_ejecucion.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -132,18 +130,6 @@ QString tambienFallaron(const QStringList& monedas)
            QStringLiteral(" y del ") + monedas.back() + u'.';
 }
 
-// The reader is lenient (comments, unquoted keys, missing commas) and reads
-// only the first value; an answer of the service must be JSON as it stands, so
-// that a damaged one ("1.060,50", a body cut short, text after the object) is
-// never read as a price. The exact amount still comes from the reader.
-QString faltaDeSintaxis(const QString& texto)
-{
-    QJsonParseError error;
-    QJsonDocument::fromJson(texto.toUtf8(), &error);
-    if (error.error == QJsonParseError::NoError) { return QString(); }
-    return QStringLiteral("%1 en la posición %2").arg(error.errorString()).arg(error.offset + 1);
-}
-
 // An ISO 8601 date-time ("2026-03-02T14:05:00.000Z", an offset, or local time
 // without one); nullopt for anything else.
 std::optional<QDateTime> fechaIso8601(const ValorJson& valor)
@@ -160,9 +146,11 @@ Moneda precioVentaDeRespuesta(const QString& cuerpo, const QString& moneda,
                               std::optional<QDateTime>* fechaActualizacion)
 {
     if (cuerpo.trimmed().isEmpty()) { sinPrecio(moneda, QStringLiteral("respuesta vacía")); }
-    const ValorJson arbol = JsonLeer(cuerpo);
+    // Read strictly: a damaged answer ("1.060,50", a body cut short, text after
+    // the object) must never be read as a price.
+    const ValorJson arbol = JsonLeerEstricto(cuerpo);
     // Any message of the reader (a duplicate key, a number it could not read, a
-    // missing brace) means the tree may hold the wrong value.
+    // missing brace, a departure from JSON) means the tree may hold the wrong value.
     const QString errores = JsonErrores().trimmed();
     if (!errores.isEmpty()) {
         // The reader's message quotes the answer: a damaged body must not make a
@@ -173,8 +161,6 @@ Moneda precioVentaDeRespuesta(const QString& cuerpo, const QString& moneda,
         }
         sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido (%1)").arg(primero));
     }
-    const QString sintaxis = faltaDeSintaxis(cuerpo);
-    if (!sintaxis.isEmpty()) { sinPrecio(moneda, QStringLiteral("la respuesta no es JSON válido (%1)").arg(sintaxis)); }
     // The service may wrap its object in a list: the list's first element is the answer.
     const ValorJson& objeto = arbol.esLista() ? arbol.elemento(1) : arbol;
     if (!objeto.esDiccionario()) { sinPrecio(moneda, QStringLiteral("la respuesta no es un objeto JSON")); }

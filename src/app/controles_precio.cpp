@@ -6,21 +6,22 @@
 
 namespace {
 
-__int128 potenciaDeDiez(int exponente)
+uint64_t potenciaDeDiez(int exponente)
 {
-    __int128 p = 1;
+    uint64_t p = 1;
     for (int i = 0; i < exponente; ++i) { p *= 10; }
     return p;
 }
 
 // |nuevo - anterior| / anterior * 100 > maximo, on the exact values: both prices are
 // whole ten-thousandths and the limit an exact decimal, so no rounding decides.
+// The limit has at most four digits and two decimals (VariacionMaxima), so both
+// products stay far inside 128 bits.
 bool superaVariacion(Moneda nuevo, Moneda anterior, const DecimalExacto& maximo)
 {
-    __int128 diferencia = static_cast<__int128>(nuevo.unidades()) - anterior.unidades();
-    if (diferencia < 0) { diferencia = -diferencia; }
+    const Natural128 diferencia = Entero128::diferencia(nuevo.unidades(), anterior.unidades()).magnitud();
     return diferencia * 100 * potenciaDeDiez(maximo.escala()) >
-           static_cast<__int128>(maximo.mantisa()) * anterior.unidades();
+           maximo.mantisaNatural() * static_cast<uint64_t>(anterior.unidades());
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ std::vector<PrecioRetenido> controlarPrecios(const std::array<Moneda, 3>& precio
             r.anterior = *anterior;
             r.fechaAnterior = ultima->fecha;
             r.variacionDecimas = static_cast<qint64>(dividirRedondeandoPar(
-                (static_cast<__int128>(precios[i].unidades()) - anterior->unidades()) * 1000, anterior->unidades()));
+                Entero128::diferencia(precios[i].unidades(), anterior->unidades()) * 1000, anterior->unidades()));
             retenidos.push_back(r);
         }
     }

@@ -2,42 +2,19 @@
 
 #include "data/contexto.h"
 #include "data/estilos_fallo.h"
+#include "platform/valor_numerico.h"
 
 #include <QRegularExpression>
 #include <cmath>
-
-double valorNumericoInicial(const QString& texto)
-{
-    int i = 0;
-    const int n = texto.size();
-    while (i < n && (texto[i] == u' ' || texto[i] == u'\t')) { ++i; }
-    int fin = i;
-    if (fin < n && (texto[fin] == u'+' || texto[fin] == u'-')) { ++fin; }
-    bool digitos = false, punto = false;
-    while (fin < n) {
-        const QChar c = texto[fin];
-        if (c >= u'0' && c <= u'9') {
-            digitos = true;
-            ++fin;
-        } else if (c == u'.' && !punto) {
-            punto = true;
-            ++fin;
-        } else {
-            break;
-        }
-    }
-    if (!digitos) { return 0.0; }
-    return texto.mid(i, fin - i).toDouble();
-}
 
 namespace {
 
 // Rounds an amount in ten-thousandths to d decimals (0..4), halves to even,
 // exactly: the amount is already an exact decimal, so no binary rounding errors.
-__int128 redondearADecimales(int64_t diezMilesimos, int d)
+int64_t redondearADecimales(int64_t diezMilesimos, int d)
 {
     if (d >= 4) { return diezMilesimos; }
-    __int128 divisor = 1;
+    int64_t divisor = 1;
     for (int k = d; k < 4; ++k) { divisor *= 10; }
     return dividirRedondeandoPar(diezMilesimos, divisor);
 }
@@ -54,15 +31,16 @@ QString agruparMiles(const QString& digitos, QChar separador)
 }
 
 // valor holds the amount scaled by 10^d; written with exactly d decimals.
-QString escribir(__int128 valor, int d, bool agrupar, const ConfiguracionRegional& reg)
+QString escribir(Entero128 valor, int d, bool agrupar, const ConfiguracionRegional& reg)
 {
-    const bool negativo = valor < 0;
-    if (negativo) { valor = -valor; }
+    const bool negativo = valor.negativo();
+    Natural128 magnitud = valor.magnitud();
     QString digitos;
     do {
-        digitos.prepend(QChar(u'0' + static_cast<int>(valor % 10)));
-        valor /= 10;
-    } while (valor != 0);
+        const DivisionNatural128 entre10 = dividir(magnitud, 10);
+        digitos.prepend(QChar(u'0' + static_cast<int>(entre10.resto.bajo())));
+        magnitud = entre10.cociente;
+    } while (magnitud != 0);
     if (digitos.size() <= d) { digitos = QString(d + 1 - digitos.size(), u'0') + digitos; }
     QString entera = digitos.left(digitos.size() - d);
     const QString fraccion = digitos.right(d);
@@ -78,19 +56,22 @@ QString FmtMoneda(Contexto& ctx, const QString& importe, int decimales, bool agr
 {
     if (decimales == -3) { return importe; }
 
+    const QString rutina = QStringLiteral("FmtMoneda");
     int d = decimales;
-    if (d == -1) {
-        // The setting's leading number; beyond any sensible count it is an overflow.
-        const double v = valorNumericoInicial(ctx.ajustes.CantidadDecimales);
-        d = std::fabs(v) > 255 ? 255 : static_cast<int>(std::nearbyint(v));
+    // The setting's leading number, read as the configuration reads it; beyond any
+    // sensible count it is an overflow, below.
+    if (d == -1 && !pasoReportado(ctx, rutina, [&] {
+            const double v = valorNumerico(ctx.ajustes.CantidadDecimales);
+            d = std::fabs(v) > 255 ? 255 : static_cast<int>(std::nearbyint(v));
+        })) {
+        return QString();
     }
     if (d == 0) { d = ctx.regional.decimalesMoneda; }
     if (d == -2) { d = 0; }
 
     Moneda monto;
-    __int128 redondeado = 0;
+    int64_t redondeado = 0;
     QString texto;
-    const QString rutina = QStringLiteral("FmtMoneda");
     if (!pasoReportado(ctx, rutina, [&] {
             if (d < 0) {
                 throw ErrorEjecucion(err::ArgumentoInvalido,
@@ -104,7 +85,7 @@ QString FmtMoneda(Contexto& ctx, const QString& importe, int decimales, bool agr
             const int dd = std::max(d, 0);
             if (dd > 20) { throw errorDe(err::Desbordamiento, rutina); }
             redondeado = redondearADecimales(monto.unidades(), dd);
-            __int128 escalado = redondeado;
+            Entero128 escalado = redondeado;  // up to 20 decimals: beyond 64 bits
             for (int k = 4; k < dd; ++k) { escalado *= 10; }
             texto = escribir(escalado, dd, agrupar, ctx.regional);
         })) {

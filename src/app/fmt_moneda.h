@@ -8,7 +8,3 @@ class Contexto;
 // 0 the workstation's currency decimals; -2 no decimals. agrupar groups the
 // integer digits in thousands with the workstation's separator.
 QString FmtMoneda(Contexto& ctx, const QString& importe, int decimales, bool agrupar);
-
-// The number at the start of a text, as the suite reads numeric settings: leading
-// blanks skipped, 0 when the text starts with no number.
-double valorNumericoInicial(const QString& texto);

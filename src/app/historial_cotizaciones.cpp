@@ -50,7 +50,7 @@ std::optional<int64_t> VariacionCentesimas(Moneda anterior, Moneda actual)
 {
     if (anterior <= Moneda()) { return std::nullopt; }
     // 100 % in hundredths is 10 000.
-    return dividirRedondeandoPar(static_cast<__int128>(actual.unidades() - anterior.unidades()) * 10000,
+    return dividirRedondeandoPar(Entero128::diferencia(actual.unidades(), anterior.unidades()) * 10000,
                                  anterior.unidades());
 }
 

@@ -7,16 +7,16 @@
 
 namespace {
 
-using u128 = unsigned __int128;
+constexpr Natural128 MantisaMaxima = Natural128::desdePartes(0xFFFFFFFFu, UINT64_MAX);  // 2^96 - 1
 
-constexpr u128 MantisaMaxima = (static_cast<u128>(1) << 96) - 1;
-
-constexpr u128 potenciaDe10(int n)
+constexpr Natural128 potenciaDe10(int n)
 {
-    u128 p = 1;
-    for (int k = 0; k < n; ++k) { p *= 10; }
+    Natural128 p = 1;
+    for (int k = 0; k < n; ++k) { p = p * 10; }
     return p;
 }
+
+constexpr Natural128 DiezALaDigitosMaximos = potenciaDe10(DecimalExacto::DigitosMaximos);
 
 [[noreturn]] void noEsNumero() { throw errorDe(err::TiposNoCoinciden, QStringLiteral("DecimalExacto")); }
 
@@ -26,24 +26,26 @@ bool esDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 // Rounds digitos[0..cantidad) kept as an integer, with the next digit and a
 // flag for any non-zero digit after it, halves to even.
-u128 redondearPar(u128 conservado, int siguiente, bool restoNoNulo)
+Natural128 redondearPar(Natural128 conservado, int siguiente, bool restoNoNulo)
 {
-    if (siguiente > 5 || (siguiente == 5 && (restoNoNulo || conservado % 2 != 0))) { return conservado + 1; }
+    if (siguiente > 5 || (siguiente == 5 && (restoNoNulo || !conservado.esPar()))) { return conservado + 1; }
     return conservado;
 }
 
 }  // namespace
 
-DecimalExacto DecimalExacto::desdePartes(u128 mantisa, int escala, bool negativo)
+DecimalExacto DecimalExacto::desdePartes(Natural128 mantisa, int escala, bool negativo)
 {
     if (mantisa > MantisaMaxima) { desborde(); }
-    while (escala > 0 && mantisa % 10 == 0) {
-        mantisa /= 10;
+    while (escala > 0) {
+        const DivisionNatural128 entre10 = dividir(mantisa, 10);
+        if (entre10.resto != 0) { break; }
+        mantisa = entre10.cociente;
         --escala;
     }
     DecimalExacto d;
-    d.bajo_ = static_cast<uint64_t>(mantisa);
-    d.alto_ = static_cast<uint32_t>(mantisa >> 64);
+    d.bajo_ = mantisa.bajo();
+    d.alto_ = static_cast<uint32_t>(mantisa.alto());
     d.escala_ = static_cast<uint8_t>(escala);
     d.negativo_ = negativo && mantisa != 0;
     return d;
@@ -115,7 +117,7 @@ DecimalExacto DecimalExacto::desdeTexto(QStringView texto)
         std::max({ultimo, ultimo + significativos - DigitosMaximos, static_cast<int64_t>(-EscalaMaxima)});
     const int64_t conservados = significativos - (lugar - ultimo);
 
-    u128 mantisa = 0;
+    Natural128 mantisa = 0;
     if (conservados >= 0) {
         for (int64_t k = 0; k < conservados; ++k) { mantisa = mantisa * 10 + digitos[k]; }
         const int siguiente = conservados < significativos ? digitos[conservados] : 0;
@@ -126,8 +128,8 @@ DecimalExacto DecimalExacto::desdeTexto(QStringView texto)
         mantisa = redondearPar(mantisa, siguiente, resto);
     }
     int64_t potencia = lugar;
-    if (mantisa == potenciaDe10(DigitosMaximos)) {  // 9.99...95 rounded up to a 29th digit
-        mantisa /= 10;
+    if (mantisa == DiezALaDigitosMaximos) {  // 9.99...95 rounded up to a 29th digit
+        mantisa = mantisa / 10;
         ++potencia;
     }
     if (mantisa == 0) { return DecimalExacto(); }
@@ -141,29 +143,31 @@ DecimalExacto DecimalExacto::desdeTexto(QStringView texto)
 Moneda DecimalExacto::aMoneda() const
 {
     constexpr int decimalesMoneda = 4;
-    const u128 m = mantisa();
-    u128 unidades = 0;
+    const Natural128 m = mantisaNatural();
+    Natural128 unidades = 0;
     if (escala_ <= decimalesMoneda) {
-        unidades = m * potenciaDe10(decimalesMoneda - escala_);
+        unidades = m * potenciaDe10(decimalesMoneda - escala_).bajo();
     } else {
-        const u128 divisor = potenciaDe10(escala_ - decimalesMoneda);
-        const u128 cociente = m / divisor;
-        const u128 resto = m % divisor;
-        unidades = cociente;
-        if (resto * 2 > divisor || (resto * 2 == divisor && cociente % 2 != 0)) { ++unidades; }
+        const Natural128 divisor = potenciaDe10(escala_ - decimalesMoneda);
+        const DivisionNatural128 q = dividir(m, divisor);
+        unidades = q.cociente;
+        // The remainder is below the divisor (at most 10^24), so doubling it cannot wrap.
+        const Natural128 doble = q.resto * 2;
+        if (doble > divisor || (doble == divisor && !q.cociente.esPar())) { unidades += 1; }
     }
-    if (unidades > static_cast<u128>(std::numeric_limits<int64_t>::max())) { desborde(); }
-    const int64_t v = static_cast<int64_t>(unidades);
+    if (unidades > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) { desborde(); }
+    const int64_t v = static_cast<int64_t>(unidades.bajo());
     return Moneda::desdeUnidades(negativo_ ? -v : v);
 }
 
 QString DecimalExacto::aTexto() const
 {
-    u128 m = mantisa();
+    Natural128 m = mantisaNatural();
     QString digitos;
     do {
-        digitos.prepend(QChar(u'0' + static_cast<int>(m % 10)));
-        m /= 10;
+        const DivisionNatural128 entre10 = dividir(m, 10);
+        digitos.prepend(QChar(u'0' + static_cast<int>(entre10.resto.bajo())));
+        m = entre10.cociente;
     } while (m != 0);
     if (escala_ > 0) {
         if (digitos.size() <= escala_) { digitos = QString(escala_ - digitos.size() + 1, u'0') + digitos; }

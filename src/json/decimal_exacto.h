@@ -3,6 +3,7 @@
 // decimal scale of 0 to 28 (value = mantissa / 10^scale), at most 28 significant
 // digits. JSON numbers are kept this way so that "1060.5" stays exactly 1060.5
 // on its way to a currency amount, with no binary float in between.
+#include "platform/entero128.h"
 #include "platform/moneda.h"
 
 #include <QString>
@@ -24,9 +25,14 @@ public:
     static DecimalExacto desdeTexto(QStringView texto);
 
     // Builds from parts; the mantissa must be below 2^96 and the scale 0..28.
-    static DecimalExacto desdePartes(unsigned __int128 mantisa, int escala, bool negativo);
+    static DecimalExacto desdePartes(Natural128 mantisa, int escala, bool negativo);
 
+    Natural128 mantisaNatural() const { return Natural128::desdePartes(alto_, bajo_); }
+#ifdef __SIZEOF_INT128__
+    // Kept only while porcentajeVariacion multiplies it as a GCC and Clang integer;
+    // MSVC has none, so it goes once that caller uses mantisaNatural().
     unsigned __int128 mantisa() const { return (static_cast<unsigned __int128>(alto_) << 64) | bajo_; }
+#endif
     int escala() const { return escala_; }
     bool negativo() const { return negativo_; }
     bool esCero() const { return bajo_ == 0 && alto_ == 0; }

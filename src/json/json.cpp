@@ -61,6 +61,10 @@ struct Lectura {
     // text takes one last line and no more.
     qsizetype limiteErrores;
     bool erroresOmitidos = false;
+    // JsonLeerEstricto: the first place where the text is not JSON as it stands,
+    // as a message; the lenient reading itself goes on unchanged.
+    bool estricta = false;
+    QString desvio;
     TextosRepetidos repetidos;
     // One draft dictionary and one draft list per nesting level, reused from one
     // container to the next, so that each finished container is allocated once
@@ -97,6 +101,14 @@ void anotar(Lectura& l, std::initializer_list<QStringView> partes)
     for (QStringView p : partes) { erroresJson += p; }
 }
 
+// In a strict reading, notes the first departure from JSON at `posicion`.
+void desviar(Lectura& l, qsizetype posicion, QStringView motivo)
+{
+    if (!l.estricta || !l.desvio.isEmpty()) { return; }
+    l.desvio = motivo.toString() + QStringLiteral(" at position ") + QString::number(posicion + 1) +
+               QStringLiteral(" : ") + l.texto.sliced(posicion).left(20).toString() + QStringLiteral("\r\n");
+}
+
 ValorJson JsonValor(Lectura& l, bool& palabraFallida);
 
 // Skips blanks, tabs, line ends, parentheses and comments ("//" to the line end,
@@ -118,10 +130,13 @@ void JsonSaltarBlancos(Lectura& l)
                 break;
             case u'\t':
             case u' ':
+                break;
             case u'(':
             case u')':
+                desviar(l, l.i, u"Comment or character outside JSON");
                 break;
             case u'/':
+                desviar(l, l.i, u"Comment or character outside JSON");
                 if (!comentarioBloque && barraVista) {
                     barraVista = false;
                     enComentario = true;
@@ -135,6 +150,7 @@ void JsonSaltarBlancos(Lectura& l)
                 }
                 break;
             case u'*':
+                desviar(l, l.i, u"Comment or character outside JSON");
                 if (barraVista) {
                     barraVista = false;
                     enComentario = true;
@@ -145,6 +161,7 @@ void JsonSaltarBlancos(Lectura& l)
                 break;
             default:
                 if (!enComentario) { return; }
+                desviar(l, l.i, u"Comment or character outside JSON");
                 break;
         }
     }
@@ -167,11 +184,43 @@ bool esDigitoHexadecimal(char16_t c, int& valor)
     return false;
 }
 
+// Strict reading: checks the quoted text that starts at `abre` (double quotes,
+// closed, four hexadecimal digits in a "u" escape) and returns the position after
+// it. Other escapes and control characters are taken as most JSON readers take them.
+qsizetype revisarTextoEstricto(Lectura& l, qsizetype abre)
+{
+    const qsizetype n = l.texto.size();
+    if (l.texto[abre] != u'"') {
+        desviar(l, abre, u"Text not in double quotes");
+        return n;
+    }
+    qsizetype k = abre + 1;
+    while (k < n && l.texto[k] != u'"') {
+        if (l.texto[k] != u'\\') {
+            ++k;
+            continue;
+        }
+        if (k + 1 < n && l.texto[k + 1] == u'u') {
+            int valor = 0;
+            bool valido = k + 6 <= n;
+            for (qsizetype h = k + 2; valido && h < k + 6; ++h) {
+                valido = esDigitoHexadecimal(l.texto[h].unicode(), valor);
+            }
+            if (!valido) {
+                desviar(l, k, u"Invalid escape in text");
+                return n;
+            }
+        }
+        k += 2;
+    }
+    if (k >= n) { desviar(l, abre, u"Text not closed"); }
+    return k < n ? k + 1 : n;
+}
+
 // A text in double or single quotes; the other quote is an ordinary character.
 // A text cut short by the end keeps what was collected.
-QString JsonTexto(Lectura& l)
+QString JsonTextoLeniente(Lectura& l)
 {
-    JsonSaltarBlancos(l);
     const qsizetype n = l.texto.size();
     const char16_t comilla = l.actual();
     ++l.i;
@@ -240,9 +289,26 @@ QString JsonTexto(Lectura& l)
     return texto;
 }
 
+QString JsonTexto(Lectura& l)
+{
+    JsonSaltarBlancos(l);
+    if (l.estricta) { revisarTextoEstricto(l, l.i); }
+    return JsonTextoLeniente(l);
+}
+
 bool esCaracterDeNumero(char16_t c)
 {
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
+}
+
+// A number that the reader takes and JSON does not write: a sign "+", or a zero
+// followed by more digits ("012"). Whatever else the reader takes (".5", "5.")
+// is taken as most JSON readers take it.
+bool esNumeroFueraDeJson(QStringView t)
+{
+    if (t.startsWith(u'+')) { return true; }
+    const QStringView sinSigno = t.startsWith(u'-') ? t.sliced(1) : t;
+    return sinSigno.size() > 1 && sinSigno[0] == u'0' && sinSigno[1] >= u'0' && sinSigno[1] <= u'9';
 }
 
 // The run of number characters as an exact decimal. A run cut short by the end of
@@ -255,6 +321,9 @@ ValorJson JsonNumero(Lectura& l)
     const qsizetype inicio = l.i;
     while (l.i < n && esCaracterDeNumero(l.texto[l.i].unicode())) { ++l.i; }
     if (l.i >= n) { return ValorJson(); }
+    if (l.estricta && esNumeroFueraDeJson(l.texto.sliced(inicio, l.i - inicio))) {
+        desviar(l, inicio, u"Invalid number");
+    }
     return ValorJson(DecimalExacto::desdeTexto(l.texto.sliced(inicio, l.i - inicio)));
 }
 
@@ -289,6 +358,16 @@ bool JsonNulo(Lectura& l)
 }
 
 bool esBlancoDeClave(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t' || c == u' '; }
+
+bool esBlancoJson(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// Strict reading: a key in double quotes followed by ":".
+void revisarClaveEstricta(Lectura& l)
+{
+    qsizetype k = revisarTextoEstricto(l, l.i);
+    while (k < l.texto.size() && esBlancoJson(l.texto[k].unicode())) { ++k; }
+    if (k < l.texto.size() && l.texto[k] != u':') { desviar(l, k, u"Missing ':'"); }
+}
 
 // A key in double quotes, single quotes or none, up to the ":" outside quotes,
 // which is passed over. Blanks and line ends are never part of a key.
@@ -371,19 +450,23 @@ DiccionarioJson JsonObjeto(Lectura& l)
     ++l.profundidad;
     ++l.i;
     DiccionarioJson& diccionario = l.borrador(l.borradoresDiccionario);
-    for (;;) {
+    for (bool primero = true;; primero = false) {
         JsonSaltarBlancos(l);
         if (!l.alFinal() && l.actual() == u'}') {
             ++l.i;
             break;
         }
         if (!l.alFinal() && l.actual() == u',') {
+            if (primero) { desviar(l, l.i, u"Missing member before ','"); }
             ++l.i;
             JsonSaltarBlancos(l);
         } else if (l.alFinal()) {
             anotar(l, {u"Missing '}': ", l.ultimos(20), FinDeLinea});
             break;
+        } else if (!primero) {
+            desviar(l, l.i, u"Missing ','");
         }
+        if (l.estricta && !l.alFinal()) { revisarClaveEstricta(l); }
         const QString clave = JsonClave(l);
         try {
             // A failed true/false/null is kept (False, empty) and reading goes on:
@@ -414,18 +497,21 @@ ListaJson JsonLista(Lectura& l)
     ++l.profundidad;
     ++l.i;
     ListaJson& lista = l.borrador(l.borradoresLista);
-    for (;;) {
+    for (bool primero = true;; primero = false) {
         JsonSaltarBlancos(l);
         if (!l.alFinal() && l.actual() == u']') {
             ++l.i;
             break;
         }
         if (!l.alFinal() && l.actual() == u',') {
+            if (primero) { desviar(l, l.i, u"Missing element before ','"); }
             ++l.i;
             JsonSaltarBlancos(l);
         } else if (l.alFinal()) {
             anotar(l, {u"Missing ']': ", l.ultimos(20), FinDeLinea});
             break;
+        } else if (!primero) {
+            desviar(l, l.i, u"Missing ','");
         }
         try {
             bool palabraFallida = false;
@@ -479,17 +565,34 @@ ValorJson JsonValor(Lectura& l, bool& palabraFallida)
     }
 }
 
-}  // namespace
-
-ValorJson JsonLeer(const QString& texto)
+ValorJson JsonDocumento(Lectura& l)
 {
     erroresJson.clear();
-    Lectura l(texto);
     JsonSaltarBlancos(l);
     if (!l.alFinal() && l.actual() == u'{') { return ValorJson(JsonObjeto(l)); }
     if (!l.alFinal() && l.actual() == u'[') { return ValorJson(JsonLista(l)); }
     erroresJson = QStringLiteral("Invalid JSON");
     return ValorJson();
+}
+
+}  // namespace
+
+ValorJson JsonLeer(const QString& texto)
+{
+    Lectura l(texto);
+    return JsonDocumento(l);
+}
+
+ValorJson JsonLeerEstricto(const QString& texto)
+{
+    Lectura l(texto);
+    l.estricta = true;
+    ValorJson arbol = JsonDocumento(l);
+    if (!erroresJson.isEmpty()) { return arbol; }
+    while (!l.alFinal() && esBlancoJson(l.actual())) { ++l.i; }
+    if (!l.alFinal()) { desviar(l, l.i, u"Text after the JSON value"); }
+    erroresJson = l.desvio;
+    return arbol;
 }
 
 QString JsonErrores() { return erroresJson; }

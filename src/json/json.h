@@ -14,6 +14,15 @@
 // nor "[" (the error text is then "Invalid JSON").
 ValorJson JsonLeer(const QString& texto);
 
-// The error text left by the last JsonLeer on this thread; empty when it read
-// without a problem.
+// Reads as JsonLeer, for a text that must be JSON as it stands, such as an
+// answer of a web service. When the lenient reading leaves no message, the error
+// text names the first place where the text is not: a comment or another
+// character outside JSON, a text or key not in double quotes or not closed, a
+// key without ":", a "u" escape without four hexadecimal digits, a missing or
+// extra ",", a number with "+" or a leading zero ("012"), or anything but blanks
+// after the value. The tree is the same as JsonLeer's in every case.
+ValorJson JsonLeerEstricto(const QString& texto);
+
+// The error text left by the last JsonLeer or JsonLeerEstricto on this thread;
+// empty when it read without a problem.
 QString JsonErrores();

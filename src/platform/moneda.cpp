@@ -5,15 +5,15 @@
 #include <cmath>
 #include <limits>
 
-int64_t dividirRedondeandoPar(__int128 n, __int128 d)
+int64_t dividirRedondeandoPar(Entero128 n, int64_t d)
 {
-    __int128 q = n / d;
-    __int128 r = n % d;
-    if (r < 0) { r = -r; }
-    const __int128 doble = r * 2;
-    const bool negativo = n < 0;
-    if (doble > d || (doble == d && (q % 2 != 0))) { q += negativo ? -1 : 1; }
-    return static_cast<int64_t>(q);
+    // On the magnitude: the quotient is truncated toward zero and rounding moves
+    // it away from zero, whatever the sign.
+    const DivisionNatural128 q = dividir(n.magnitud(), static_cast<uint64_t>(d));
+    const uint64_t doble = q.resto.bajo() * 2;  // the remainder is below d < 2^63
+    Natural128 magnitud = q.cociente;
+    if (doble > static_cast<uint64_t>(d) || (doble == static_cast<uint64_t>(d) && !magnitud.esPar())) { magnitud += 1; }
+    return Entero128(n.negativo(), magnitud).bajos64();
 }
 
 Moneda Moneda::desdeDouble(double valor)
@@ -38,7 +38,7 @@ std::optional<Moneda> Moneda::desdeTextoInvariante(const QString& textoEntrada)
     }
     // Digits kept as an integer mantissa with a decimal exponent; digits far beyond
     // what fits only matter for rounding, so they are folded into a sticky flag.
-    __int128 mantisa = 0;
+    Natural128 mantisa = 0;  // below 10^30
     int exponente = 0;
     int digitos = 0;
     bool resto = false;  // non-zero digits dropped past the mantissa's capacity
@@ -82,8 +82,8 @@ std::optional<Moneda> Moneda::desdeTextoInvariante(const QString& textoEntrada)
 
     // value = mantisa * 10^exponente; we need round(value * 10^4).
     int e4 = exponente + 4;
-    const __int128 limite = static_cast<__int128>(std::numeric_limits<int64_t>::max());
-    __int128 resultado = 0;
+    const Natural128 limite = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    Natural128 resultado = 0;
     if (mantisa == 0) {
         resultado = 0;
     } else if (e4 >= 0) {
@@ -96,16 +96,15 @@ std::optional<Moneda> Moneda::desdeTextoInvariante(const QString& textoEntrada)
     } else if (-e4 > 38) {
         resultado = 0;  // far below half a unit
     } else {
-        __int128 divisor = 1;
+        Natural128 divisor = 1;  // up to 10^38, below 2^127
         for (int k = 0; k < -e4; ++k) { divisor *= 10; }
-        __int128 q = mantisa / divisor;
-        __int128 r = mantisa % divisor;
-        const __int128 doble = r * 2;
-        if (doble > divisor || (doble == divisor && (resto || q % 2 != 0))) { ++q; }
-        resultado = q;
+        const DivisionNatural128 q = dividir(mantisa, divisor);
+        const Natural128 doble = q.resto * 2;
+        resultado = q.cociente;
+        if (doble > divisor || (doble == divisor && (resto || !q.cociente.esPar()))) { resultado += 1; }
         if (resultado > limite) { throw errorDe(err::Desbordamiento, QStringLiteral("Moneda")); }
     }
-    const int64_t v = static_cast<int64_t>(resultado);
+    const int64_t v = static_cast<int64_t>(resultado.bajo());
     return desdeUnidades(negativo ? -v : v);
 }
 

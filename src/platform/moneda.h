@@ -1,6 +1,8 @@
 #pragma once
 // Currency amount: a 64-bit integer scaled by 10 000 (four decimal places).
 // Every conversion into it rounds to four decimals, halves to even.
+#include "platform/entero128.h"
+
 #include <QString>
 #include <compare>
 #include <cstdint>
@@ -35,6 +37,7 @@ private:
     int64_t v_ = 0;
 };
 
-// Rounds a non-negative or negative integer quotient n / d (d > 0) to the nearest
-// integer, halves to even. Shared by the conversions that round.
-int64_t dividirRedondeandoPar(__int128 n, __int128 d);
+// Rounds the quotient n / d (d > 0) to the nearest integer, halves to even.
+// Shared by the conversions that round. n may be a product beyond 64 bits; a
+// quotient beyond them keeps its low 64 bits.
+int64_t dividirRedondeandoPar(Entero128 n, int64_t d);

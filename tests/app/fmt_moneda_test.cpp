@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFmt{"1060.5", -1, false, "3", "1060,500"},  // CantidadDecimales
         CasoFmt{"1060.5", -1, false, "3 decimales", "1060,500"},
         CasoFmt{"1060.5", -1, false, " ", "1060,50"},  // blank setting: currency decimals
-        CasoFmt{"2.125", 2, false, "", "2,12"},        // halves to even
+        // Read as the configuration reads the same setting: line ends skipped, an exponent counts.
+        CasoFmt{"1060.5", -1, false, "\r\n3", "1060,500"}, CasoFmt{"1060.5", -1, false, "0.1e1", "1060,5"},
+        CasoFmt{"1060.5", -1, false, "1e", "1060,5"}, CasoFmt{"1060.5", -1, false, "2.5", "1060,50"},
+        CasoFmt{"2.125", 2, false, "", "2,12"},  // halves to even
         CasoFmt{"2.135", 2, false, "", "2,14"}, CasoFmt{"2.5", -2, false, "", "2"}, CasoFmt{"3.5", -2, false, "", "4"},
         CasoFmt{"0.5", -2, false, "", "0"}, CasoFmt{"-1234.5", 2, true, "", "-1.234,50"},
         CasoFmt{"-2.5", -2, false, "", "-2"}, CasoFmt{"-0.001", 2, false, "", "0,00"},
@@ -74,6 +77,18 @@ TEST(FmtMonedaFallos, ReintentarRepiteElPaso)
     p.operador->respuestas = {respuesta::Reintentar, respuesta::Reintentar, respuesta::Cancelar};
     EXPECT_EQ(FmtMoneda(*p.ctx, QStringLiteral("abc"), 2, false), QString());
     EXPECT_EQ(p.operador->cajas.size(), 3u);
+}
+
+TEST(FmtMonedaFallos, UnAjusteDeDecimalesDesbordadoSeReportaComoFmtMoneda)
+{
+    ContextoPrueba p;
+    p.ctx->ajustes.CantidadDecimales = QStringLiteral("1e999");
+    p.operador->respuestas = {respuesta::Abortar};
+    EXPECT_EQ(FmtMoneda(*p.ctx, QStringLiteral("1"), -1, false), QString());
+    ASSERT_EQ(p.operador->cajas.size(), 1u);
+    EXPECT_TRUE(p.operador->cajas[0].titulo.contains(QStringLiteral(" - FmtMoneda ")));
+    EXPECT_TRUE(p.operador->cajas[0].texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (6)")))
+        << qPrintable(p.operador->cajas[0].texto);
 }
 
 TEST(FmtMonedaFallos, DecimalesNegativosNoEspecialesSonUnError)

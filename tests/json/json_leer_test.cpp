@@ -94,6 +94,70 @@ TEST_P(LecturaJson, ArbolYErrores)
 INSTANTIATE_TEST_SUITE_P(Casos, LecturaJson, ::testing::ValuesIn(casos),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// The strict reading: the same tree as the lenient one, and a message for the
+// first place where the text is not JSON as it stands.
+struct CasoEstricto {
+    const char* nombre;
+    QString texto;
+    QString errores;  // the exact error text
+};
+
+void PrintTo(const CasoEstricto& caso, std::ostream* os) { *os << caso.nombre; }
+
+const CasoEstricto casosEstrictos[] = {
+    {"servicio", servicioDolar, ""},
+    {"servicio_en_lista_con_blancos", "\r\n\t [ " + servicioDolar + " ]\r\n ", ""},
+    {"escapes_validos", R"(["a\"b\\c\/d\n\r\t\b\f\u00e9\u00E9"])", ""},
+    {"numeros_validos", "[0, -0, 1.5, -2.5e+1, 1E3, 0.001e-2, 10, 123456789.125]", ""},
+    // Taken as most JSON readers take them.
+    {"escapes_de_mas", R"(["it\'s \q"])", ""},
+    {"caracteres_de_control", "[\"a\tb\r\nc\"]", ""},
+    {"numeros_sin_entero_o_sin_decimales", "[.5, 5., -.5, 1.e3]", ""},
+    {"anidados", R"({"a":[{"b":null,"c":[true,false]},[]],"d":{}})", ""},
+    {"blancos_entre_clave_y_valor", "{\"a\"\r\n :\t1 , \"b\" : 2 }", ""},
+    {"texto_no_ascii", "[\"\U0001F600\u00f1\"]", ""},
+    {"clave_sin_comillas", "{venta: 5}", "Text not in double quotes at position 2 : venta: 5}\r\n"},
+    {"clave_comillas_simples", "{'venta': 5}", "Text not in double quotes at position 2 : 'venta': 5}\r\n"},
+    {"texto_comillas_simples", "['x']", "Text not in double quotes at position 2 : 'x']\r\n"},
+    {"unicode_no_hexadecimal", R"(["\u00g9"])", "Invalid escape in text at position 3 : \\u00g9\"]\r\n"},
+    {"clave_sin_cerrar", R"({"a":1,"f\":2})", "Text not closed at position 8 : \"f\\\":2}\r\n"},
+    {"unicode_en_la_clave", R"({"\u12": 1})", "Invalid escape in text at position 3 : \\u12\": 1}\r\n"},
+    {"comentario", "[1 /* uno */]", "Comment or character outside JSON at position 4 : /* uno */]\r\n"},
+    {"comentario_al_principio", "// x\n[1]", "Comment or character outside JSON at position 1 : // x\n[1]\r\n"},
+    {"parentesis", "[(1)]", "Comment or character outside JSON at position 2 : (1)]\r\n"},
+    {"sin_coma_en_objeto", R"({"a":1 "b":2})", "Missing ',' at position 8 : \"b\":2}\r\n"},
+    {"sin_coma_en_lista", "[1 2]", "Missing ',' at position 4 : 2]\r\n"},
+    {"coma_inicial_en_objeto", R"({,"a":1})", "Missing member before ',' at position 2 : ,\"a\":1}\r\n"},
+    {"coma_inicial_en_lista", "[,1]", "Missing element before ',' at position 2 : ,1]\r\n"},
+    {"coma_final_en_objeto", R"({"a":1,})", "Missing '}': {\"a\":1,}\r\n"},  // the lenient reader's own
+    {"precio_con_coma_decimal", R"({"venta": 1.060,50, "fecha": "x"})",
+     "Text not in double quotes at position 17 : 50, \"fecha\": \"x\"}\r\n"},
+    {"clave_sin_dos_puntos_tras_blancos", R"({"a" /**/ : 1})", "Missing ':' at position 6 : /**/ : 1}\r\n"},
+    {"numero_con_mas", "[+1]", "Invalid number at position 2 : +1]\r\n"},
+    {"numero_con_ceros_a_la_izquierda", "[012]", "Invalid number at position 2 : 012]\r\n"},
+    {"negativo_con_ceros_a_la_izquierda", "[-00.5]", "Invalid number at position 2 : -00.5]\r\n"},
+    {"texto_tras_el_valor", R"({"venta": 1060.5}garbage)", "Text after the JSON value at position 18 : garbage\r\n"},
+    {"segundo_valor", "[1] [2]", "Text after the JSON value at position 5 : [2]\r\n"},
+    // A message of the lenient reader comes alone: it already says the text is not to be trusted.
+    {"cortado", R"({"venta": 1060.5)", "Missing '}': {\"venta\": 1060.5\r\n"},
+    {"no_empieza_con_llave", "  \"venta\": 5", "Invalid JSON"},
+    {"clave_duplicada", R"({"a":1,"a":2})", "Esta clave ya está asociada a un elemento de esta colección: a\r\n"},
+};
+
+class LecturaJsonEstricta : public ::testing::TestWithParam<CasoEstricto> {};
+
+TEST_P(LecturaJsonEstricta, MismoArbolYElPrimerDesvio)
+{
+    const CasoEstricto& caso = GetParam();
+    const QString arbolLeniente = jsonVolcado(JsonLeer(caso.texto));
+    const ValorJson arbol = JsonLeerEstricto(caso.texto);
+    EXPECT_EQ(JsonErrores().toStdString(), caso.errores.toStdString());
+    EXPECT_EQ(jsonVolcado(arbol).toStdString(), arbolLeniente.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, LecturaJsonEstricta, ::testing::ValuesIn(casosEstrictos),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
 TEST(LecturaJson, ErroresSeVacianEnCadaLectura)
 {
     JsonLeer("[tru]");
