@@ -21,7 +21,7 @@ bool superaVariacion(Moneda nuevo, Moneda anterior, const DecimalExacto& maximo)
 {
     const Natural128 diferencia = Entero128::diferencia(nuevo.unidades(), anterior.unidades()).magnitud();
     return diferencia * 100 * potenciaDeDiez(maximo.escala()) >
-           maximo.mantisaNatural() * static_cast<uint64_t>(anterior.unidades());
+           maximo.mantisa() * static_cast<uint64_t>(anterior.unidades());
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ DecimalExacto DecimalExacto::desdeTexto(QStringView texto)
 Moneda DecimalExacto::aMoneda() const
 {
     constexpr int decimalesMoneda = 4;
-    const Natural128 m = mantisaNatural();
+    const Natural128 m = mantisa();
     Natural128 unidades = 0;
     if (escala_ <= decimalesMoneda) {
         unidades = m * potenciaDe10(decimalesMoneda - escala_).bajo();
@@ -162,7 +162,7 @@ Moneda DecimalExacto::aMoneda() const
 
 QString DecimalExacto::aTexto() const
 {
-    Natural128 m = mantisaNatural();
+    Natural128 m = mantisa();
     QString digitos;
     do {
         const DivisionNatural128 entre10 = dividir(m, 10);

@@ -27,12 +27,7 @@ public:
     // Builds from parts; the mantissa must be below 2^96 and the scale 0..28.
     static DecimalExacto desdePartes(Natural128 mantisa, int escala, bool negativo);
 
-    Natural128 mantisaNatural() const { return Natural128::desdePartes(alto_, bajo_); }
-#ifdef __SIZEOF_INT128__
-    // Kept only while porcentajeVariacion multiplies it as a GCC and Clang integer;
-    // MSVC has none, so it goes once that caller uses mantisaNatural().
-    unsigned __int128 mantisa() const { return (static_cast<unsigned __int128>(alto_) << 64) | bajo_; }
-#endif
+    Natural128 mantisa() const { return Natural128::desdePartes(alto_, bajo_); }
     int escala() const { return escala_; }
     bool negativo() const { return negativo_; }
     bool esCero() const { return bajo_ == 0 && alto_ == 0; }

@@ -2,7 +2,6 @@
 // 128-bit integers for the few exact products and quotients of currency and
 // decimal values that do not fit in 64 bits. MSVC has no __int128, so the value
 // is kept as two 64-bit words and only the operations those values need exist.
-#include <compare>
 #include <cstdint>
 
 // Unsigned; sums, differences and products wrap modulo 2^128, as unsigned
@@ -24,11 +23,17 @@ public:
     constexpr uint64_t bajo() const { return bajo_; }
     constexpr bool esPar() const { return (bajo_ & 1) == 0; }
 
-    friend constexpr bool operator==(Natural128, Natural128) = default;
-    friend constexpr std::strong_ordering operator<=>(Natural128 a, Natural128 b)
+    // Written out rather than through <=>: <compare> first in a header that
+    // widgets include breaks Qt's moc, which reads it before the library's setup.
+    friend constexpr bool operator==(Natural128 a, Natural128 b) { return a.alto_ == b.alto_ && a.bajo_ == b.bajo_; }
+    friend constexpr bool operator!=(Natural128 a, Natural128 b) { return !(a == b); }
+    friend constexpr bool operator<(Natural128 a, Natural128 b)
     {
-        return a.alto_ != b.alto_ ? a.alto_ <=> b.alto_ : a.bajo_ <=> b.bajo_;
+        return a.alto_ != b.alto_ ? a.alto_ < b.alto_ : a.bajo_ < b.bajo_;
     }
+    friend constexpr bool operator>(Natural128 a, Natural128 b) { return b < a; }
+    friend constexpr bool operator<=(Natural128 a, Natural128 b) { return !(b < a); }
+    friend constexpr bool operator>=(Natural128 a, Natural128 b) { return !(a < b); }
 
     friend constexpr Natural128 operator+(Natural128 a, Natural128 b)
     {
