@@ -23,7 +23,6 @@
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
-#include <algorithm>
 
 namespace {
 
@@ -109,15 +108,11 @@ LineaComandos analizarLineaComandos(const QStringList& argumentos)
         elegido = comando.get();
     }
     if (!elegido) { return rechazada(argumentos); }  // "-" alone
-    // Another command's own option.
-    const QList<QCommandLineOption> propias = elegido->opcionesPropias();
-    for (const auto& comando : comandos()) {
-        if (comando.get() == elegido) { continue; }
-        for (const QCommandLineOption& otra : comando->opcionesPropias()) {
-            const bool tambienDelElegido = std::any_of(
-                propias.begin(), propias.end(), [&](const QCommandLineOption& o) { return o.names() == otra.names(); });
-            if (!tambienDelElegido && parser.isSet(otra.names().front())) { return rechazada(argumentos); }
-        }
+    // Every option given is the chosen command's own (not another command's).
+    QStringList suyas{elegido->nombre()};
+    for (const QCommandLineOption& propia : elegido->opcionesPropias()) { suyas += propia.names(); }
+    for (const QString& dada : parser.optionNames()) {
+        if (!suyas.contains(dada)) { return rechazada(argumentos); }
     }
     const QStringList valores = parser.positionalArguments();
     const bool demasiados = elegido->valoresMaximos() >= 0 && valores.size() > elegido->valoresMaximos();
@@ -129,19 +124,14 @@ LineaComandos analizarLineaComandos(const QStringList& argumentos)
     return linea;
 }
 
-int ejecutarComando(Contexto& ctx, const AjustesServicioWeb& web, const QStringList& argumentos,
-                    InterfazUsuario* interfaz, bool programaConVentanas, const QString& lineaDelEntorno,
-                    std::FILE* entrada)
+namespace {
+
+// Runs the command that the line selects and reports how it ended; the exit status.
+int ejecutarLinea(Contexto& ctx, const AjustesServicioWeb& web, const LineaComandos& linea, InterfazUsuario* interfaz,
+                  bool programaConVentanas, std::FILE* entrada)
 {
-    LineaComandos linea = analizarLineaComandos(argumentos);
-    if (!linea.comando) {
-        escribirRechazo(linea);
-        return salida::FalloInicio;
-    }
     EntornoComando entorno{
         ctx, web, interfaz, programaConVentanas, *linea.opciones, linea.valores, linea.lineaLanzamiento, entrada};
-    // A run without arguments may take its launch line from the environment.
-    if (argumentos.isEmpty()) { entorno.lineaLanzamiento = lineaDelEntorno; }
     try {
         return informarResultado(ctx, linea.comando->ejecutar(entorno));
     } catch (const TerminarProceso& fin) {
@@ -153,12 +143,29 @@ int ejecutarComando(Contexto& ctx, const AjustesServicioWeb& web, const QStringL
     }
 }
 
+}  // namespace
+
+int ejecutarComando(Contexto& ctx, const AjustesServicioWeb& web, const QStringList& argumentos,
+                    InterfazUsuario* interfaz, bool programaConVentanas, const QString& lineaDelEntorno,
+                    std::FILE* entrada)
+{
+    LineaComandos linea = analizarLineaComandos(argumentos);
+    if (!linea.comando) {
+        escribirRechazo(linea);
+        return salida::FalloInicio;
+    }
+    // A run without arguments may take its launch line from the environment.
+    if (argumentos.isEmpty()) { linea.lineaLanzamiento = lineaDelEntorno; }
+    return ejecutarLinea(ctx, web, linea, interfaz, programaConVentanas, entrada);
+}
+
 int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
 {
     QStringList argumentos;
     for (int i = 1; i < argc; ++i) { argumentos << QString::fromLocal8Bit(argv[i]); }
-    // A mistyped option must not run the start-up as a launch line.
-    const LineaComandos linea = analizarLineaComandos(argumentos);
+    // Read once, before anything else: a mistyped option must not run the
+    // start-up as a launch line.
+    LineaComandos linea = analizarLineaComandos(argumentos);
     if (!linea.comando) {
         escribirRechazo(linea);
         return salida::FalloInicio;
@@ -198,9 +205,7 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     // Without arguments the launch line may come from COTIZACION_LINEALANZAMIENTO,
     // which keeps its password out of the process list. It is taken out of the
     // environment, so that no program started later inherits it.
-    const QString lineaDelEntorno = argumentos.isEmpty() ? qEnvironmentVariable(VariableLineaLanzamiento) : QString();
+    if (argumentos.isEmpty()) { linea.lineaLanzamiento = qEnvironmentVariable(VariableLineaLanzamiento); }
     qunsetenv(VariableLineaLanzamiento);
-    QStringList argumentosQt = QCoreApplication::arguments();
-    argumentosQt.removeFirst();
-    return ejecutarComando(ctx, web, argumentosQt, interfaz, conVentanas != nullptr, lineaDelEntorno);
+    return ejecutarLinea(ctx, web, linea, interfaz, conVentanas != nullptr, stdin);
 }
