@@ -19,6 +19,10 @@ struct AjustesServicioWeb {
     // the latest recorded one, is held back for review.
     int DiasAntiguedadMaxima = 5;
     DecimalExacto VariacionMaxima = DecimalExacto::desdePartes(25, 0, false);
+    // The jump is judged only against a row recorded at most this many calendar
+    // days before the server's date: after a long pause the rate has moved for
+    // real, and an old row would hold every price.
+    int DiasComparacionMaxima = 10;
     // A second service with the same paths, asked for a currency that UrlServicio
     // could not give; empty: none.
     QString UrlServicioAlternativo;
@@ -27,6 +31,7 @@ struct AjustesServicioWeb {
     // [CotizacionAuto]" or "valor predeterminado"; empty when not read from settings.
     QString OrigenUrlServicio, OrigenArchivoCA, OrigenTiempoEsperaWeb, OrigenProxyServicio;
     QString OrigenDiasAntiguedadMaxima, OrigenVariacionMaxima, OrigenUrlServicioAlternativo;
+    QString OrigenDiasComparacionMaxima;
 };
 
 // The value of ProxyServicio that means "no proxy", letter case ignored.

@@ -52,7 +52,7 @@ QStringList avisosAjustesDesconocidos(Contexto& ctx, const QStringList& variable
         conocidas << ajuste.nombre;
         variablesConocidas << variableDeAjuste(ajuste.nombre);
     }
-    variablesConocidas << QString::fromLatin1(VariableLineaLanzamiento);
+    variablesConocidas << QString::fromLatin1(VariableLineaLanzamiento) << QString::fromLatin1(VariableArchivoEntorno);
     QStringList avisos;
     for (const cArchivoIni::SeccionIni& s : ctx.ini().secciones(cArchivoIni::ArchivoSuite)) {
         if (s.nombre.compare(SeccionAjustes, Qt::CaseInsensitive) == 0) {

@@ -56,6 +56,9 @@ struct EntornoComando {
     // plain run COTIZACION_LINEALANZAMIENTO; empty: the process's own command line.
     QString lineaLanzamiento;
     std::FILE* entrada = stdin;
+    // The launch line came from COTIZACION_LINEALANZAMIENTO (a scheduled install):
+    // the messages that give a command to run by hand say so.
+    bool lineaDelEntorno = false;
 };
 
 class ComandoPrograma {

@@ -1,42 +1,50 @@
-// --aceptar-cotizacion "... @ParametroAdicional=AUTO;": the unattended recording
-// once with the price checks off, after the administrator reviewed a held price.
+// --aceptar-cotizacion "dolar=2121.5" "... @ParametroAdicional=AUTO;": the
+// unattended recording once, recording the held prices that the administrator
+// reviewed, and only those: a price the service gives differently now is held again.
 #include "app/comandos.h"
 #include "app/corrida.h"
+#include "app/cotizacion_manual.h"
 #include "data/contexto.h"
 
 namespace {
+
+const QString Uso = QStringLiteral(
+    "Uso: CotizacionAuto --aceptar-cotizacion \"dolar=...; euro=...; real=...\" [\"<línea de lanzamiento>\"], "
+    "con los precios retenidos que se revisaron, como los da el mensaje de la retención");
 
 class ComandoAceptarCotizacion : public ComandoPrograma {
 public:
     QString nombre() const override { return QStringLiteral("aceptar-cotizacion"); }
     QStringList uso() const override
     {
-        return {QStringLiteral("--aceptar-cotizacion \"... @ParametroAdicional=AUTO;\"   graba una vez lo que da el"),
-                QStringLiteral("                                servicio aunque los controles de precio lo retengan "
-                               "(estado 6)")};
+        return {QStringLiteral("--aceptar-cotizacion \"dolar=2121.5\" \"... @ParametroAdicional=AUTO;\""),
+                QStringLiteral("    graba una vez los precios retenidos (estado 6) que se revisaron, si el servicio "
+                               "los sigue dando")};
     }
     bool aceptaLineaLanzamiento() const override { return true; }
-    // Every word after the option is the launch line.
     int valoresMaximos() const override { return -1; }
 
     ResultadoComando ejecutar(EntornoComando& e) const override
     {
-        const QString linea = (e.valores + QStringList{e.lineaLanzamiento}).join(u' ').trimmed();
-        if (linea.isEmpty()) {
-            return ResultadoComando::fallo(
-                salida::FalloInicio, QStringLiteral("CotizacionAuto"),
-                OpcionAceptarCotizacion +
-                    QStringLiteral(" va seguida de la línea de lanzamiento de la grabación sin ventana."));
+        const QString rutina = OpcionAceptarCotizacion;
+        if (e.valores.size() != 1) { return ResultadoComando::fallo(salida::FalloInicio, rutina, Uso); }
+        PreciosPorMoneda aceptados;
+        try {
+            aceptados = leerPreciosPorMoneda(rutina, e.valores.front());
+        } catch (const ErrorEjecucion& error) {
+            return ResultadoComando::fallo(salida::FalloInicio, rutina,
+                                           error.descripcion() + QStringLiteral(". No se grabó nada."));
         }
-        iniciarCorrida(e.ctx, linea);
+        if (aceptados == PreciosPorMoneda{}) { return ResultadoComando::fallo(salida::FalloInicio, rutina, Uso); }
+        iniciarCorrida(e.ctx, e.lineaLanzamiento);
         if (e.ctx.globales.ParametroAdicional.isEmpty()) {
             // The window asks about each held price itself; the option is for a scheduler's line.
-            return ResultadoComando::fallo(salida::FalloInicio, QStringLiteral("CotizacionAuto"),
-                                           QStringLiteral("%1 es para la grabación sin ventana: vaya seguida de la "
-                                                          "línea de lanzamiento con @ParametroAdicional=<valor>;")
+            return ResultadoComando::fallo(salida::FalloInicio, rutina,
+                                           QStringLiteral("%1 es para la grabación sin ventana: la línea de "
+                                                          "lanzamiento lleva @ParametroAdicional=<valor>;")
                                                .arg(OpcionAceptarCotizacion));
         }
-        return ejecutarDesatendido(e.ctx, e.web, true);
+        return ejecutarDesatendido(e, aceptados);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/comandos.h"
 #include "app/consulta_sin_grabar.h"
 #include "app/corrida.h"
+#include "data/contexto.h"
 
 namespace {
 
@@ -26,9 +27,11 @@ public:
                                                           "--consultar [\"<línea de lanzamiento>\"]")
                                                .arg(e.valores.join(u' ')));
         }
-        // No access-log row: the dry run writes nothing.
+        // The dry run writes nothing: no access-log row, no line in RIZUD.LOG, not
+        // even when the start-up refuses the user.
+        e.ctx.escribeRegistroErrores = false;
         iniciarCorrida(e.ctx, e.lineaLanzamiento, false);
-        return consultarSinGrabar(e.ctx, e.web);
+        return consultarSinGrabar(e.ctx, e.web, e.lineaDelEntorno);
     }
 };
 

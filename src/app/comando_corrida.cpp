@@ -24,7 +24,7 @@ public:
     ResultadoComando ejecutar(EntornoComando& e) const override
     {
         iniciarCorrida(e.ctx, e.lineaLanzamiento);
-        if (!e.ctx.globales.ParametroAdicional.isEmpty()) { return ejecutarDesatendido(e.ctx, e.web); }
+        if (!e.ctx.globales.ParametroAdicional.isEmpty()) { return ejecutarDesatendido(e); }
         if (!e.ctx.operador().interactivo() || !e.interfaz) {
             const QString texto =
                 e.programaConVentanas

@@ -4,19 +4,22 @@
 #include "app/corrida.h"
 #include "app/historial_cotizaciones.h"
 #include "data/contexto.h"
+#include "platform/texto_visible.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-const QString Uso =
-    QStringLiteral("Uso: CotizacionAuto --historial [DIAS] [--formato csv] [\"<línea de lanzamiento>\"]");
+const QString Uso = QStringLiteral(
+    "Uso: CotizacionAuto --historial [DIAS] [--formato columnas|csv|csv-es] [\"<línea de lanzamiento>\"]");
 
 QCommandLineOption opcionFormato()
 {
-    return QCommandLineOption(QStringLiteral("formato"), QStringLiteral("csv o columnas"), QStringLiteral("formato"));
+    return QCommandLineOption(QStringLiteral("formato"), QStringLiteral("columnas, csv o csv-es"),
+                              QStringLiteral("formato"));
 }
 
 class ComandoHistorial : public ComandoPrograma {
@@ -24,9 +27,9 @@ public:
     QString nombre() const override { return QStringLiteral("historial"); }
     QStringList uso() const override
     {
-        return {QStringLiteral("--historial [DIAS] [--formato csv] \"@DbName=...; @Usuario=...; @Password=...;\""),
+        return {QStringLiteral("--historial [DIAS] [--formato columnas|csv|csv-es] \"@DbName=...; @Usuario=...;\""),
                 QStringLiteral("    la última cotización de cada uno de los últimos DIAS días (10), con la variación "
-                               "diaria en %")};
+                               "diaria en %; csv-es: \";\" y coma decimal para una planilla en castellano")};
     }
     bool sobreLaBase() const override { return true; }
     bool aceptaLineaLanzamiento() const override { return true; }
@@ -35,14 +38,17 @@ public:
 
     ResultadoComando ejecutar(EntornoComando& e) const override
     {
-        bool csv = false;
+        std::optional<FormatoCsv> csv;
         if (e.opciones.isSet(QStringLiteral("formato"))) {
             const QString formato = e.opciones.value(QStringLiteral("formato"));
-            if (formato != QStringLiteral("csv") && formato != QStringLiteral("columnas")) {
+            if (formato == QStringLiteral("csv")) {
+                csv = CsvSimple;
+            } else if (formato == QStringLiteral("csv-es")) {
+                csv = CsvEspanol;
+            } else if (formato != QStringLiteral("columnas")) {
                 return rechazar(
-                    QStringLiteral("--historial: formato desconocido \"%1\" (csv o columnas). ").arg(formato));
+                    QStringLiteral("--historial: formato desconocido \"%1\" (columnas, csv o csv-es). ").arg(formato));
             }
-            csv = formato == QStringLiteral("csv");
         }
         int dias = DiasHistorialPredeterminado;
         static const QRegularExpression entero(QStringLiteral(R"(^\d+$)"));
@@ -59,7 +65,17 @@ public:
         }
         iniciarCorrida(e.ctx, e.lineaLanzamiento);
         const std::vector<DiaHistorial> lista = leerHistorial(e.ctx, dias);
-        std::fputs(qUtf8Printable(csv ? historialEnCsv(lista) : historialEnColumnas(lista, e.ctx.regional)), stdout);
+        // Which database was read: on standard error beside a CSV, which stays a
+        // plain table for a spreadsheet.
+        const QString titulo = QStringLiteral("Historial de %1, usuario %2:")
+                                   .arg(nombreBaseParaMensajes(e.ctx), usuarioParaMensajes(e.ctx));
+        if (csv) {
+            escribirEnSalidaError(titulo);
+        } else {
+            std::fputs(qUtf8Printable(titulo + u'\n'), stdout);
+        }
+        std::fputs(qUtf8Printable(csv ? historialEnCsv(lista, *csv) : historialEnColumnas(lista, e.ctx.regional)),
+                   stdout);
         std::fflush(stdout);
         return ResultadoComando::correcto();
     }

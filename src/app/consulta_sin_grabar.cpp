@@ -56,7 +56,7 @@ ResultadoComando fallaria(const ErrorEjecucion& error)
 
 }  // namespace
 
-ResultadoComando consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web)
+ResultadoComando consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web, bool lineaDelEntorno)
 {
     imprimir(QStringLiteral("Consulta sin grabar: no se escribe nada en la base."));
     imprimir(QStringLiteral("Servicio: ") + direccionParaMensajes(web.UrlServicio));
@@ -82,7 +82,8 @@ ResultadoComando consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web
     try {
         // The same checks as a recording, on the same prices, before today's row.
         std::vector<PrecioRetenido> retenidos;
-        if (!falloWeb) { retenidos = revisarPrecios(ctx, web, {dolar, euro, real}, fechas); }
+        QString sinComparacion;
+        if (!falloWeb) { retenidos = revisarPrecios(ctx, web, {dolar, euro, real}, fechas, &sinComparacion); }
         // Read as the recording reads it, without its lock: a dry run takes no
         // write transaction that would make a recording wait.
         cSesionDatos& sesion = ctx.sesion();
@@ -92,10 +93,12 @@ ResultadoComando consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web
         imprimir(textoFilaDeHoy(ctx, *hoy));
         if (falloWeb) { return fallaria(*falloWeb); }
         if (!retenidos.empty()) {
-            const QString texto = textoPreciosRetenidos(ctx, retenidos, web);
+            const QString texto =
+                textoPreciosRetenidos(ctx, retenidos, web, comandoAceptarRetenidos(retenidos, lineaDelEntorno));
             return terminaria(salida::PrecioRetenido, texto, texto);
         }
 
+        if (!sinComparacion.isEmpty()) { imprimir(QStringLiteral("Controles: ") + sinComparacion + u'.'); }
         if (hoy->bof()) {
             imprimir(QStringLiteral("Una grabación ahora grabaría una fila nueva: hoy no hay ninguna."));
         } else if (const std::optional<QString> moneda = primeraMonedaQueCambio(*hoy, dolar, euro, real)) {

@@ -13,4 +13,6 @@ struct AjustesServicioWeb;
 // what a recording would do) and returns the status that recording would end
 // with: 0 when it would record or stamp; for a failure, the line that recording
 // would write on standard error. Needs the open session of the start-up.
-ResultadoComando consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web);
+// lineaDelEntorno: the launch line came from COTIZACION_LINEALANZAMIENTO (for the
+// command that records held prices).
+ResultadoComando consultarSinGrabar(Contexto& ctx, const AjustesServicioWeb& web, bool lineaDelEntorno);

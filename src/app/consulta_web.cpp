@@ -130,12 +130,32 @@ QString tambienFallaron(const QStringList& monedas)
            QStringLiteral(" y del ") + monedas.back() + u'.';
 }
 
-// An ISO 8601 date-time ("2026-03-02T14:05:00.000Z", an offset, or local time
-// without one); nullopt for anything else.
+// ISO 8601's basic form ("20261201T100000Z", "20261201T1000-0300", "20261201")
+// written in the extended form that Qt reads; any other text as it is.
+QString formaExtendida(const QString& texto)
+{
+    static const QRegularExpression basica(
+        QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})(?:T(\d{2})(\d{2})?(\d{2})?([.,]\d+)?)?(Z|[+-]\d{2}(?:\d{2})?)?$)"));
+    const QRegularExpressionMatch m = basica.match(texto);
+    if (!m.hasMatch()) { return texto; }
+    QString extendida = m.captured(1) + u'-' + m.captured(2) + u'-' + m.captured(3);
+    if (m.capturedLength(4) > 0) {
+        const QString minutos = m.capturedLength(5) > 0 ? m.captured(5) : QStringLiteral("00");
+        const QString segundos = m.capturedLength(6) > 0 ? m.captured(6) : QStringLiteral("00");
+        extendida += u'T' + m.captured(4) + u':' + minutos + u':' + segundos;
+        if (m.capturedLength(7) > 0) { extendida += u'.' + m.captured(7).mid(1).left(3); }
+    }
+    const QString zona = m.captured(8);
+    if (zona.size() == 5) { return extendida + zona.left(3) + u':' + zona.mid(3); }
+    return extendida + zona;
+}
+
+// An ISO 8601 date-time, extended ("2026-03-02T14:05:00.000Z", an offset, or
+// local time without one) or basic ("20260302T140500Z"); nullopt for anything else.
 std::optional<QDateTime> fechaIso8601(const ValorJson& valor)
 {
     if (!valor.esTexto()) { return std::nullopt; }
-    const QDateTime fecha = QDateTime::fromString(valor.texto().trimmed(), Qt::ISODateWithMs);
+    const QDateTime fecha = QDateTime::fromString(formaExtendida(valor.texto().trimmed()), Qt::ISODateWithMs);
     if (!fecha.isValid()) { return std::nullopt; }
     return fecha;
 }
@@ -170,7 +190,7 @@ Moneda precioVentaDeRespuesta(const QString& cuerpo, const QString& moneda,
     if (!venta.esNumero()) { sinPrecio(moneda, QStringLiteral("\"venta\" no es un número")); }
     Moneda precio;
     try {
-        precio = venta.numero().aMoneda();
+        precio = venta.aMoneda();
     } catch (const ErrorEjecucion&) {
         sinPrecio(moneda, QStringLiteral("\"venta\" está fuera de rango"));
     }
@@ -360,7 +380,11 @@ QString textoPreciosAlternativos(const AjustesServicioWeb& web, const OrigenesPr
         if (!origenes[i].alternativo) { continue; }
         QString fallo = origenes[i].falloPrincipal;
         if (!fallo.endsWith(u'.')) { fallo += u'.'; }
-        partes << QStringLiteral("La cotización del %1 se obtuvo de UrlServicioAlternativo (\"%2\"): %3")
+        // The first service's failure is quoted as what happened before: on its
+        // own it would read as if this price had not been obtained.
+        partes << QStringLiteral(
+                      "La cotización del %1 se obtuvo de UrlServicioAlternativo (\"%2\") porque UrlServicio "
+                      "falló antes: %3")
                       .arg(monedasServicio()[i].nombre, direccionParaMensajes(web.UrlServicioAlternativo), fallo);
     }
     return partes.join(u' ');

@@ -26,12 +26,32 @@ bool superaVariacion(Moneda nuevo, Moneda anterior, const DecimalExacto& maximo)
 
 }  // namespace
 
+bool ultimaComparable(const std::optional<UltimaCotizacion>& ultima, FechaHora ahora, const AjustesServicioWeb& ajustes)
+{
+    if (!ultima) { return false; }
+    const qint64 dias = ultima->fecha.aQDateTime().date().daysTo(ahora.aQDateTime().date());
+    return dias <= ajustes.DiasComparacionMaxima;
+}
+
+QString textoSinComparacion(const std::optional<UltimaCotizacion>& ultima, FechaHora ahora,
+                            const AjustesServicioWeb& ajustes)
+{
+    if (!ultima) { return QStringLiteral("sin cotización anterior con la que juzgar el cambio de precio"); }
+    if (ultimaComparable(ultima, ahora, ajustes)) { return QString(); }
+    return QStringLiteral(
+               "cambio de precio sin juzgar: la última cotización grabada es del %1, más de %2 días antes "
+               "(DiasComparacionMaxima)")
+        .arg(ultima->fecha.aQDateTime().date().toString(Qt::ISODate))
+        .arg(ajustes.DiasComparacionMaxima);
+}
+
 std::vector<PrecioRetenido> controlarPrecios(const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas,
                                              const std::optional<UltimaCotizacion>& ultima, FechaHora ahora,
                                              const AjustesServicioWeb& ajustes)
 {
     std::vector<PrecioRetenido> retenidos;
     const QDate hoy = ahora.aQDateTime().date();
+    const bool comparable = ultimaComparable(ultima, ahora, ajustes);
     for (size_t i = 0; i < precios.size(); ++i) {
         if (fechas[i]) {
             // Calendar days at the server's date, so that every run of a day judges alike.
@@ -46,7 +66,7 @@ std::vector<PrecioRetenido> controlarPrecios(const std::array<Moneda, 3>& precio
                 retenidos.push_back(r);
             }
         }
-        const std::optional<Moneda> anterior = ultima ? ultima->precios[i] : std::nullopt;
+        const std::optional<Moneda> anterior = comparable ? ultima->precios[i] : std::nullopt;
         if (anterior && *anterior > Moneda() && superaVariacion(precios[i], *anterior, ajustes.VariacionMaxima)) {
             PrecioRetenido r;
             r.motivo = PrecioRetenido::Motivo::Salto;
@@ -85,8 +105,11 @@ std::optional<UltimaCotizacion> leerUltimaCotizacion(Contexto& ctx, FechaHora ah
 }
 
 std::vector<PrecioRetenido> revisarPrecios(Contexto& ctx, const AjustesServicioWeb& ajustes,
-                                           const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas)
+                                           const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas,
+                                           QString* sinComparacion)
 {
     const FechaHora ahora = FechaServidor(ctx);
-    return controlarPrecios(precios, fechas, leerUltimaCotizacion(ctx, ahora), ahora, ajustes);
+    const std::optional<UltimaCotizacion> ultima = leerUltimaCotizacion(ctx, ahora);
+    if (sinComparacion) { *sinComparacion = textoSinComparacion(ultima, ahora, ajustes); }
+    return controlarPrecios(precios, fechas, ultima, ahora, ajustes);
 }

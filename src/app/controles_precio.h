@@ -39,11 +39,21 @@ struct PrecioRetenido {
     qint64 variacionDecimas = 0;
 };
 
+// Whether the latest row is recent enough to judge a jump against: recorded at
+// most DiasComparacionMaxima calendar days before the server's date (`ahora`).
+bool ultimaComparable(const std::optional<UltimaCotizacion>& ultima, FechaHora ahora,
+                      const AjustesServicioWeb& ajustes);
+// Why no jump could be judged ("sin cotización anterior ...", or the latest row's
+// date and the setting); empty when it was judged.
+QString textoSinComparacion(const std::optional<UltimaCotizacion>& ultima, FechaHora ahora,
+                            const AjustesServicioWeb& ajustes);
+
 // The three prices (dollar, euro, real) against the rules: stale when the answer's
 // date is more than DiasAntiguedadMaxima calendar days before the server's date
 // (`ahora`); jumped when the price differs from the same currency's latest
-// recorded one by more than VariacionMaxima percent, computed exactly. No date or
-// no earlier price: nothing is judged.
+// recorded one by more than VariacionMaxima percent, computed exactly, when that
+// row is recent (ultimaComparable). No date or no recent earlier price: nothing
+// is judged.
 std::vector<PrecioRetenido> controlarPrecios(const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas,
                                              const std::optional<UltimaCotizacion>& ultima, FechaHora ahora,
                                              const AjustesServicioWeb& ajustes);
@@ -55,6 +65,7 @@ QString sentenciaUltimaCotizacion(const QString& fechaLiteral);
 std::optional<UltimaCotizacion> leerUltimaCotizacion(Contexto& ctx, FechaHora ahora);
 
 // The server's date-time, the latest row and the rules together: what a recording
-// would hold back now.
+// would hold back now. sinComparacion, when given, receives textoSinComparacion.
 std::vector<PrecioRetenido> revisarPrecios(Contexto& ctx, const AjustesServicioWeb& ajustes,
-                                           const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas);
+                                           const std::array<Moneda, 3>& precios, const FechasActualizacion& fechas,
+                                           QString* sinComparacion = nullptr);

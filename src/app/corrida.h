@@ -4,8 +4,12 @@
 // and the prices.
 #include "app/comando.h"
 #include "app/consulta_web.h"
+#include "app/controles_precio.h"
+#include "app/cotizacion_manual.h"
 
 #include <QString>
+#include <optional>
+#include <vector>
 
 class Contexto;
 struct AjustesServicioWeb;
@@ -26,8 +30,16 @@ QString usuarioParaMensajes(Contexto& ctx);
 // "dólar 1060.5 (UrlServicio), euro 1234.5 (UrlServicioAlternativo), ...".
 QString textoPrecios(Moneda dolar, Moneda euro, Moneda real, const OrigenesPrecios& origenes = {});
 
+// The command that records the held prices once, after review, as the
+// administrator types it: the program's path, --aceptar-cotizacion and the
+// prices; with the environment file of a scheduled install when the launch line
+// came from COTIZACION_LINEALANZAMIENTO and COTIZACION_ARCHIVOENTORNO names it.
+QString comandoAceptarRetenidos(const std::vector<PrecioRetenido>& retenidos, bool lineaDelEntorno);
+
 // The unattended recording, after the start-up: one line on standard output on
 // success. Prices held back by the checks are not written (status
-// PrecioRetenido) unless aceptarRetenidos (the option --aceptar-cotizacion). An
-// error of the recording reaches the caller.
-ResultadoComando ejecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos = false);
+// PrecioRetenido) unless `aceptados` (the option --aceptar-cotizacion) gives
+// exactly each held price; a held price that differs from the accepted one is
+// held again, naming both. An error of the recording reaches the caller.
+ResultadoComando ejecutarDesatendido(const EntornoComando& e,
+                                     const std::optional<PreciosPorMoneda>& aceptados = std::nullopt);

@@ -82,6 +82,7 @@ LineaComandos analizarLineaComandos(const QStringList& argumentos)
     if (argumentos.isEmpty() || !argumentos.front().startsWith(u'-')) {
         linea.comando = comandos().front().get();
         linea.lineaLanzamiento = argumentos.join(u' ');
+        linea.lineaDelEntorno = argumentos.isEmpty();
         return linea;
     }
     // The option and its values come first; the launch line starts at the first
@@ -121,6 +122,8 @@ LineaComandos analizarLineaComandos(const QStringList& argumentos)
     if (demasiados || faltan || lineaDeMas) { return rechazada(argumentos); }
     linea.comando = elegido;
     linea.valores = valores;
+    // An option given no launch line works where the scheduled run works.
+    linea.lineaDelEntorno = elegido->aceptaLineaLanzamiento() && linea.lineaLanzamiento.isEmpty();
     return linea;
 }
 
@@ -130,8 +133,18 @@ namespace {
 int ejecutarLinea(Contexto& ctx, const AjustesServicioWeb& web, const LineaComandos& linea, InterfazUsuario* interfaz,
                   bool programaConVentanas, std::FILE* entrada)
 {
-    EntornoComando entorno{
-        ctx, web, interfaz, programaConVentanas, *linea.opciones, linea.valores, linea.lineaLanzamiento, entrada};
+    EntornoComando entorno{ctx,
+                           web,
+                           interfaz,
+                           programaConVentanas,
+                           *linea.opciones,
+                           linea.valores,
+                           linea.lineaLanzamiento,
+                           entrada,
+                           linea.lineaDelEntorno && !linea.lineaLanzamiento.isEmpty()};
+    // An option reads or writes a company's database: a missing one is an error,
+    // never a new empty default database (only the run without an option makes it).
+    if (!linea.comando->nombre().isEmpty()) { ctx.sesion().CrearBasePredeterminada = false; }
     try {
         return informarResultado(ctx, linea.comando->ejecutar(entorno));
     } catch (const TerminarProceso& fin) {
@@ -154,8 +167,7 @@ int ejecutarComando(Contexto& ctx, const AjustesServicioWeb& web, const QStringL
         escribirRechazo(linea);
         return salida::FalloInicio;
     }
-    // A run without arguments may take its launch line from the environment.
-    if (argumentos.isEmpty()) { linea.lineaLanzamiento = lineaDelEntorno; }
+    if (linea.lineaDelEntorno) { linea.lineaLanzamiento = lineaDelEntorno; }
     return ejecutarLinea(ctx, web, linea, interfaz, programaConVentanas, entrada);
 }
 
@@ -202,10 +214,10 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     for (const QString& aviso : avisosAjustesDesconocidos(ctx, QProcessEnvironment::systemEnvironment().keys())) {
         escribirEnSalidaError(aviso);
     }
-    // Without arguments the launch line may come from COTIZACION_LINEALANZAMIENTO,
-    // which keeps its password out of the process list. It is taken out of the
-    // environment, so that no program started later inherits it.
-    if (argumentos.isEmpty()) { linea.lineaLanzamiento = qEnvironmentVariable(VariableLineaLanzamiento); }
+    // A command given no launch line takes COTIZACION_LINEALANZAMIENTO, which keeps
+    // its password out of the process list. It is taken out of the environment, so
+    // that no program started later inherits it.
+    if (linea.lineaDelEntorno) { linea.lineaLanzamiento = qEnvironmentVariable(VariableLineaLanzamiento); }
     qunsetenv(VariableLineaLanzamiento);
     return ejecutarLinea(ctx, web, linea, interfaz, conVentanas != nullptr, stdin);
 }

@@ -28,6 +28,9 @@ struct LineaComandos {
     QStringList valores;
     // The arguments from the first one that holds a launch key ("@...") on.
     QString lineaLanzamiento;
+    // True when the command takes its launch line from COTIZACION_LINEALANZAMIENTO:
+    // the run without arguments, and every option on a database given none.
+    bool lineaDelEntorno = false;
 };
 
 // Reads the arguments that follow the program's path. A first argument that does
@@ -38,7 +41,7 @@ LineaComandos analizarLineaComandos(const QStringList& argumentos);
 
 // With the program's context made and its settings read: runs the command that
 // the arguments select and reports how it ended; the exit status. `lineaDelEntorno`
-// is the launch line of a run without arguments (COTIZACION_LINEALANZAMIENTO).
+// is COTIZACION_LINEALANZAMIENTO, the launch line of a command given none.
 int ejecutarComando(Contexto& ctx, const AjustesServicioWeb& web, const QStringList& argumentos,
                     InterfazUsuario* interfaz, bool programaConVentanas, const QString& lineaDelEntorno = QString(),
                     std::FILE* entrada = stdin);

@@ -54,17 +54,11 @@ std::optional<int64_t> VariacionCentesimas(Moneda anterior, Moneda actual)
                                  anterior.unidades());
 }
 
-QString sentenciaHistorial(const QString& desdeLiteral, const QString& hastaLiteral)
-{
-    return QStringLiteral("SELECT ") + Campos +
-           QStringLiteral(" FROM TA_COTIZACION with(nolock) WHERE FECHA_HORA >= ") + desdeLiteral +
-           QStringLiteral(" AND FECHA_HORA < ") + hastaLiteral + QStringLiteral(" ORDER BY id");
-}
-
-QString sentenciaAnteriorAlHistorial(const QString& desdeLiteral)
+QString sentenciaUltimaAntesDe(const QString& hastaLiteral, const QString& desdeLiteral)
 {
     return QStringLiteral("SELECT TOP 1 ") + Campos +
-           QStringLiteral(" FROM TA_COTIZACION with(nolock) WHERE FECHA_HORA < ") + desdeLiteral +
+           QStringLiteral(" FROM TA_COTIZACION with(nolock) WHERE FECHA_HORA < ") + hastaLiteral +
+           (desdeLiteral.isEmpty() ? QString() : QStringLiteral(" AND FECHA_HORA >= ") + desdeLiteral) +
            QStringLiteral(" ORDER BY FECHA_HORA DESC, id DESC");
 }
 
@@ -74,25 +68,20 @@ std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias)
     const QDate hoy = FechaServidor(ctx).aQDateTime().date();
     const QDate primero = hoy.addDays(-(dias - 1));
     auto literal = [&](QDate d) { return sesion.FormatoSQL(QDateTime(d, QTime(0, 0)), QStringLiteral("'")); };
-    auto abrir = [&](const QString& sql) {
-        return sesion.AbrirRecordset(sql, nullptr, cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
+    auto ultimaAntesDe = [&](QDate hasta, const QString& desdeLiteral) {
+        return sesion.AbrirRecordset(sentenciaUltimaAntesDe(literal(hasta), desdeLiteral), nullptr,
+                                     cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
     };
 
-    // The price each day is compared with: the latest recorded before it.
-    std::array<std::optional<Moneda>, 3> anteriores;
-    {
-        const std::unique_ptr<Recordset> rs = abrir(sentenciaAnteriorAlHistorial(literal(primero)));
-        if (!rs->bof()) {
-            for (size_t i = 0; i < anteriores.size(); ++i) {
-                anteriores[i] = precioDe(rs->campo(monedasServicio()[i].columna));
-            }
-        }
-    }
-
-    // Rows in id order: the last one of each day is its latest.
+    // One row per day, found from the newest day back: each query takes the
+    // latest row before the start of the day just read, so a day's other rows are
+    // never read and days without rows cost nothing (an index on FECHA_HORA makes
+    // each one a seek).
     std::map<QDate, DiaHistorial> conFila;
-    const std::unique_ptr<Recordset> rs = abrir(sentenciaHistorial(literal(primero), literal(hoy.addDays(1))));
-    for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
+    const QString desde = literal(primero);
+    for (QDate hasta = hoy.addDays(1);;) {
+        const std::unique_ptr<Recordset> rs = ultimaAntesDe(hasta, desde);
+        if (rs->bof()) { break; }
         DiaHistorial d;
         d.grabada = rs->campo(QStringLiteral("FECHA_HORA")).aFechaHora().aQDateTime();
         d.fecha = d.grabada.date();
@@ -102,6 +91,18 @@ std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias)
         const Campo& verificacion = rs->campo(QStringLiteral("FH_VERIFICACION"));
         if (!verificacion.nulo) { d.verificada = verificacion.aFechaHora().aQDateTime(); }
         conFila[d.fecha] = d;
+        hasta = d.fecha;
+    }
+
+    // The price the first day is compared with: the latest recorded before it.
+    std::array<std::optional<Moneda>, 3> anteriores;
+    {
+        const std::unique_ptr<Recordset> rs = ultimaAntesDe(primero, QString());
+        if (!rs->bof()) {
+            for (size_t i = 0; i < anteriores.size(); ++i) {
+                anteriores[i] = precioDe(rs->campo(monedasServicio()[i].columna));
+            }
+        }
     }
 
     std::vector<DiaHistorial> lista;
@@ -155,6 +156,24 @@ QString historialEnColumnas(const std::vector<DiaHistorial>& dias, const Configu
         filas.push_back(fila << verificada);
     }
 
+    // Prices keep their own decimals (two to four): each price column pads them to
+    // its most, so that the decimal separators stand in one line.
+    for (qsizetype columna : {2, 4, 6}) {
+        qsizetype masDecimales = 0;
+        auto decimales = [coma](const QString& celda) {
+            const qsizetype separador = celda.indexOf(coma);
+            return separador < 0 ? qsizetype(0) : celda.size() - separador - 1;
+        };
+        for (size_t f = 1; f < filas.size(); ++f) {
+            if (filas[f].size() > columna) { masDecimales = std::max(masDecimales, decimales(filas[f][columna])); }
+        }
+        for (size_t f = 1; f < filas.size(); ++f) {
+            if (filas[f].size() <= columna) { continue; }  // a day without a row
+            QString& celda = filas[f][columna];
+            if (celda.contains(coma)) { celda += QString(masDecimales - decimales(celda), u' '); }
+        }
+    }
+
     // Each column as wide as its widest cell; dates and times to the left, numbers
     // to the right. A day without a row spans the columns after its date.
     std::vector<qsizetype> anchos(filas.front().size(), 0);
@@ -179,23 +198,27 @@ QString historialEnColumnas(const std::vector<DiaHistorial>& dias, const Configu
     return texto;
 }
 
-QString historialEnCsv(const std::vector<DiaHistorial>& dias)
+QString historialEnCsv(const std::vector<DiaHistorial>& dias, const FormatoCsv& formato)
 {
-    QString texto = QStringLiteral(
-        "fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion\n");
+    const QChar coma = formato.separadorDecimal;
+    QStringList lineas{QStringList{QStringLiteral("fecha"), QStringLiteral("hora_grabacion"), QStringLiteral("dolar"),
+                                   QStringLiteral("variacion_dolar"), QStringLiteral("euro"),
+                                   QStringLiteral("variacion_euro"), QStringLiteral("real"),
+                                   QStringLiteral("variacion_real"), QStringLiteral("verificacion")}
+                           .join(formato.separadorCampos)};
     for (const DiaHistorial& d : dias) {
         QStringList campos{d.fecha.toString(Qt::ISODate)};
         if (d.conCotizacion()) {
             campos << d.grabada.toString(QStringLiteral("HH:mm:ss"));
             for (const PrecioDelDia& p : d.precios) {
-                campos << (p.precio ? p.precio->aTexto() : QString())
-                       << (p.variacionCentesimas ? variacionEnTexto(*p.variacionCentesimas, u'.', false) : QString());
+                campos << (p.precio ? QString(p.precio->aTexto()).replace(u'.', coma) : QString())
+                       << (p.variacionCentesimas ? variacionEnTexto(*p.variacionCentesimas, coma, false) : QString());
             }
             campos << (d.verificada ? d.verificada->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString());
         } else {
             for (int i = 0; i < 8; ++i) { campos << QString(); }
         }
-        texto += campos.join(u',') + u'\n';
+        lineas << campos.join(formato.separadorCampos);
     }
-    return texto;
+    return lineas.join(formato.finLinea) + formato.finLinea;
 }

@@ -25,7 +25,7 @@ struct PrecioDelDia {
 // One calendar day; `grabada` is invalid for a day without a row.
 struct DiaHistorial {
     QDate fecha;
-    QDateTime grabada;                    // FECHA_HORA of the day's latest row (highest id)
+    QDateTime grabada;                    // FECHA_HORA of the day's latest row
     std::array<PrecioDelDia, 3> precios;  // dollar, euro, real
     std::optional<QDateTime> verificada;  // FH_VERIFICACION, when stamped
     bool conCotizacion() const { return grabada.isValid(); }
@@ -38,10 +38,9 @@ constexpr int DiasHistorialPredeterminado = 10, DiasHistorialMaximo = 3660;
 // half to even; none when `anterior` is not positive.
 std::optional<int64_t> VariacionCentesimas(Moneda anterior, Moneda actual);
 
-// The queries: rows from `desde` (inclusive) to `hasta` (exclusive), and the
-// latest row before `desde`; the limits are literals written by FormatoSQL.
-QString sentenciaHistorial(const QString& desdeLiteral, const QString& hastaLiteral);
-QString sentenciaAnteriorAlHistorial(const QString& desdeLiteral);
+// The latest row (by FECHA_HORA, then id) before `hasta` and, when not empty, at
+// or after `desde`; the limits are literals written by FormatoSQL.
+QString sentenciaUltimaAntesDe(const QString& hastaLiteral, const QString& desdeLiteral);
 
 // The last `dias` days up to the server's today, newest first; a day without a
 // row is in the list too. Errors of the session reach the caller.
@@ -49,6 +48,15 @@ std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias);
 
 // Aligned columns, dates and decimals as the workstation writes them.
 QString historialEnColumnas(const std::vector<DiaHistorial>& dias, const ConfiguracionRegional& regional);
-// CSV: a header row, ISO dates, a decimal point; a day without a row has its date
-// and empty fields.
-QString historialEnCsv(const std::vector<DiaHistorial>& dias);
+// The two CSV forms: the plain one (",", a decimal point, LF) and the one a
+// Spanish-language spreadsheet opens as it is (";", a decimal comma, CR LF).
+struct FormatoCsv {
+    QChar separadorCampos;
+    QChar separadorDecimal;
+    QString finLinea;
+};
+inline const FormatoCsv CsvSimple{u',', u'.', QStringLiteral("\n")};
+inline const FormatoCsv CsvEspanol{u';', u',', QStringLiteral("\r\n")};
+
+// CSV: a header row, ISO dates; a day without a row has its date and empty fields.
+QString historialEnCsv(const std::vector<DiaHistorial>& dias, const FormatoCsv& formato = CsvSimple);

@@ -1,6 +1,7 @@
 #include "app/obtener_cotizacion.h"
 
 #include "app/consulta_web.h"
+#include "app/cotizacion_manual.h"
 #include "app/fecha_servidor.h"
 #include "app/precios_retenidos.h"
 #include "data/bloqueo_grabacion.h"
@@ -78,7 +79,7 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
 
     // Checked and decided before the lock: nobody waits for an answer while the
     // table is held.
-    r.retenidos = revisarPrecios(ctx, web, {r.dolar, r.euro, r.real}, fechas);
+    r.retenidos = revisarPrecios(ctx, web, {r.dolar, r.euro, r.real}, fechas, &r.sinComparacion);
     if (!r.retenidos.empty() && !(decidir && decidir(r.retenidos))) {
         r.retenida = true;
         return r;
@@ -107,8 +108,12 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
         return r;
     }
 
+    if (!rs->bof()) { r.manualReemplazada = autorCotizacionManual(ctx, rs->campo(QStringLiteral("id")).texto); }
     r.fecha = grabarFilaCotizacion(ctx, r.dolar, r.euro, r.real, procesarEventos);
     bloqueoGrabacion.confirmar();
+    if (r.manualReemplazada) {
+        anotarEnRegistro(ctx, QStringLiteral("ObtenerCotizacion"), textoManualReemplazada(*r.manualReemplazada));
+    }
     r.grabada = true;
     if (!r.retenidos.empty()) { auditarPreciosAceptados(ctx, r.retenidos); }
     return r;

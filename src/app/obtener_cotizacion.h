@@ -22,6 +22,11 @@ struct ResultadoCotizacion {
     // The prices the checks held back: refused when retenida, otherwise accepted.
     std::vector<PrecioRetenido> retenidos;
     OrigenesPrecios origenes;  // which service gave each price
+    // Why no jump was judged (no recent earlier row); empty when it was.
+    QString sinComparacion;
+    // A new row replaced today's latest one, which was typed by hand: who typed
+    // it ("ANA"), for the output line and the log; empty otherwise.
+    std::optional<QString> manualReemplazada;
 };
 
 // Whether prices held back by the checks are recorded anyway (true) or not.

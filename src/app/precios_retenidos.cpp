@@ -3,6 +3,7 @@
 #include "app/ajustes_servicio_web.h"
 #include "app/consulta_web.h"
 #include "app/corrida.h"
+#include "app/cotizacion_manual.h"
 #include "app/fecha_servidor.h"
 #include "app/fmt_moneda.h"
 #include "data/auditoria.h"
@@ -19,26 +20,55 @@ QString nombre(const PrecioRetenido& r) { return monedasServicio()[r.indice].nom
 
 QString importe(Contexto& ctx, Moneda m) { return FmtMoneda(ctx, m.aTexto(), 2, false); }
 
-// "54,3 %", "-30,0 %": tenths of a percent with the workstation's decimal separator.
-QString porcentaje(Contexto& ctx, qint64 decimas)
+// "54,3 %", "-30,0 %", "25,001 %": a percent given in units of 10^-decimales,
+// with the workstation's decimal separator.
+QString porcentaje(Contexto& ctx, qint64 valor, int decimales = 1)
 {
-    const qint64 absoluto = decimas < 0 ? -decimas : decimas;
-    return (decimas < 0 ? QStringLiteral("-") : QString()) + QString::number(absoluto / 10) +
-           ctx.regional.separadorDecimal + QString::number(absoluto % 10) + QStringLiteral(" %");
+    qint64 escala = 1;
+    for (int i = 0; i < decimales; ++i) { escala *= 10; }
+    const qint64 absoluto = valor < 0 ? -valor : valor;
+    return (valor < 0 ? QStringLiteral("-") : QString()) + QString::number(absoluto / escala) +
+           ctx.regional.separadorDecimal + QString::number(absoluto % escala).rightJustified(decimales, u'0') +
+           QStringLiteral(" %");
+}
+
+// A jump's change with as many decimals as it takes to show it beyond the limit
+// (25,001 % and not 25,0 % against a limit of 25); "más de" the limit when even
+// six decimals round down to it.
+QString cambioSobreLimite(Contexto& ctx, const PrecioRetenido& r, const DecimalExacto& limite)
+{
+    const Entero128 diferencia = Entero128::diferencia(r.precio.unidades(), r.anterior.unidades());
+    const uint64_t mantisaLimite = limite.mantisa().bajo();  // at most 1000 with two decimals
+    for (int decimales = std::max(1, limite.escala()); decimales <= 6; ++decimales) {
+        uint64_t escala = 1, escalaLimite = 1;
+        for (int i = 0; i < decimales; ++i) { escala *= 10; }
+        for (int i = limite.escala(); i < decimales; ++i) { escalaLimite *= 10; }
+        const qint64 valor = dividirRedondeandoPar(diferencia * (100 * escala), r.anterior.unidades());
+        const uint64_t absoluto = static_cast<uint64_t>(valor < 0 ? -valor : valor);
+        if (absoluto > mantisaLimite * escalaLimite) { return porcentaje(ctx, valor, decimales); }
+    }
+    return QStringLiteral("más de ") + limite.aTexto() + QStringLiteral(" %");
 }
 
 QString fecha(Contexto& ctx, const QDateTime& f) { return f.toLocalTime().toString(ctx.regional.formatoFechaCorta); }
 
 }  // namespace
 
+QString preciosParaAceptar(const std::vector<PrecioRetenido>& retenidos)
+{
+    PreciosPorMoneda precios;
+    for (const PrecioRetenido& r : retenidos) { precios[r.indice] = r.precio; }
+    return textoPreciosPorMoneda(precios);
+}
+
 QString textoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos,
-                              const AjustesServicioWeb& ajustes)
+                              const AjustesServicioWeb& ajustes, const QString& comandoAceptar)
 {
     QStringList partes;
     for (const PrecioRetenido& r : retenidos) {
         if (r.motivo == PrecioRetenido::Motivo::Salto) {
             partes << QStringLiteral("%1 %2: cambió %3 desde la última grabada (%4 del %5), más que %6")
-                          .arg(nombre(r), importe(ctx, r.precio), porcentaje(ctx, r.variacionDecimas),
+                          .arg(nombre(r), importe(ctx, r.precio), cambioSobreLimite(ctx, r, ajustes.VariacionMaxima),
                                importe(ctx, r.anterior), fecha(ctx, r.fechaAnterior.aQDateTime()),
                                ajusteNombrado(QStringLiteral("VariacionMaxima"), ajustes.VariacionMaxima.aTexto(),
                                               ajustes.OrigenVariacionMaxima));
@@ -53,9 +83,7 @@ QString textoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& 
     }
     return QStringLiteral("Cotización retenida para revisión; no se grabó ni se verificó ninguna cotización: ") +
            partes.join(QStringLiteral("; ")) +
-           QStringLiteral(
-               ". Si los precios son correctos, grábelos ejecutando una vez el programa con "
-               "--aceptar-cotizacion antes de la misma línea de lanzamiento.");
+           QStringLiteral(". Si estos precios son correctos, grábelos una vez con: ") + comandoAceptar;
 }
 
 QString resumenPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos)

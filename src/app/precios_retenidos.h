@@ -12,9 +12,11 @@ struct AjustesServicioWeb;
 
 // One line for standard error and RIZUD.LOG: each currency held back with its
 // price, the answer's date or the previous price and the change, the setting that
-// decided it, and how to record the prices anyway.
+// decided it, and the command (comandoAceptar) that records exactly these prices.
 QString textoPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos,
-                              const AjustesServicioWeb& ajustes);
+                              const AjustesServicioWeb& ajustes, const QString& comandoAceptar);
+// The held prices as --aceptar-cotizacion takes them ("dolar=2121.5; real=190.25").
+QString preciosParaAceptar(const std::vector<PrecioRetenido>& retenidos);
 // "dólar cambió 54,3 %, euro con fecha de hace 11 días": what was accepted.
 QString resumenPreciosRetenidos(Contexto& ctx, const std::vector<PrecioRetenido>& retenidos);
 // The window's question, one box for every currency held back (Sí/No, No the

@@ -54,6 +54,15 @@ const std::vector<DescripcionAjuste>& tablaAjustes()
              d.web.VariacionMaxima = porcentajeVariacion(a.valor, d.web.VariacionMaxima, a.origen);
              d.web.OrigenVariacionMaxima = a.origen;
          }},
+        {QStringLiteral("DiasComparacionMaxima"), QStringLiteral("10"), QString(),
+         QStringLiteral("días que puede tener la última cotización grabada para juzgar con ella el cambio de "
+                        "precio (VariacionMaxima); más antigua, no se juzga: un entero de %1 a %2")
+             .arg(ComparacionMinima)
+             .arg(ComparacionMaxima),
+         [](const AjusteLeido& a, DestinoAjustes& d) {
+             d.web.DiasComparacionMaxima = diasComparacion(a.valor, d.web.DiasComparacionMaxima, a.origen);
+             d.web.OrigenDiasComparacionMaxima = a.origen;
+         }},
         {QStringLiteral("UrlServicioAlternativo"), QString(), QStringLiteral("ninguno"),
          QStringLiteral("otro servicio con las mismas rutas, para la moneda que UrlServicio no dio: una dirección "
                         "https"),

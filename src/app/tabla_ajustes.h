@@ -52,3 +52,6 @@ QString predeterminadoParaAyuda(const DescripcionAjuste& ajuste);
 // The launch line for a run started without arguments (a scheduler's), kept out
 // of the process list: a known variable that is no setting.
 inline constexpr const char* VariableLineaLanzamiento = "COTIZACION_LINEALANZAMIENTO";
+// The environment file that a scheduled install reads that line from (set by its
+// unit or wrapper): the messages then give the exact command to run by hand.
+inline constexpr const char* VariableArchivoEntorno = "COTIZACION_ARCHIVOENTORNO";

@@ -97,6 +97,12 @@ int diasAntiguedad(const QString& texto, int predeterminado, const QString& orig
                          AntiguedadMaxima, QStringLiteral("días"), origen);
 }
 
+int diasComparacion(const QString& texto, int predeterminado, const QString& origen)
+{
+    return enteroEnRango(QStringLiteral("DiasComparacionMaxima"), texto, predeterminado, ComparacionMinima,
+                         ComparacionMaxima, QStringLiteral("días"), origen);
+}
+
 DecimalExacto porcentajeVariacion(const QString& texto, DecimalExacto predeterminado, const QString& origen)
 {
     const QString valor = texto.trimmed();

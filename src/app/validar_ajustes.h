@@ -32,6 +32,8 @@ int segundosEsperaWeb(const QString& texto, int predeterminado, const QString& o
 // Days an answer may be old: a whole number from 1 to 60; empty gives `predeterminado`.
 constexpr int AntiguedadMinima = 1, AntiguedadMaxima = 60;
 int diasAntiguedad(const QString& texto, int predeterminado, const QString& origen);
+constexpr int ComparacionMinima = 1, ComparacionMaxima = 366;
+int diasComparacion(const QString& texto, int predeterminado, const QString& origen);
 
 // Percent a price may move: a number from 1 to 1000 with at most two decimals
 // ('.' as the decimal point); empty gives `predeterminado`.

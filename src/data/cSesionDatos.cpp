@@ -119,10 +119,11 @@ void cSesionDatos::conectarEmbebida(const QString& cadenaOdbc, bool crear)
 {
     const QString archivo = archivoBaseEmbebida();
     const bool existia = QFileInfo::exists(archivo);
-    if (!existia && !crear && !esBaseCreadaAlUsarla(BaseDatos)) {
+    const bool creadaAlUsarla = CrearBasePredeterminada && esBaseCreadaAlUsarla(BaseDatos);
+    if (!existia && !crear && !creadaAlUsarla) {
         // As a server refuses a database that does not exist: a mistyped name
         // must not record into a new, empty file.
-        const QString nombre = BaseDatos.trimmed();
+        const QString nombre = BaseDatos.trimmed().isEmpty() ? BaseEmbebidaPredeterminada : BaseDatos.trimmed();
         conexion_.errores().agregar(
             {ErrorBaseInexistente,
              QStringLiteral("No existe la base de datos \"%1\" (%2). Para crearla: CotizacionAuto --crear-base %1")

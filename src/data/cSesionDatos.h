@@ -70,6 +70,9 @@ public:
     static inline const QString BaseEmbebidaPredeterminada = QStringLiteral("cotizaciones");
     static inline const QString BaseEstadisticas = QStringLiteral("RI_RERIROZAZORI");
     static bool esBaseCreadaAlUsarla(const QString& nombre);
+    // False for the administrator's options: they read or write a company's
+    // database and must never make an empty default one instead.
+    bool CrearBasePredeterminada = true;
     // The native number of the refusal of a database that does not exist (SQL
     // Server's 4060, "cannot open database").
     static constexpr long ErrorBaseInexistente = 4060;

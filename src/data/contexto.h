@@ -36,6 +36,9 @@ public:
     // The statement builders' shared lists: one statement is assembled at a time.
     ListaCamposSQL CamposSQL;
     ListaSentenciasSQL SentenciasSQL;
+    // False for a run that writes nothing (the dry run): its failures go to
+    // standard error and the operator only, never to RIZUD.LOG.
+    bool escribeRegistroErrores = true;
 
     const QString& carpetaAplicacion() const { return carpeta_; }
     Operador& operador() { return *operador_; }

@@ -127,7 +127,7 @@ void anotarEnRegistro(Contexto& ctx, const QString& rutina, const QString& mensa
 {
     try {
         QFile archivo;
-        if (!abrirRegistroErrores(archivo, rutaRegistroErrores(ctx))) { return; }
+        if (!ctx.escribeRegistroErrores || !abrirRegistroErrores(archivo, rutaRegistroErrores(ctx))) { return; }
         const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
         escribirLineaRegistro(archivo, lineaRegistroErrores(ctx.reloj().ahora(), parteRutina, mensaje, respuesta));
     } catch (...) {

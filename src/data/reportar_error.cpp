@@ -13,7 +13,7 @@ int ReportarError(Contexto& ctx, const ErrorEjecucion& error, int estilo, const 
         // The log stays open while the operator reads the box, so that the line
         // lands in the file that was chosen before the question.
         QFile registro;
-        abrirRegistroErrores(registro, rutaRegistroErrores(ctx));
+        if (ctx.escribeRegistroErrores) { abrirRegistroErrores(registro, rutaRegistroErrores(ctx)); }
 
         const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.numero()) +
                                 QStringLiteral(") ") + sinBlancosExtremos(error.descripcion());

@@ -324,7 +324,13 @@ ValorJson JsonNumero(Lectura& l)
     if (l.estricta && esNumeroFueraDeJson(l.texto.sliced(inicio, l.i - inicio))) {
         desviar(l, inicio, u"Invalid number");
     }
-    return ValorJson(DecimalExacto::desdeTexto(l.texto.sliced(inicio, l.i - inicio)));
+    const QStringView texto = l.texto.sliced(inicio, l.i - inicio);
+    // A decimal keeps 28 digits: a longer number keeps its text too, so that a
+    // price is rounded once, from every digit.
+    if (texto.size() > DecimalExacto::DigitosMaximos) {
+        return ValorJson(DecimalExacto::desdeTexto(texto), texto.toString());
+    }
+    return ValorJson(DecimalExacto::desdeTexto(texto));
 }
 
 bool empiezaCon(const Lectura& l, QStringView palabra) { return l.resto().startsWith(palabra); }

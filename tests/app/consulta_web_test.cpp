@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                       10605000, ""},
         CasoRespuesta{R"([{"venta": 5}])", 50000, ""}, CasoRespuesta{R"({"venta": 1234.56789})", 12345679, ""},
         CasoRespuesta{R"({"venta": 1234.56785})", 12345678, ""},  // halves to even
+        // Rounded once, from every digit given: past the 28 digits a decimal keeps,
+        // a double rounding would make 1060.0002 of these.
+        CasoRespuesta{R"({"venta": 1060.00014999999999999999999999999})", 10600001, ""},
+        CasoRespuesta{R"({"venta": 1060.000150000000000000000000000001})", 10600002, ""},
         CasoRespuesta{R"({"venta": 1.06e3})", 10600000, ""}, CasoRespuesta{R"({"compra": 1010.5})", -1, "venta"},
         CasoRespuesta{R"({"venta": null})", -1, "nulo"}, CasoRespuesta{R"({"venta": "1060.5"})", -1, "no es un número"},
         CasoRespuesta{R"({"venta": true})", -1, "no es un número"}, CasoRespuesta{R"({"venta": 0})", -1, "positivo"},
@@ -67,6 +71,41 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespuesta{R"({"venta":[1060.5]})", -1, "no es un número"},
         CasoRespuesta{R"([[{"venta": 5}]])", -1, "no es un objeto JSON"},
         CasoRespuesta{R"([])", -1, "no es un objeto JSON"}, CasoRespuesta{R"([1060.5])", -1, "no es un objeto JSON"}));
+
+// ISO 8601 in its extended and its basic form; anything else is no date (and
+// the price is then not judged by its age).
+TEST(precioVentaDeRespuesta, LaFechaDeActualizacionEnLasFormasDeIso8601)
+{
+    const struct {
+        const char* texto;
+        const char* esperada;  // extended form; nullptr: no date
+    } casos[] = {
+        {"2026-12-01T10:00:00Z", "2026-12-01T10:00:00Z"},
+        {"20261201T100000Z", "2026-12-01T10:00:00Z"},
+        {"20261201T1000Z", "2026-12-01T10:00:00Z"},
+        {"20261201T100000.250Z", "2026-12-01T10:00:00.250Z"},
+        {"20261201T070000-0300", "2026-12-01T10:00:00Z"},
+        {"20261201T070000-03", "2026-12-01T10:00:00Z"},
+        {"20261201", "2026-12-01T00:00:00"},
+        {"2026-12-01T07:00:00-03:00", "2026-12-01T10:00:00Z"},
+        {"20261301T100000Z", nullptr},
+        {"2026120T100000Z", nullptr},
+        {"ayer", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        std::optional<QDateTime> fecha;
+        precioVentaDeRespuesta(
+            QStringLiteral(R"({"venta": 5, "fechaActualizacion": "%1"})").arg(QLatin1String(c.texto)),
+            QStringLiteral("euro"), &fecha);
+        if (!c.esperada) {
+            EXPECT_FALSE(fecha.has_value());
+            continue;
+        }
+        ASSERT_TRUE(fecha.has_value());
+        EXPECT_EQ(*fecha, QDateTime::fromString(QLatin1String(c.esperada), Qt::ISODateWithMs));
+    }
+}
 
 // The update date is read from the same object as the price, a list's first element included.
 TEST(precioVentaDeRespuesta, LaFechaDeActualizacionSaleDelMismoObjeto)

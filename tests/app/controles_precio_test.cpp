@@ -70,6 +70,39 @@ TEST(controlarPrecios, CadaReglaEnSuBorde)
     }
 }
 
+// A jump is judged only against a recent row: after a long pause the rate has
+// moved for real. What is said when nothing could be judged.
+TEST(controlarPrecios, ElSaltoSoloSeJuzgaContraUnaFilaReciente)
+{
+    AjustesServicioWeb ajustes;
+    ajustes.DiasComparacionMaxima = 10;
+    const struct {
+        const char* nombre;
+        int diasAtras;  // of the latest row; -1: no row
+        bool retenido;
+        const char* dice;
+    } casos[] = {
+        {"ayer", 1, true, ""},
+        {"hace 10 dias", 10, true, ""},
+        {"hace 11 dias", 11, false, "la última cotización grabada es del 2026-03-01, más de 10 días antes"},
+        {"sin fila", -1, false, "sin cotización anterior"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::optional<UltimaCotizacion> ultima;
+        if (c.diasAtras >= 0) {
+            ultima =
+                UltimaCotizacion{FechaHora::desde(QDateTime(QDate(2026, 3, 12).addDays(-c.diasAtras), QTime(23, 0))),
+                                 {m("1000"), m("1100"), m("200")}};
+        }
+        const auto r = controlarPrecios({m("2000"), m("1100"), m("200")}, {}, ultima, ahora(), ajustes);
+        EXPECT_EQ(r.size(), c.retenido ? 1u : 0u);
+        const QString texto = textoSinComparacion(ultima, ahora(), ajustes);
+        EXPECT_EQ(texto.isEmpty(), QLatin1String(c.dice).isEmpty()) << qPrintable(texto);
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.dice))) << qPrintable(texto);
+    }
+}
+
 TEST(controlarPrecios, UnaMonedaPuedeRetenersePorLasDosReglasYLasOtrasNo)
 {
     AjustesServicioWeb ajustes;

@@ -1,6 +1,7 @@
 // A rate typed by the administrator: what is read from the text, and that the row
 // and its audit row are written together or not at all.
 #include "app/cotizacion_manual.h"
+#include "app/consulta_web.h"
 
 #include "contexto_prueba.h"
 
@@ -120,3 +121,35 @@ TEST_F(GrabarCotizacionManualTest, SinAuditoriaNoQuedaLaFila)
 }
 
 }  // namespace
+
+// A price the service gives and one typed by hand are read alike: the same
+// rounding, once, from every digit, and the same bounds.
+TEST(CotizacionManual, ElServicioYLaOpcionAcotanIgual)
+{
+    const char* casos[] = {
+        "1060.00014999999999999999999999999",
+        "1060.000150000000000000000000000001",
+        "922337203685477.5807",
+        "922337203685477.5808",
+        "0.00005",
+        "0.0000500000001",
+        "0.00015",
+        "1",
+    };
+    for (const char* texto : casos) {
+        SCOPED_TRACE(texto);
+        std::optional<Moneda> delServicio, aMano;
+        try {
+            delServicio = precioVentaDeRespuesta(QStringLiteral(R"({"venta": %1})").arg(QLatin1String(texto)),
+                                                 QStringLiteral("dólar"));
+        } catch (const ErrorEjecucion&) {
+        }
+        try {
+            aMano = leerCotizacionManual(QStringLiteral("dolar=%1; euro=1; real=1").arg(QLatin1String(texto))).dolar;
+        } catch (const ErrorEjecucion&) {
+        }
+        EXPECT_EQ(delServicio, aMano);
+    }
+    EXPECT_EQ(leerCotizacionManual(QStringLiteral("dolar=1060.00014999999999999999999999999; euro=1; real=1")).dolar,
+              *Moneda::desdeTextoInvariante(QStringLiteral("1060.0001")));
+}

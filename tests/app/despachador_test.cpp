@@ -47,7 +47,9 @@ TEST(Despachador, CadaLineaDeComandosEligeUnComandoOLaRechaza)
         {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1; euro=2; real=3"), linea},
          "grabar-cotizacion"},
         {{QStringLiteral("--consultar")}, "consultar"},
-        {{QStringLiteral("--aceptar-cotizacion"), QStringLiteral("@ParametroAdicional=AUTO;")}, "aceptar-cotizacion"},
+        {{QStringLiteral("--aceptar-cotizacion"), QStringLiteral("dolar=1"),
+          QStringLiteral("@ParametroAdicional=AUTO;")},
+         "aceptar-cotizacion"},
         {{QStringLiteral("--crear-base")}, nullptr},
         {{QStringLiteral("-h")}, nullptr},
         {{QStringLiteral("-V")}, nullptr},
@@ -78,6 +80,28 @@ TEST(Despachador, CadaLineaDeComandosEligeUnComandoOLaRechaza)
                                QStringLiteral("@Usuario=Ana"), QStringLiteral("Pérez;")});
     EXPECT_EQ(historial.valores, QStringList{QStringLiteral("4")});
     EXPECT_EQ(historial.lineaLanzamiento, QStringLiteral("@DbName=X; @Usuario=Ana Pérez;"));
+    EXPECT_FALSE(historial.lineaDelEntorno);
+
+    // A command given no launch line takes COTIZACION_LINEALANZAMIENTO: the run
+    // without arguments and every option on a database; the others never do.
+    const struct {
+        QStringList argumentos;
+        bool delEntorno;
+    } entorno[] = {
+        {{}, true},
+        {{QStringLiteral("@ParametroAdicional=AUTO;")}, false},
+        {{QStringLiteral("--historial"), QStringLiteral("4")}, true},
+        {{QStringLiteral("--consultar")}, true},
+        {{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1; euro=2; real=3")}, true},
+        {{QStringLiteral("--aceptar-cotizacion"), QStringLiteral("dolar=1")}, true},
+        {{QStringLiteral("--aceptar-cotizacion"), QStringLiteral("dolar=1"), linea}, false},
+        {{QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, false},
+        {{QStringLiteral("--version")}, false},
+    };
+    for (const auto& c : entorno) {
+        SCOPED_TRACE(qPrintable(c.argumentos.join(u' ')));
+        EXPECT_EQ(analizarLineaComandos(c.argumentos).lineaDelEntorno, c.delEntorno);
+    }
 }
 
 // Every command is in the usage, and the usage in --help.
@@ -105,7 +129,7 @@ TEST(Despachador, LaAyudaNombraEstadosAjustesYArchivos)
                                 "  5  ",
                                 "  6  ",
                                 "--cifrar-clave",
-                                "--historial [DIAS] [--formato csv]",
+                                "--historial [DIAS] [--formato columnas|csv|csv-es]",
                                 "--grabar-cotizacion \"dolar=",
                                 "--consultar",
                                 "--aceptar-cotizacion",

@@ -5,6 +5,7 @@
 #include "contexto_prueba.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -110,3 +111,38 @@ TEST_F(HistorialTest, UnSoloDiaYUnaBaseSinFilasAnteriores)
 }
 
 }  // namespace
+
+// Prices with four decimals beside prices with two, and dates whose day has one
+// digit: the decimal separators of each price column still stand in one line.
+TEST_F(HistorialTest, LosDecimalesQuedanAlineadosConDiasDeUnDigito)
+{
+    p.grabarCotizacion(ContextoPrueba::dia(0, "12:00:00"), "1060.1234", "1234.5", "190.255");
+    p.ctx->regional.formatoFechaCorta = QStringLiteral("d/M/yyyy");
+    const QStringList lineas = historialEnColumnas(leerHistorial(*p.ctx, 12), p.ctx->regional).split(u'\n');
+    std::set<qsizetype> comas;
+    for (const QString& linea : lineas) {
+        if (linea.isEmpty() || linea.startsWith(QStringLiteral("Fecha")) || linea.contains(QStringLiteral("sin "))) {
+            continue;
+        }
+        // The first comma of a line is the dollar's decimal separator (dates use
+        // "/" and times ":"); the variations always have two decimals.
+        comas.insert(linea.indexOf(u','));
+    }
+    EXPECT_EQ(comas.size(), 1u) << qPrintable(lineas.join(u'\n'));
+    EXPECT_TRUE(lineas[1].contains(QStringLiteral("1060,1234"))) << qPrintable(lineas[1]);
+}
+
+// The CSV for a Spanish-language spreadsheet: ";" between fields, a decimal
+// comma, CR LF; the plain CSV is unchanged.
+TEST_F(HistorialTest, ElCsvParaUnaPlanillaEnCastellano)
+{
+    const QString texto = historialEnCsv(leerHistorial(*p.ctx, 5), CsvEspanol);
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    EXPECT_TRUE(texto.startsWith(QStringLiteral(
+        "fecha;hora_grabacion;dolar;variacion_dolar;euro;variacion_euro;real;variacion_real;verificacion\r\n")));
+    EXPECT_TRUE(texto.contains(fecha(0, iso) + QStringLiteral(";00:00:01;1060,5;1,00;1234,5;-1,24;190,25;0,13;\r\n")))
+        << qPrintable(texto);
+    EXPECT_TRUE(texto.contains(fecha(-3, iso) + QStringLiteral(";;;;;;;;\r\n"))) << qPrintable(texto);
+    EXPECT_EQ(texto.count(QStringLiteral("\r\n")), 6);
+    EXPECT_EQ(texto.count(u'\n'), 6);
+}

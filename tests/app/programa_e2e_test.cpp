@@ -479,9 +479,10 @@ TEST_F(ProgramaTest, LosControlesDePrecioRetienenSoloLoSospechoso)
     }
 }
 
-// A held price is recorded once the administrator accepts it with the same launch
-// line after --aceptar-cotizacion; the output line and the audit trail say so.
-TEST_F(ProgramaTest, AceptarCotizacionGrabaElPrecioRetenido)
+// A held price is recorded once the administrator accepts it: the hold names the
+// exact command, which gives the held prices; the acceptance records them only
+// while the service still gives them. The output line and the audit trail say so.
+TEST_F(ProgramaTest, AceptarCotizacionGrabaSoloLosPreciosRevisados)
 {
     grabarFilaAnterior(dir.path(), "1000");
     ServidorHttps s(servicio(200, respuestaDolar("1550", haceDias(0))));
@@ -489,14 +490,34 @@ TEST_F(ProgramaTest, AceptarCotizacionGrabaElPrecioRetenido)
                                QStringLiteral("@ParametroAdicional=AUTO;")};
     const Corrida retenida = correr(linea, &s, EnArgentina);
     EXPECT_EQ(retenida.estado, 6) << qPrintable(retenida.error);
+    EXPECT_TRUE(retenida.error.contains(
+        QStringLiteral("grábelos una vez con: %1 --aceptar-cotizacion \"dolar=1550\" \"<la misma línea de "
+                       "lanzamiento>\"")
+            .arg(exe)))
+        << qPrintable(retenida.error);
     EXPECT_EQ(filas(), 1);
 
-    const Corrida aceptada = correr(QStringList{QStringLiteral("--aceptar-cotizacion")} + linea, &s, EnArgentina);
+    // The service moved on after the review: the new price is held again, naming both.
+    {
+        ServidorHttps otro(servicio(200, respuestaDolar("2000", haceDias(0))));
+        const QStringList aceptar = {QStringLiteral("--aceptar-cotizacion"), QStringLiteral("dolar=1550")};
+        const Corrida distinta = correr(aceptar + linea, &otro, EnArgentina);
+        EXPECT_EQ(distinta.estado, 6) << qPrintable(distinta.error);
+        EXPECT_TRUE(
+            distinta.error.contains(QStringLiteral("Los precios aceptados no son los que da ahora el servicio "
+                                                   "(dólar: se aceptó 1550 y el servicio da ahora 2000)")))
+            << qPrintable(distinta.error);
+        EXPECT_TRUE(distinta.error.contains(QStringLiteral("--aceptar-cotizacion \"dolar=2000\"")))
+            << qPrintable(distinta.error);
+        EXPECT_EQ(filas(), 1);
+    }
+
+    const Corrida aceptada = correr(
+        QStringList{QStringLiteral("--aceptar-cotizacion"), QStringLiteral("dólar=1550,0")} + linea, &s, EnArgentina);
     EXPECT_EQ(aceptada.estado, 0) << qPrintable(aceptada.error);
     EXPECT_TRUE(aceptada.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(aceptada.salida);
-    EXPECT_TRUE(
-        aceptada.salida.contains(QStringLiteral("dólar 1550, euro 1234.5, real 190.25 (--aceptar-cotizacion: sin "
-                                                "controles de precio; aceptada: dólar cambió 55,0 %)")))
+    EXPECT_TRUE(aceptada.salida.contains(
+        QStringLiteral("dólar 1550, euro 1234.5, real 190.25 (--aceptar-cotizacion: aceptada: dólar cambió 55,0 %)")))
         << qPrintable(aceptada.salida);
     EXPECT_EQ(filas(), 2);
     EXPECT_EQ(
@@ -509,13 +530,47 @@ TEST_F(ProgramaTest, AceptarCotizacionGrabaElPrecioRetenido)
     EXPECT_EQ(siguiente.estado, 0) << qPrintable(siguiente.error);
     EXPECT_TRUE(siguiente.salida.contains(QStringLiteral("sin cambios"))) << qPrintable(siguiente.salida);
 
-    // The option needs the launch line of an unattended run.
-    for (const QStringList& args : {QStringList{QStringLiteral("--aceptar-cotizacion")},
-                                    QStringList{QStringLiteral("--aceptar-cotizacion"), linea[0]}}) {
-        const Corrida sinLinea = correr(args, &s);
-        EXPECT_EQ(sinLinea.estado, 5) << qPrintable(args.join(u' '));
-        EXPECT_TRUE(sinLinea.error.contains(QStringLiteral("--aceptar-cotizacion"))) << qPrintable(sinLinea.error);
+    // The option needs the reviewed prices and the launch line of an unattended run.
+    const QStringList malas[] = {
+        {QStringLiteral("--aceptar-cotizacion")},
+        {QStringLiteral("--aceptar-cotizacion"), linea[0], linea[1]},
+        {QStringLiteral("--aceptar-cotizacion"), QStringLiteral("dolar=0")},
+        {QStringLiteral("--aceptar-cotizacion"), QStringLiteral("peso=1")},
+        {QStringLiteral("--aceptar-cotizacion"), QStringLiteral("dolar=1550"), linea[0]},
+    };
+    for (const QStringList& args : malas) {
+        const Corrida mal = correr(args, &s);
+        EXPECT_EQ(mal.estado, 5) << qPrintable(args.join(u' '));
+        EXPECT_TRUE(mal.error.contains(QStringLiteral("--aceptar-cotizacion"))) << qPrintable(mal.error);
     }
+    EXPECT_EQ(filas(), 2);
+}
+
+// On a scheduled install the launch line lives in the environment file: the hold
+// gives the command with that file, and the option run that way (no launch line
+// of its own) works on the same database.
+TEST_F(ProgramaTest, LaRetencionDeUnaInstalacionProgramadaDaElComandoConSuArchivoDeEntorno)
+{
+    grabarFilaAnterior(dir.path(), "1000");
+    ServidorHttps s(servicio(200, respuestaDolar("2000", haceDias(0))));
+    std::map<QString, QString> variables = EnArgentina;
+    variables[QStringLiteral("COTIZACION_LINEALANZAMIENTO")] = QStringLiteral(
+        "@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones; @ParametroAdicional=AUTO;");
+    variables[QStringLiteral("COTIZACION_ARCHIVOENTORNO")] = QStringLiteral("/etc/cotizacion-auto.env");
+    const Corrida retenida = correr({}, &s, variables);
+    EXPECT_EQ(retenida.estado, 6) << qPrintable(retenida.error);
+    EXPECT_TRUE(retenida.error.contains(
+        QStringLiteral("grábelos una vez con: set -a; . /etc/cotizacion-auto.env; set +a; %1 --aceptar-cotizacion "
+                       "\"dolar=2000\"")
+            .arg(exe)))
+        << qPrintable(retenida.error);
+    EXPECT_FALSE(retenida.error.contains(QStringLiteral("Aviso: la variable"))) << qPrintable(retenida.error);
+
+    const Corrida aceptada =
+        correr({QStringLiteral("--aceptar-cotizacion"), QStringLiteral("dolar=2000")}, &s, variables);
+    EXPECT_EQ(aceptada.estado, 0) << qPrintable(aceptada.error);
+    EXPECT_TRUE(aceptada.salida.contains(QStringLiteral("en la base cotizaciones, usuario cotizaciones")))
+        << qPrintable(aceptada.salida);
     EXPECT_EQ(filas(), 2);
 }
 
@@ -686,6 +741,81 @@ TEST_F(ProgramaTest, UnaBaseConNombreQueNoExisteSeRechazaYSeCreaSoloAPedido)
                                    &s);
     EXPECT_EQ(grabada.estado, 0) << qPrintable(grabada.error);
     EXPECT_TRUE(grabada.salida.contains(QStringLiteral("Cotización grabada"))) << qPrintable(grabada.salida);
+}
+
+// Every option works where the scheduled run works: without a launch line of its
+// own it takes COTIZACION_LINEALANZAMIENTO, names the database it used, and never
+// makes an empty default database in place of the company's.
+TEST_F(ProgramaTest, LasOpcionesSinLineaUsanLaDelEntornoYNuncaCreanUnaBase)
+{
+    ServidorHttps s(servicio(200));
+    const QString predeterminada = dir.path() + QStringLiteral("/cotizaciones.sqlite");
+    const QStringList manual = {QStringLiteral("--grabar-cotizacion"),
+                                QStringLiteral("dolar=1060,5; euro=1234,5; real=190,25")};
+    const QStringList opciones[] = {{QStringLiteral("--historial")}, {QStringLiteral("--consultar")}, manual};
+    for (const QStringList& opcion : opciones) {
+        SCOPED_TRACE(qPrintable(opcion.front()));
+        const Corrida sinBase = correr(opcion, &s);
+        EXPECT_NE(sinBase.estado, 0);
+        EXPECT_TRUE(sinBase.error.contains(QStringLiteral("No existe la base de datos \"cotizaciones\"")))
+            << qPrintable(sinBase.error);
+        EXPECT_FALSE(QFile::exists(predeterminada));
+    }
+
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
+    std::map<QString, QString> instalacion = EnArgentina;
+    instalacion[QStringLiteral("COTIZACION_LINEALANZAMIENTO")] =
+        QStringLiteral("@DbName=EMPRESA; @Usuario=EMPRESA; @Password=EMPRESA; @ParametroAdicional=AUTO;");
+
+    const Corrida grabada = correr(manual, &s, instalacion);
+    EXPECT_EQ(grabada.estado, 0) << qPrintable(grabada.error);
+    EXPECT_TRUE(grabada.salida.contains(QStringLiteral("en la base EMPRESA, usuario EMPRESA")))
+        << qPrintable(grabada.salida);
+    const Corrida historial = correr({QStringLiteral("--historial"), QStringLiteral("2")}, &s, instalacion);
+    EXPECT_EQ(historial.estado, 0) << qPrintable(historial.error);
+    EXPECT_TRUE(historial.salida.startsWith(QStringLiteral("Historial de la base EMPRESA, usuario EMPRESA:\n")))
+        << qPrintable(historial.salida);
+    EXPECT_TRUE(historial.salida.contains(QStringLiteral("1060,50"))) << qPrintable(historial.salida);
+    const Corrida consulta = correr({QStringLiteral("--consultar")}, &s, instalacion);
+    EXPECT_EQ(consulta.estado, 0) << qPrintable(consulta.error);
+    EXPECT_TRUE(consulta.salida.contains(QStringLiteral("Última cotización de hoy en la base EMPRESA")))
+        << qPrintable(consulta.salida);
+    EXPECT_TRUE(consulta.salida.contains(QStringLiteral("solo verificaría"))) << qPrintable(consulta.salida);
+    EXPECT_FALSE(QFile::exists(predeterminada));
+    EXPECT_EQ(consultar(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION")),
+              QStringList{QStringLiteral("1")});
+}
+
+// A scheduled run that replaces a rate typed by hand today says so, on its line
+// and in the log; a run that only stamps it says nothing of the kind.
+TEST_F(ProgramaTest, ElReemplazoDeUnaCotizacionManualSeDice)
+{
+    const QStringList linea = {QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones;"),
+                               QStringLiteral("@ParametroAdicional=AUTO;")};
+    ServidorHttps s(servicio(200));
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("cotizaciones")}, nullptr).estado, 0);
+    const Corrida igual = correr(
+        QStringList{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1060.5; euro=1234.5; real=190.25")} +
+            linea,
+        &s, EnArgentina);
+    ASSERT_EQ(igual.estado, 0) << qPrintable(igual.error);
+    const Corrida verificada = correr(linea, &s, EnArgentina);
+    EXPECT_TRUE(verificada.salida.contains(QStringLiteral("sin cambios"))) << qPrintable(verificada.salida);
+    EXPECT_FALSE(verificada.salida.contains(QStringLiteral("a mano"))) << qPrintable(verificada.salida);
+
+    const Corrida distinta = correr(
+        QStringList{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1061; euro=1234.5; real=190.25")} +
+            linea,
+        &s, EnArgentina);
+    ASSERT_EQ(distinta.estado, 0) << qPrintable(distinta.error);
+    const Corrida reemplazo = correr(linea, &s, EnArgentina);
+    EXPECT_EQ(reemplazo.estado, 0) << qPrintable(reemplazo.error);
+    EXPECT_TRUE(reemplazo.salida.contains(QStringLiteral("Cotización grabada el"))) << qPrintable(reemplazo.salida);
+    EXPECT_TRUE(
+        reemplazo.salida.contains(QStringLiteral("(reemplaza la cotización de hoy grabada a mano por cotizaciones)")))
+        << qPrintable(reemplazo.salida);
+    EXPECT_TRUE(registro(dir.path()).contains("reemplaza la cotizaci\xf3n de hoy grabada a mano por cotizaciones"))
+        << registro(dir.path()).constData();
 }
 
 TEST_F(ProgramaTest, VariasCorridasALaVezGrabanUnaSolaFila)
