@@ -3,6 +3,7 @@
 #include "app/consulta_web.h"
 #include "app/fecha_servidor.h"
 #include "data/contexto.h"
+#include "odbc/transaccion.h"
 
 #include "platform/regional.h"
 
@@ -79,6 +80,10 @@ std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias)
     // each one a seek).
     std::map<QDate, DiaHistorial> conFila;
     const QString desde = literal(primero);
+    // One read transaction for all of them: the embedded database then takes its
+    // file lock once instead of once per query, and every day is read from the
+    // same state of the table.
+    Transaccion lectura(sesion.conexion());
     for (QDate hasta = hoy.addDays(1);;) {
         const std::unique_ptr<Recordset> rs = ultimaAntesDe(hasta, desde);
         if (rs->bof()) { break; }
@@ -104,6 +109,8 @@ std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias)
             }
         }
     }
+
+    lectura.confirmar();
 
     std::vector<DiaHistorial> lista;
     for (QDate dia = primero; dia <= hoy; dia = dia.addDays(1)) {

@@ -10,6 +10,7 @@
 #include "data/contexto.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -18,7 +19,14 @@ constexpr int SegundoBotonPredeterminado = 256;
 
 QString nombre(const PrecioRetenido& r) { return monedasServicio()[r.indice].nombre; }
 
-QString importe(Contexto& ctx, Moneda m) { return FmtMoneda(ctx, m.aTexto(), 2, false); }
+// Two decimals, or the four the price has: a held price is shown as it would be recorded.
+QString importe(Contexto& ctx, Moneda m)
+{
+    const QString texto = m.aTexto();
+    const qsizetype punto = texto.indexOf(u'.');
+    const int decimales = punto < 0 ? 2 : std::max(2, static_cast<int>(texto.size() - punto - 1));
+    return FmtMoneda(ctx, texto, decimales, false);
+}
 
 // "54,3 %", "-30,0 %", "25,001 %": a percent given in units of 10^-decimales,
 // with the workstation's decimal separator.

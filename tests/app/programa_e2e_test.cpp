@@ -427,17 +427,17 @@ TEST_F(ProgramaTest, LosControlesDePrecioRetienenSoloLoSospechoso)
          haceDias(0),
          {},
          6,
-         {QStringLiteral("dólar 1250,00: cambió 25,0 % desde la última grabada (1000,00 del "),
+         {QStringLiteral("dólar 1250,0001: cambió 25,00001 % desde la última grabada (1000,00 del "),
           QStringLiteral("VariacionMaxima (\"25\", valor predeterminado)")}},
         {"baja justo el maximo", "1000", "750", haceDias(0), {}, 0, {}},
-        {"baja apenas mas", "1000", "749.9999", haceDias(0), {}, 6, {QStringLiteral("cambió -25,0 %")}},
+        {"baja apenas mas", "1000", "749.9999", haceDias(0), {}, 6, {QStringLiteral("cambió -25,00001 %")}},
         {"maximo con decimales",
          "800",
          "900.0001",
          haceDias(0),
          {{QStringLiteral("COTIZACION_VARIACIONMAXIMA"), QStringLiteral("12.5")}},
          6,
-         {QStringLiteral("cambió 12,5 %"),
+         {QStringLiteral("cambió 12,50001 %"),
           QStringLiteral("VariacionMaxima (\"12.5\", variable COTIZACION_VARIACIONMAXIMA)")}},
         {"primera corrida en una tabla vacia", nullptr, "106050", haceDias(0), {}, 0, {}},
     };
@@ -1340,8 +1340,9 @@ TEST_F(ProgramaTest, UnaCotizacionAManoSeGrabaConSuAuditoriaYElHistorialLaMuestr
     // On a terminal: one line per day, the columns aligned, the missing day said.
     const Corrida columnas = correr({QStringLiteral("--historial"), QStringLiteral("4"), LineaBase}, &s);
     EXPECT_EQ(columnas.estado, 0) << qPrintable(columnas.error);
-    const QStringList lineas = columnas.salida.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lineas.size(), 5) << qPrintable(columnas.salida);
+    QStringList lineas = columnas.salida.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 6) << qPrintable(columnas.salida);
+    EXPECT_EQ(lineas.takeFirst(), QStringLiteral("Historial de la base cotizaciones, usuario cotizaciones:"));
     EXPECT_TRUE(lineas[3].endsWith(QStringLiteral("  sin cotización"))) << qPrintable(lineas[3]);
     for (const auto& [hoy, ayer] : {std::pair{"1060", "1050"}, std::pair{"1234", "1250"}, std::pair{"190", "190"}}) {
         EXPECT_EQ(lineas[1].indexOf(QLatin1String(hoy)), lineas[2].indexOf(QLatin1String(ayer)))
