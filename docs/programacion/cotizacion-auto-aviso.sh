@@ -60,7 +60,7 @@ if [ -z "${CORREO_SERVIDOR:-}" ] || [ -z "${CORREO_DE:-}" ] || [ -z "${CORREO_PA
 fi
 asunto="Cotización retenida para revisión ($unidad)"
 [ "$prioridad" = 4 ] || asunto="Falló la grabación de la cotización ($unidad)"
-printf 'From: %s\r\nTo: %s\r\nSubject: =?UTF-8?B?%s?=\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n%s\r\n' \
-    "$CORREO_DE" "$CORREO_PARA" "$(printf '%s' "$asunto" | base64 -w0)" "$texto" |
+printf 'Date: %s\r\nFrom: %s\r\nTo: %s\r\nSubject: =?UTF-8?B?%s?=\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n%s\r\n' \
+    "$(LC_ALL=C date -R)" "$CORREO_DE" "$CORREO_PARA" "$(printf '%s' "$asunto" | base64 -w0)" "$texto" |
     curl --silent --show-error --ssl --url "$CORREO_SERVIDOR" --mail-from "$CORREO_DE" \
         --mail-rcpt "$CORREO_PARA" --upload-file -
