@@ -27,7 +27,8 @@ anotar() { printf '%s\n' "$1" | con_fecha; }
 avisar() {
     anotar "$2"
     if [ -S /dev/log ]; then
-        logger -p "user.$1" -t cotizacion-auto "$2"
+        logger -p "user.$1" -t cotizacion-auto "$2" ||
+            anotar "Aviso: logger no pudo escribir este aviso en el registro del sistema."
     else
         anotar "Aviso: no hay /dev/log, ningún registro del sistema recibe este aviso: queda solo en $salida."
     fi
