@@ -36,7 +36,7 @@ if [ "$#" -eq 0 ]; then
   hay=0
   build/cotizacion-auto --hay-pantalla || hay=$?
   if [ "$hay" -eq 2 ]; then
-    echo "No display answers: recording today's rates without the window instead" \
+    echo "No responde ninguna pantalla: se graba la cotización de hoy sin la ventana" \
       "(build/cotizacion-auto \"@ParametroAdicional=AUTO;\")." >&2
     exec build/cotizacion-auto "@ParametroAdicional=AUTO;"
   fi

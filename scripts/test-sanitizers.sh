@@ -13,8 +13,11 @@ cmake -S . -B build-sanitizers -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" >/dev/null
 # Set before the build too: listing each test program's tests runs it.
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$PWD/scripts/asan.supp"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# A report ends the process with status 86, its own: with the sanitizers' default,
+# 1, a report in a program that an end-to-end test starts would pass for the
+# program's own "recording failed". UBSan reads its status from UBSAN_OPTIONS only.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:exitcode=86:suppressions=$PWD/scripts/asan.supp"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=86"
 cmake --build build-sanitizers -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 cd build-sanitizers
 # The clang pass checks sources, not behaviour: the normal build runs it.

@@ -17,7 +17,7 @@
 namespace {
 
 const QString LineaSinPantalla = QStringLiteral(
-    "No display answers: recording today's rates without the window instead "
+    "No responde ninguna pantalla: se graba la cotización de hoy sin la ventana "
     "(build/cotizacion-auto \"@ParametroAdicional=AUTO;\").\n");
 
 void escribir(const QString& ruta, const QByteArray& texto)
@@ -124,7 +124,7 @@ TEST_F(ScriptRunTest, LosArgumentosVanAlProgramaSinCambios)
 {
     const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")});
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
-    EXPECT_FALSE(c.error.contains(QStringLiteral("No display"))) << qPrintable(c.error);
+    EXPECT_FALSE(c.error.contains(QStringLiteral("No responde ninguna pantalla"))) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.startsWith(QStringLiteral("Cotización grabada el "))) << qPrintable(c.salida);
     EXPECT_EQ(filas().size(), 1);
 }
@@ -139,7 +139,7 @@ TEST_F(ScriptRunTest, ConPantallaMuestraLaVentana)
                               QStringLiteral("-nolisten tcp"), QStringLiteral("timeout"), QStringLiteral("5")});
     // timeout's status for a program it had to stop.
     EXPECT_EQ(c.estado, 124) << qPrintable(c.error);
-    EXPECT_FALSE(c.error.contains(QStringLiteral("No display"))) << qPrintable(c.error);
+    EXPECT_FALSE(c.error.contains(QStringLiteral("No responde ninguna pantalla"))) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.isEmpty()) << qPrintable(c.salida);
     EXPECT_TRUE(filas().isEmpty());
 }
