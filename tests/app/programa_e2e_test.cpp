@@ -110,7 +110,7 @@ TEST_F(ProgramaTest, UnServicioQueFallaNoEscribeYDejaElErrorEnElRegistro)
 {
     ServidorHttps s(servicio(500));
     const Corrida c = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
-    EXPECT_NE(c.estado, 0);
+    EXPECT_EQ(c.estado, 1) << qPrintable(c.error);
     EXPECT_TRUE(c.error.contains(QStringLiteral("dólar"))) << qPrintable(c.error);
     // One line for the scheduler's log: the error, the routine, the address and the
     // cause (after the notice of the built-in cipher key, which is not set here).
@@ -723,7 +723,7 @@ TEST_F(ProgramaTest, UnaBaseConNombreQueNoExisteSeRechazaYSeCreaSoloAPedido)
     const QString archivo = dir.path() + QStringLiteral("/EMPRSA.sqlite");
     const Corrida rechazada =
         correr({QStringLiteral("@DbName=EMPRSA;"), QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
-    EXPECT_NE(rechazada.estado, 0);
+    EXPECT_EQ(rechazada.estado, 3) << qPrintable(rechazada.error);
     // Nothing was created, whatever the public prices asked for meanwhile.
     EXPECT_FALSE(QFile::exists(archivo));
 
@@ -756,7 +756,7 @@ TEST_F(ProgramaTest, LasOpcionesSinLineaUsanLaDelEntornoYNuncaCreanUnaBase)
     for (const QStringList& opcion : opciones) {
         SCOPED_TRACE(qPrintable(opcion.front()));
         const Corrida sinBase = correr(opcion, &s);
-        EXPECT_NE(sinBase.estado, 0);
+        EXPECT_EQ(sinBase.estado, 3) << qPrintable(sinBase.error);
         EXPECT_TRUE(sinBase.error.contains(QStringLiteral("No existe la base de datos \"cotizaciones\"")))
             << qPrintable(sinBase.error);
         EXPECT_FALSE(QFile::exists(predeterminada));
@@ -1477,6 +1477,14 @@ TEST_F(ProgramaTest, LaConsultaSinGrabarDiceQueHariaUnaGrabacionYNoEscribeNada)
         QRegularExpression(QStringLiteral("  dólar 1060.5 \\(fechaActualizacion %1T12:00:00Z\\)\n").arg(dia(-20)))
             .match(correr({QStringLiteral("--consultar"), LineaBase}, &viejo).salida)
             .hasMatch());
+
+    // Not even a refused user leaves a line in RIZUD.LOG: the dry run writes no log.
+    const Corrida rechazado = correr(
+        {QStringLiteral("--consultar"), QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=otra;")},
+        &bien);
+    EXPECT_EQ(rechazado.estado, 4) << qPrintable(rechazado.error);
+    EXPECT_FALSE(rechazado.error.isEmpty());
+    EXPECT_FALSE(hayRegistroDeErrores());
 }
 
 // A second service for the currencies the first could not give: used for a 503 or
