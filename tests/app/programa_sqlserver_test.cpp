@@ -110,8 +110,10 @@ TEST_F(ProgramaSqlServer, ElInicioYLaGrabacionEnviandoCadaSentenciaExacta)
     ServidorTds tds(guionEmpresa(claveCifrada));
     const Corrida c = correr(tds, &web);
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+    // The scripted table has no earlier row: the line says that no jump was judged.
     EXPECT_EQ(c.salida.trimmed(), QStringLiteral("Cotización grabada el 2026-12-13T10:30:00 en la base EMPRESA de %1, "
-                                                 "usuario ANA: dólar 1060.5, euro 1234.5, real 190.25")
+                                                 "usuario ANA: dólar 1060.5, euro 1234.5, real 190.25 (sin cotización "
+                                                 "anterior con la que juzgar el cambio de precio)")
                                       .arg(tds.servidor()));
     EXPECT_TRUE(registroErrores().isEmpty()) << registroErrores().constData();
     EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())

@@ -86,6 +86,7 @@ TEST(TablaAjustes, CadaAjusteLlenaSuMiembro)
         {"ProxyServicio", "proxy.example:3128", [](auto& w, auto&) { return w.ProxyServicio; }},
         {"DiasAntiguedadMaxima", "9", [](auto& w, auto&) { return QString::number(w.DiasAntiguedadMaxima); }},
         {"VariacionMaxima", "12.5", [](auto& w, auto&) { return w.VariacionMaxima.aTexto(); }},
+        {"DiasComparacionMaxima", "30", [](auto& w, auto&) { return QString::number(w.DiasComparacionMaxima); }},
         {"UrlServicioAlternativo", "https://dos.example", [](auto& w, auto&) { return w.UrlServicioAlternativo; }},
         {"DriverSqlServer", "Driver A", [](auto&, auto& a) { return a.DriverSqlServer; }},
         {"DriverOracle", "Driver B", [](auto&, auto& a) { return a.DriverOracle; }},
