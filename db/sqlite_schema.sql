@@ -23,6 +23,41 @@ CREATE TABLE IF NOT EXISTS TA_COTIZACION (
 
 CREATE INDEX IF NOT EXISTS IX_TA_COTIZACION_FECHA_HORA ON TA_COTIZACION (FECHA_HORA);
 
+-- Where each stored rate came from: one row per run that recorded, stamped or
+-- typed a rate, written in the same transaction as the rate (TA_COTIZACION stays
+-- as the suite has it). Per currency: the source (UrlServicio,
+-- UrlServicioAlternativo, manual; "aceptada" after a hold), the address asked,
+-- the answer's fechaActualizacion, its body as received and the body's SHA-256.
+CREATE TABLE IF NOT EXISTS TA_COTIZACION_PROCEDENCIA (
+    id           INTEGER PRIMARY KEY AUTOINCREMENT,
+    IdCotizacion INTEGER NOT NULL,
+    Accion       TEXT NOT NULL,
+    FechaHora    TEXT,
+    Usuario      TEXT,
+    Equipo       TEXT,
+    Version      TEXT,
+    FuenteDolar              TEXT,
+    DireccionDolar           TEXT,
+    FechaActualizacionDolar  TEXT,
+    CuerpoDolar              TEXT,
+    Sha256Dolar              TEXT,
+    RecibidoDolar            TEXT,
+    FuenteEuro               TEXT,
+    DireccionEuro            TEXT,
+    FechaActualizacionEuro   TEXT,
+    CuerpoEuro               TEXT,
+    Sha256Euro               TEXT,
+    RecibidoEuro             TEXT,
+    FuenteReal               TEXT,
+    DireccionReal            TEXT,
+    FechaActualizacionReal   TEXT,
+    CuerpoReal               TEXT,
+    Sha256Real               TEXT,
+    RecibidoReal             TEXT
+);
+
+CREATE INDEX IF NOT EXISTS IX_TA_COTIZACION_PROCEDENCIA_ID ON TA_COTIZACION_PROCEDENCIA (IdCotizacion);
+
 -- sp_grabarCotizacion(@Fecha, @Moneda2, @Moneda3, @Moneda4, @Moneda5): a call
 -- becomes INSERT INTO sp_grabarCotizacion (Fecha, Moneda2, ...) VALUES (...).
 CREATE VIEW IF NOT EXISTS sp_grabarCotizacion AS

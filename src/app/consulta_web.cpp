@@ -240,6 +240,7 @@ struct PrecioConsultado {
     QString causa;                                // why there is no price
     RespuestaHttp respuesta;                      // its failure kind: Respuesta when the answer is not a price
     std::optional<QDateTime> fechaActualizacion;  // as the answer says
+    QDateTime recibido;                           // when the answers arrived (UTC)
 };
 
 // The currencies `indices` (in monedasServicio()) asked of one service at once.
@@ -249,9 +250,11 @@ std::vector<PrecioConsultado> consultarServicio(const QString& base, const std::
     std::vector<QString> urls;
     for (const size_t i : indices) { urls.push_back(base + monedasServicio()[i].ruta); }
     const std::vector<RespuestaHttp> respuestas = obtenerVarios(urls, opciones);
+    const QDateTime recibido = QDateTime::currentDateTimeUtc();
     std::vector<PrecioConsultado> consultados(indices.size());
     for (size_t k = 0; k < indices.size(); ++k) {
         PrecioConsultado& c = consultados[k];
+        c.recibido = recibido;
         c.respuesta = respuestas[k];
         c.direccion = direccionParaMensajes(urls[k]);
         if (!c.respuesta.ok) {
@@ -319,9 +322,10 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
         for (size_t k = 0; k < reintentar.size(); ++k) {
             const size_t i = reintentar[k];
             if (otros[k].precio) {
-                origen[i] = {true, textoSinPrecio(monedasServicio()[i].nombre + QStringLiteral(" (") +
-                                                      consultados[i].direccion + u')',
-                                                  consultados[i].causa)};
+                origen[i].alternativo = true;
+                origen[i].falloPrincipal =
+                    textoSinPrecio(monedasServicio()[i].nombre + QStringLiteral(" (") + consultados[i].direccion + u')',
+                                   consultados[i].causa);
                 consultados[i] = otros[k];
             } else {
                 fallosAlternativo[i] = QStringLiteral("; tampoco de UrlServicioAlternativo (%1): %2")
@@ -370,7 +374,14 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
     if (fechas) {
         for (size_t i = 0; i < consultados.size(); ++i) { (*fechas)[i] = consultados[i].fechaActualizacion; }
     }
-    if (origenes) { *origenes = origen; }
+    if (origenes) {
+        for (size_t i = 0; i < consultados.size(); ++i) {
+            origen[i].direccion = consultados[i].direccion;
+            origen[i].cuerpo = consultados[i].respuesta.cuerpo;
+            origen[i].recibido = consultados[i].recibido;
+        }
+        *origenes = origen;
+    }
 }
 
 QString textoPreciosAlternativos(const AjustesServicioWeb& web, const OrigenesPrecios& origenes)

@@ -48,6 +48,11 @@ std::optional<QString> baseServicio(const QString& valor);
 struct OrigenPrecio {
     bool alternativo = false;
     QString falloPrincipal;  // why UrlServicio gave no price, when alternativo
+    // The answer that gave the price: the address asked (as messages show it),
+    // its body as received and when it arrived (UTC).
+    QString direccion;
+    QString cuerpo;
+    QDateTime recibido;
 };
 using OrigenesPrecios = std::array<OrigenPrecio, 3>;  // dollar, euro, real
 

@@ -1,9 +1,12 @@
 #include "app/cotizacion_manual.h"
 
 #include "app/fecha_servidor.h"
+#include "app/procedencia.h"
 #include "data/auditoria.h"
 #include "data/bloqueo_grabacion.h"
 #include "data/contexto.h"
+#include "data/registro_errores.h"
+#include "platform/texto_visible.h"
 
 #include <QRegularExpression>
 #include <array>
@@ -89,7 +92,7 @@ CotizacionManual leerCotizacionManual(const QString& texto)
                  QStringLiteral("falta el precio de %1 (se necesitan los tres: \"dolar=...; euro=...; real=...\")")
                      .arg(faltan.join(QStringLiteral(", "))));
     }
-    return {*precios[0], *precios[1], *precios[2]};
+    return {*precios[0], *precios[1], *precios[2], texto};
 }
 
 namespace {
@@ -134,6 +137,11 @@ QString detalleCotizacionManual(const QString& usuario, const CotizacionManual& 
 ResultadoCotizacion grabarCotizacionManual(Contexto& ctx, const CotizacionManual& c)
 {
     cSesionDatos& sesion = ctx.sesion();
+    const bool conProcedencia = hayTablaProcedencia(ctx);
+    if (!conProcedencia) {
+        escribirEnSalidaError(avisoSinProcedencia(ctx));
+        anotarEnRegistro(ctx, Origen, avisoSinProcedencia(ctx));
+    }
     // The same lock as a fetched rate: a run at the same moment waits for this one.
     BloqueoGrabacion bloqueoGrabacion(sesion.conexion());
     ResultadoCotizacion r;
@@ -144,9 +152,7 @@ ResultadoCotizacion grabarCotizacionManual(Contexto& ctx, const CotizacionManual
     r.grabada = true;
     // The new row is today's latest while the lock is held: the audit row names
     // it, so that a later run can tell that it replaces a rate typed by hand.
-    const std::unique_ptr<Recordset> nueva = sesion.conexion().abrirRecordset(
-        sentenciaCotizacionesDeHoy(r.fecha.aDdMmAaaa()), cursor::SoloAdelante, bloqueo::SoloLectura, 1);
-    const QString id = nueva->bof() ? QString() : nueva->campo(QStringLiteral("id")).texto;
+    const QString id = idUltimaCotizacionDelDia(ctx, r.fecha);
 
     // GrabaAccion reports nothing and leaves a failed row's errors in the list: a
     // rate typed by hand without its audit row is not kept.
@@ -161,6 +167,7 @@ ResultadoCotizacion grabarCotizacionManual(Contexto& ctx, const CotizacionManual
                                  .arg(errores.item(0).descripcion.trimmed()),
                              Origen);
     }
+    if (conProcedencia) { grabarProcedencia(ctx, procedenciaManual(ctx, id, r.fecha, c.tecleado)); }
     bloqueoGrabacion.confirmar();
     return r;
 }

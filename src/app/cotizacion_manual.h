@@ -11,6 +11,7 @@ class Contexto;
 
 struct CotizacionManual {
     Moneda dolar, euro, real;
+    QString tecleado;  // the text as the administrator typed it
 };
 
 // Prices by currency (dollar, euro, real), each given or not.

@@ -2,6 +2,7 @@
 
 #include "app/consulta_web.h"
 #include "app/fecha_servidor.h"
+#include "app/procedencia.h"
 #include "data/contexto.h"
 #include "odbc/transaccion.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace {
@@ -63,6 +65,50 @@ QString sentenciaUltimaAntesDe(const QString& hastaLiteral, const QString& desde
            QStringLiteral(" ORDER BY FECHA_HORA DESC, id DESC");
 }
 
+namespace {
+
+// "UrlServicio" when the three came from the same source, else each one's.
+QString resumenFuentes(const std::array<QString, 3>& fuentes)
+{
+    if (fuentes[0] == fuentes[1] && fuentes[1] == fuentes[2]) { return fuentes[0]; }
+    QStringList partes;
+    for (size_t i = 0; i < fuentes.size(); ++i) { partes << monedasServicio()[i].nombre + u' ' + fuentes[i]; }
+    return partes.join(QStringLiteral(", "));
+}
+
+// Each day's origin: the row that recorded it (a stamp says nothing new), read
+// once for the range of ids.
+void leerProcedencias(Contexto& ctx, std::map<QDate, DiaHistorial>& dias)
+{
+    qint64 menor = std::numeric_limits<qint64>::max(), mayor = 0;
+    for (const auto& [fecha, d] : dias) {
+        menor = std::min(menor, d.id.toLongLong());
+        mayor = std::max(mayor, d.id.toLongLong());
+    }
+    cSesionDatos& sesion = ctx.sesion();
+    const std::unique_ptr<Recordset> rs = sesion.AbrirRecordset(
+        QStringLiteral("SELECT IdCotizacion, FuenteDolar, FuenteEuro, FuenteReal FROM ") + TablaProcedencia +
+            QStringLiteral(" with(nolock) WHERE IdCotizacion >= %1 AND IdCotizacion <= %2 AND Accion <> "
+                           "'verificada' ORDER BY id")
+                .arg(menor)
+                .arg(mayor),
+        nullptr, cursor::SoloAdelante, bloqueo::SoloLectura, -1, true);
+    std::map<QString, QString> porId;
+    for (; !rs->bof() && !rs->eof(); rs->moverSiguiente()) {
+        const QString id = rs->campo(QStringLiteral("IdCotizacion")).texto;
+        if (porId.count(id)) { continue; }
+        porId[id] = resumenFuentes({rs->campo(QStringLiteral("FuenteDolar")).texto,
+                                    rs->campo(QStringLiteral("FuenteEuro")).texto,
+                                    rs->campo(QStringLiteral("FuenteReal")).texto});
+    }
+    for (auto& [fecha, d] : dias) {
+        const auto encontrada = porId.find(d.id);
+        d.procedencia = encontrada == porId.end() ? QStringLiteral("sin procedencia") : encontrada->second;
+    }
+}
+
+}  // namespace
+
 std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias)
 {
     cSesionDatos& sesion = ctx.sesion();
@@ -80,6 +126,7 @@ std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias)
     // each one a seek).
     std::map<QDate, DiaHistorial> conFila;
     const QString desde = literal(primero);
+    const bool conProcedencia = hayTablaProcedencia(ctx);
     // One read transaction for all of them: the embedded database then takes its
     // file lock once instead of once per query, and every day is read from the
     // same state of the table.
@@ -89,6 +136,7 @@ std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias)
         if (rs->bof()) { break; }
         DiaHistorial d;
         d.grabada = rs->campo(QStringLiteral("FECHA_HORA")).aFechaHora().aQDateTime();
+        d.id = rs->campo(QStringLiteral("id")).texto;
         d.fecha = d.grabada.date();
         for (size_t i = 0; i < d.precios.size(); ++i) {
             d.precios[i].precio = precioDe(rs->campo(monedasServicio()[i].columna));
@@ -110,6 +158,7 @@ std::vector<DiaHistorial> leerHistorial(Contexto& ctx, int dias)
         }
     }
 
+    if (conProcedencia && !conFila.empty()) { leerProcedencias(ctx, conFila); }
     lectura.confirmar();
 
     std::vector<DiaHistorial> lista;
@@ -142,6 +191,10 @@ QString historialEnColumnas(const std::vector<DiaHistorial>& dias, const Configu
     filas.push_back({QStringLiteral("Fecha"), QStringLiteral("Grabada"), QStringLiteral("Dólar"),
                      QStringLiteral("Var. %"), QStringLiteral("Euro"), QStringLiteral("Var. %"), QStringLiteral("Real"),
                      QStringLiteral("Var. %"), QStringLiteral("Verificada")});
+    // The origin's column only where the database keeps it.
+    const bool conProcedencia =
+        std::any_of(dias.begin(), dias.end(), [](const DiaHistorial& d) { return !d.procedencia.isEmpty(); });
+    if (conProcedencia) { filas.front() << QStringLiteral("Procedencia"); }
     for (const DiaHistorial& d : dias) {
         const QString fecha = d.fecha.toString(regional.formatoFechaCorta);
         if (!d.conCotizacion()) {
@@ -160,7 +213,9 @@ QString historialEnColumnas(const std::vector<DiaHistorial>& dias, const Configu
                              ? d.verificada->toString(formatoHora)
                              : d.verificada->toString(regional.formatoFechaCorta + u' ' + formatoHora);
         }
-        filas.push_back(fila << verificada);
+        fila << verificada;
+        if (conProcedencia) { fila << d.procedencia; }
+        filas.push_back(fila);
     }
 
     // Prices keep their own decimals (two to four): each price column pads them to
@@ -205,13 +260,25 @@ QString historialEnColumnas(const std::vector<DiaHistorial>& dias, const Configu
     return texto;
 }
 
+namespace {
+
+// A CSV field: quoted when it holds the separator or a quote.
+QString celdaCsv(const QString& texto, QChar separador)
+{
+    if (!texto.contains(separador) && !texto.contains(u'"')) { return texto; }
+    return u'"' + QString(texto).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+}  // namespace
+
 QString historialEnCsv(const std::vector<DiaHistorial>& dias, const FormatoCsv& formato)
 {
     const QChar coma = formato.separadorDecimal;
     QStringList lineas{QStringList{QStringLiteral("fecha"), QStringLiteral("hora_grabacion"), QStringLiteral("dolar"),
                                    QStringLiteral("variacion_dolar"), QStringLiteral("euro"),
                                    QStringLiteral("variacion_euro"), QStringLiteral("real"),
-                                   QStringLiteral("variacion_real"), QStringLiteral("verificacion")}
+                                   QStringLiteral("variacion_real"), QStringLiteral("verificacion"),
+                                   QStringLiteral("procedencia")}
                            .join(formato.separadorCampos)};
     for (const DiaHistorial& d : dias) {
         QStringList campos{d.fecha.toString(Qt::ISODate)};
@@ -221,9 +288,10 @@ QString historialEnCsv(const std::vector<DiaHistorial>& dias, const FormatoCsv& 
                 campos << (p.precio ? QString(p.precio->aTexto()).replace(u'.', coma) : QString())
                        << (p.variacionCentesimas ? variacionEnTexto(*p.variacionCentesimas, coma, false) : QString());
             }
-            campos << (d.verificada ? d.verificada->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString());
+            campos << (d.verificada ? d.verificada->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString())
+                   << celdaCsv(d.procedencia, formato.separadorCampos);
         } else {
-            for (int i = 0; i < 8; ++i) { campos << QString(); }
+            for (int i = 0; i < 9; ++i) { campos << QString(); }
         }
         lineas << campos.join(formato.separadorCampos);
     }

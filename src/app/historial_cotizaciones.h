@@ -28,6 +28,10 @@ struct DiaHistorial {
     QDateTime grabada;                    // FECHA_HORA of the day's latest row
     std::array<PrecioDelDia, 3> precios;  // dollar, euro, real
     std::optional<QDateTime> verificada;  // FH_VERIFICACION, when stamped
+    QString id;                           // the row's TA_COTIZACION.id
+    // Where the row came from ("UrlServicio", "manual", or per currency); empty
+    // when the database keeps no origin (TA_COTIZACION_PROCEDENCIA).
+    QString procedencia;
     bool conCotizacion() const { return grabada.isValid(); }
 };
 

@@ -4,9 +4,11 @@
 #include "app/cotizacion_manual.h"
 #include "app/fecha_servidor.h"
 #include "app/precios_retenidos.h"
+#include "app/procedencia.h"
 #include "data/bloqueo_grabacion.h"
 #include "data/contexto.h"
 #include "data/registro_errores.h"
+#include "platform/texto_visible.h"
 
 QString sentenciaCotizacionesDeHoy(const QString& fecha)
 {
@@ -67,6 +69,13 @@ FechaHora grabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda 
     return fecha;
 }
 
+QString idUltimaCotizacionDelDia(Contexto& ctx, FechaHora dia)
+{
+    const std::unique_ptr<Recordset> rs = ctx.sesion().conexion().abrirRecordset(
+        sentenciaCotizacionesDeHoy(dia.aDdMmAaaa()), cursor::SoloAdelante, bloqueo::SoloLectura, 1);
+    return rs->bof() ? QString() : rs->campo(QStringLiteral("id")).texto;
+}
+
 ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& web,
                                       const std::function<void()>& procesarEventos, const DecidirRetenidos& decidir)
 {
@@ -84,6 +93,19 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
         r.retenida = true;
         return r;
     }
+
+    // Asked before the lock: a database without the table records as before.
+    const bool conProcedencia = hayTablaProcedencia(ctx);
+    if (!conProcedencia) {
+        escribirEnSalidaError(avisoSinProcedencia(ctx));
+        anotarEnRegistro(ctx, QStringLiteral("ObtenerCotizacion"), avisoSinProcedencia(ctx));
+    }
+    const std::vector<PrecioRetenido> aceptados = r.retenidos;
+    auto procedencia = [&](const QString& accion, const QString& id) {
+        if (conProcedencia) {
+            grabarProcedencia(ctx, procedenciaDelServicio(ctx, accion, id, r.fecha, r.origenes, fechas, aceptados));
+        }
+    };
 
     cSesionDatos& sesion = ctx.sesion();
     // Held from the read of today's row to the end of the recording: another run
@@ -103,6 +125,7 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
                                   sesion.FormatoSQL(rs->campo(QStringLiteral("id")).texto, QStringLiteral("@")));
         long filas = 0;
         sesion.Ejecutar(sql, filas);
+        procedencia(QStringLiteral("verificada"), rs->campo(QStringLiteral("id")).texto);
         bloqueoGrabacion.confirmar();
         if (!r.retenidos.empty()) { auditarPreciosAceptados(ctx, r.retenidos); }
         return r;
@@ -110,6 +133,7 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
 
     if (!rs->bof()) { r.manualReemplazada = autorCotizacionManual(ctx, rs->campo(QStringLiteral("id")).texto); }
     r.fecha = grabarFilaCotizacion(ctx, r.dolar, r.euro, r.real, procesarEventos);
+    procedencia(QStringLiteral("grabada"), idUltimaCotizacionDelDia(ctx, r.fecha));
     bloqueoGrabacion.confirmar();
     if (r.manualReemplazada) {
         anotarEnRegistro(ctx, QStringLiteral("ObtenerCotizacion"), textoManualReemplazada(*r.manualReemplazada));

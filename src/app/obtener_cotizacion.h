@@ -52,6 +52,10 @@ std::optional<QString> primeraMonedaQueCambio(const Recordset& hoy, Moneda dolar
 FechaHora grabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda real,
                                const std::function<void()>& procesarEventos = {});
 
+// The id of the day's latest row (the highest); empty when the day has none.
+// Under the recording's lock it is the row just recorded.
+QString idUltimaCotizacionDelDia(Contexto& ctx, FechaHora dia);
+
 // Errors reach the caller; nothing is written when a price could not be fetched.
 // A price that came from UrlServicioAlternativo is said in the error log.
 // procesarEventos runs once right before the procedure executes (the window

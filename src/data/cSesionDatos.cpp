@@ -162,6 +162,13 @@ void cSesionDatos::conectarEmbebida(const QString& cadenaOdbc, bool crear)
             conexion_.cerrar();
             return;
         }
+        // A database made by an earlier version gets the tables added since. One
+        // that cannot take them (a read-only file) works without them.
+        try {
+            completarEsquemaSqlite(conexion_);
+        } catch (const ErrorEjecucion&) {
+            conexion_.errores().limpiar();
+        }
     }
     if (vacia) {
         try {

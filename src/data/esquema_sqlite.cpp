@@ -63,3 +63,20 @@ void aplicarEsquemaSqlite(Conexion& conexion)
     for (const QString& s : sentenciasDeScript(esquemaSqlite())) { conexion.ejecutar(s); }
     transaccion.confirmar();
 }
+
+void completarEsquemaSqlite(Conexion& conexion)
+{
+    // The tables added after the first databases were made, each with what
+    // belongs to it (indexes), named by the statements that mention it.
+    for (const QString& tabla : {QStringLiteral("TA_COTIZACION_PROCEDENCIA")}) {
+        const std::unique_ptr<Recordset> existe = conexion.abrirRecordset(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(tabla),
+            cursor::SoloAdelante, bloqueo::SoloLectura);
+        if (!existe->bof()) { continue; }
+        Transaccion transaccion(conexion);
+        for (const QString& s : sentenciasDeScript(esquemaSqlite())) {
+            if (s.contains(tabla)) { conexion.ejecutar(s); }
+        }
+        transaccion.confirmar();
+    }
+}

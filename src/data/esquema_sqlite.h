@@ -18,3 +18,7 @@ std::vector<QString> sentenciasDeScript(const QString& script);
 // everything is rolled back, the statement's errors stay in the list, and the
 // error is raised.
 void aplicarEsquemaSqlite(Conexion& conexion);
+
+// Adds to an existing embedded database the tables that later versions brought
+// (the rates' origin), when missing. Raises as Conexion::ejecutar does.
+void completarEsquemaSqlite(Conexion& conexion);

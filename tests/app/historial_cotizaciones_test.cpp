@@ -72,25 +72,31 @@ TEST_F(HistorialTest, CadaDiaConSuUltimaFilaYSuVariacion)
 
     const QString d = QStringLiteral("dd/MM/yyyy");
     const QStringList esperado = {
-        QStringLiteral("Fecha       Grabada     Dólar  Var. %     Euro  Var. %    Real  Var. %  Verificada"),
-        fecha(0, d) + QStringLiteral("  00:00:01  1060,50   +1,00  1234,50   -1,24  190,25   +0,13"),
-        fecha(-1, d) + QStringLiteral("  10:00:00  1050,00    0,00  1250,00    0,00  190,00    0,00"),
-        fecha(-2, d) + QStringLiteral("  10:00:00  1050,00   +5,00  1250,00   +4,17  190,00   +5,56  16:00:00"),
+        QStringLiteral(
+            "Fecha       Grabada     Dólar  Var. %     Euro  Var. %    Real  Var. %  Verificada  Procedencia"),
+        fecha(0, d) +
+            QStringLiteral("  00:00:01  1060,50   +1,00  1234,50   -1,24  190,25   +0,13              sin procedencia"),
+        fecha(-1, d) +
+            QStringLiteral("  10:00:00  1050,00    0,00  1250,00    0,00  190,00    0,00              sin procedencia"),
+        fecha(-2, d) +
+            QStringLiteral("  10:00:00  1050,00   +5,00  1250,00   +4,17  190,00   +5,56  16:00:00    sin procedencia"),
         fecha(-3, d) + QStringLiteral("  sin cotización"),
-        fecha(-4, d) + QStringLiteral("  15:30:00  1000,00   +1,01  1200,00   -7,69  180,00  -10,00"),
+        fecha(-4, d) +
+            QStringLiteral("  15:30:00  1000,00   +1,01  1200,00   -7,69  180,00  -10,00              sin procedencia"),
     };
     EXPECT_EQ(historialEnColumnas(dias, p.ctx->regional).toStdString(), (esperado.join(u'\n') + u'\n').toStdString());
 
     const QString iso = QStringLiteral("yyyy-MM-dd");
     const QStringList csv = {
         QStringLiteral(
-            "fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion"),
-        fecha(0, iso) + QStringLiteral(",00:00:01,1060.5,1.00,1234.5,-1.24,190.25,0.13,"),
-        fecha(-1, iso) + QStringLiteral(",10:00:00,1050,0.00,1250,0.00,190,0.00,"),
+            "fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion,"
+            "procedencia"),
+        fecha(0, iso) + QStringLiteral(",00:00:01,1060.5,1.00,1234.5,-1.24,190.25,0.13,,sin procedencia"),
+        fecha(-1, iso) + QStringLiteral(",10:00:00,1050,0.00,1250,0.00,190,0.00,,sin procedencia"),
         fecha(-2, iso) + QStringLiteral(",10:00:00,1050,5.00,1250,4.17,190,5.56,") + fecha(-2, iso) +
-            QStringLiteral("T16:00:00"),
-        fecha(-3, iso) + QStringLiteral(",,,,,,,,"),
-        fecha(-4, iso) + QStringLiteral(",15:30:00,1000,1.01,1200,-7.69,180,-10.00,"),
+            QStringLiteral("T16:00:00,sin procedencia"),
+        fecha(-3, iso) + QStringLiteral(",,,,,,,,,"),
+        fecha(-4, iso) + QStringLiteral(",15:30:00,1000,1.01,1200,-7.69,180,-10.00,,sin procedencia"),
     };
     EXPECT_EQ(historialEnCsv(dias).toStdString(), (csv.join(u'\n') + u'\n').toStdString());
 }
@@ -121,7 +127,8 @@ TEST_F(HistorialTest, LosDecimalesQuedanAlineadosConDiasDeUnDigito)
     const QStringList lineas = historialEnColumnas(leerHistorial(*p.ctx, 12), p.ctx->regional).split(u'\n');
     std::set<qsizetype> comas;
     for (const QString& linea : lineas) {
-        if (linea.isEmpty() || linea.startsWith(QStringLiteral("Fecha")) || linea.contains(QStringLiteral("sin "))) {
+        if (linea.isEmpty() || linea.startsWith(QStringLiteral("Fecha")) ||
+            linea.contains(QStringLiteral("sin cotización"))) {
             continue;
         }
         // The first comma of a line is the dollar's decimal separator (dates use
@@ -139,10 +146,12 @@ TEST_F(HistorialTest, ElCsvParaUnaPlanillaEnCastellano)
     const QString texto = historialEnCsv(leerHistorial(*p.ctx, 5), CsvEspanol);
     const QString iso = QStringLiteral("yyyy-MM-dd");
     EXPECT_TRUE(texto.startsWith(QStringLiteral(
-        "fecha;hora_grabacion;dolar;variacion_dolar;euro;variacion_euro;real;variacion_real;verificacion\r\n")));
-    EXPECT_TRUE(texto.contains(fecha(0, iso) + QStringLiteral(";00:00:01;1060,5;1,00;1234,5;-1,24;190,25;0,13;\r\n")))
+        "fecha;hora_grabacion;dolar;variacion_dolar;euro;variacion_euro;real;variacion_real;verificacion;"
+        "procedencia\r\n")));
+    EXPECT_TRUE(texto.contains(fecha(0, iso) +
+                               QStringLiteral(";00:00:01;1060,5;1,00;1234,5;-1,24;190,25;0,13;;sin procedencia\r\n")))
         << qPrintable(texto);
-    EXPECT_TRUE(texto.contains(fecha(-3, iso) + QStringLiteral(";;;;;;;;\r\n"))) << qPrintable(texto);
+    EXPECT_TRUE(texto.contains(fecha(-3, iso) + QStringLiteral(";;;;;;;;;\r\n"))) << qPrintable(texto);
     EXPECT_EQ(texto.count(QStringLiteral("\r\n")), 6);
     EXPECT_EQ(texto.count(u'\n'), 6);
 }

@@ -2,6 +2,7 @@
 // in its own folder (its embedded database beside it), no display, the service on
 // a local HTTPS server. CotizacionAuto unless a test says otherwise.
 #include "app/ayuda_ajustes.h"
+#include "app/procedencia.h"
 #include "contexto_prueba.h"
 #include "support/corrida_programa.h"
 #include "support/proxy_prueba.h"
@@ -1329,11 +1330,12 @@ TEST_F(ProgramaTest, UnaCotizacionAManoSeGrabaConSuAuditoriaYElHistorialLaMuestr
     EXPECT_EQ(csv.estado, 0) << qPrintable(csv.error);
     const QStringList esperado = {
         QStringLiteral(
-            "fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion"),
-        dia(0) + QStringLiteral(",%1,1060.5,1.00,1234.5,-1.24,190.25,0.13,").arg(hora),
-        dia(-1) + QStringLiteral(",10:00:00,1050,5.00,1250,4.17,190,5.56,%1T16:30:00").arg(dia(-1)),
-        dia(-2) + QStringLiteral(",,,,,,,,"),
-        dia(-3) + QStringLiteral(",10:00:00,1000,,1200,,180,,"),
+            "fecha,hora_grabacion,dolar,variacion_dolar,euro,variacion_euro,real,variacion_real,verificacion,"
+            "procedencia"),
+        dia(0) + QStringLiteral(",%1,1060.5,1.00,1234.5,-1.24,190.25,0.13,,manual").arg(hora),
+        dia(-1) + QStringLiteral(",10:00:00,1050,5.00,1250,4.17,190,5.56,%1T16:30:00,sin procedencia").arg(dia(-1)),
+        dia(-2) + QStringLiteral(",,,,,,,,,"),
+        dia(-3) + QStringLiteral(",10:00:00,1000,,1200,,180,,,sin procedencia"),
     };
     EXPECT_EQ(csv.salida.toStdString(), (esperado.join(u'\n') + u'\n').toStdString());
 
@@ -1348,7 +1350,8 @@ TEST_F(ProgramaTest, UnaCotizacionAManoSeGrabaConSuAuditoriaYElHistorialLaMuestr
         EXPECT_EQ(lineas[1].indexOf(QLatin1String(hoy)), lineas[2].indexOf(QLatin1String(ayer)))
             << qPrintable(columnas.salida);
     }
-    EXPECT_TRUE(lineas[2].endsWith(QStringLiteral("16:30:00"))) << qPrintable(lineas[2]);
+    EXPECT_TRUE(lineas[2].endsWith(QStringLiteral("16:30:00    sin procedencia"))) << qPrintable(lineas[2]);
+    EXPECT_TRUE(lineas[1].endsWith(QStringLiteral("  manual"))) << qPrintable(lineas[1]);
 
     // Nothing was asked of the web service, and each run wrote its access-log row.
     EXPECT_EQ(s.estadisticas().peticiones, 0);
@@ -1575,6 +1578,69 @@ TEST_F(ProgramaTest, ElServicioAlternativoDaLaMonedaQueElPrimeroNoPudo)
     EXPECT_EQ(mala.estado, 5);
     EXPECT_TRUE(mala.error.contains(QStringLiteral("El ajuste UrlServicioAlternativo (\"http://127.0.0.1:1\"")))
         << qPrintable(mala.error);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a stored rate came from: each kind of run leaves one row beside the rate,
+// with each answer's body and its hash; --procedencia shows the chain and finds a
+// body edited afterwards; a failed run leaves none.
+TEST_F(ProgramaTest, CadaCotizacionGuardaDeDondeVino)
+{
+    ServidorHttps s(servicio(200));
+    const QStringList linea = {LineaBase, QStringLiteral("@ParametroAdicional=AUTO;")};
+    auto procedencias = [this] {
+        return consultar(QStringLiteral("cotizaciones"),
+                         QStringLiteral("SELECT p.IdCotizacion || '|' || p.Accion || '|' || p.FuenteDolar || '|' || "
+                                        "p.FuenteReal || '|' || p.Usuario || '|' || (p.IdCotizacion = (SELECT "
+                                        "MAX(id) FROM TA_COTIZACION)) FROM TA_COTIZACION_PROCEDENCIA p ORDER BY p.id"));
+    };
+    ASSERT_EQ(correr(linea, &s, EnArgentina).estado, 0);
+    ASSERT_EQ(correr(linea, &s, EnArgentina).estado, 0);
+    const Corrida manual = correr(
+        QStringList{QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1061; euro=1234.5; real=190.25")} +
+            QStringList{LineaBase},
+        &s, EnArgentina);
+    ASSERT_EQ(manual.estado, 0) << qPrintable(manual.error);
+    {
+        ServidorHttps falla(servicio(500));
+        EXPECT_EQ(correr(linea, &falla, EnArgentina).estado, 1);
+    }
+    EXPECT_EQ(procedencias(), (QStringList{QStringLiteral("1|grabada|UrlServicio|UrlServicio|cotizaciones|0"),
+                                           QStringLiteral("1|verificada|UrlServicio|UrlServicio|cotizaciones|0"),
+                                           QStringLiteral("2|manual|manual|manual|cotizaciones|1")}));
+    // Each stored body is the answer as received, with its hash and the address asked.
+    const QStringList cuerpo =
+        consultar(QStringLiteral("cotizaciones"),
+                  QStringLiteral("SELECT CuerpoDolar || '|' || Sha256Dolar || '|' || DireccionDolar FROM "
+                                 "TA_COTIZACION_PROCEDENCIA WHERE id = 1"));
+    ASSERT_EQ(cuerpo.size(), 1);
+    const QStringList partes = cuerpo.front().split(u'|');
+    ASSERT_EQ(partes.size(), 3);
+    EXPECT_TRUE(partes[0].contains(QStringLiteral("\"venta\""))) << qPrintable(partes[0]);
+    EXPECT_EQ(partes[1], sha256Texto(partes[0]));
+    EXPECT_EQ(partes[2], s.urlBase() + QStringLiteral("/v1/dolares/oficial"));
+
+    const Corrida dia0 = correr({QStringLiteral("--procedencia"), dia(0), LineaBase}, &s, EnArgentina);
+    EXPECT_EQ(dia0.estado, 0) << qPrintable(dia0.error);
+    EXPECT_EQ(dia0.salida.count(QStringLiteral("cuerpo íntegro")), 9) << qPrintable(dia0.salida);
+    EXPECT_TRUE(dia0.salida.contains(QStringLiteral("dólar: manual"))) << qPrintable(dia0.salida);
+
+    const Corrida csv = correr({QStringLiteral("--historial"), QStringLiteral("1"), QStringLiteral("--formato"),
+                                QStringLiteral("csv"), LineaBase},
+                               &s, EnArgentina);
+    EXPECT_TRUE(csv.salida.contains(QStringLiteral(",manual\n"))) << qPrintable(csv.salida);
+
+    // A body edited after it was kept no longer matches its hash.
+    ejecutarEnBase(dir.path(), {QStringLiteral("UPDATE TA_COTIZACION_PROCEDENCIA SET CuerpoDolar = "
+                                               "REPLACE(CuerpoDolar, '1060.5', '1600.5') WHERE id = 1")});
+    const Corrida alterada = correr({QStringLiteral("--procedencia"), dia(0), LineaBase}, &s, EnArgentina);
+    EXPECT_EQ(alterada.estado, 1);
+    EXPECT_TRUE(alterada.salida.contains(QStringLiteral("NO COINCIDE CON SU SHA-256"))) << qPrintable(alterada.salida);
+    EXPECT_TRUE(alterada.error.contains(QStringLiteral("dólar de la cotización id 1"))) << qPrintable(alterada.error);
+    EXPECT_EQ(correr({QStringLiteral("--procedencia"), QStringLiteral("13/12/2026"), LineaBase}, &s).estado, 5);
 }
 
 }  // namespace
