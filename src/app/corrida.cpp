@@ -1,6 +1,5 @@
 #include "app/corrida.h"
 
-#include "app/ayuda_ajustes.h"
 #include "app/comandos.h"
 #include "app/fecha_servidor.h"
 #include "app/obtener_cotizacion.h"
@@ -48,7 +47,6 @@ QString usuarioParaMensajes(Contexto& ctx)
 
 ResultadoComando ejecutarDesatendido(Contexto& ctx, const AjustesServicioWeb& web, bool aceptarRetenidos)
 {
-    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { escribirEnSalidaError(avisoClaveCifradoIncorporada()); }
     const ResultadoCotizacion r = ObtenerCotizacion(
         ctx, web, {}, [aceptarRetenidos](const std::vector<PrecioRetenido>&) { return aceptarRetenidos; });
     if (r.retenida) {

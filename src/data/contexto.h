@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class DialogoAcceso;
@@ -36,6 +37,10 @@ public:
     // The statement builders' shared lists: one statement is assembled at a time.
     ListaCamposSQL CamposSQL;
     ListaSentenciasSQL SentenciasSQL;
+
+    // Called once when a password is first enciphered or deciphered with the
+    // built-in key (setting ClaveCifrado empty); none set: nothing is said.
+    std::function<void()> avisoClaveCifradoIncorporada;
 
     const QString& carpetaAplicacion() const { return carpeta_; }
     Operador& operador() { return *operador_; }
