@@ -76,10 +76,6 @@ TEST(LectorRegistro, ReglasDeLectura)
          "K1,d1,u1,p1,s1\nK2,d2,u2,p2,s2\rK3,d3,u3,p3,s3",
          {R("K1", "d1", "u1", "p1", "s1"), R("K2", "d2", "u2", "p2", "s2"), R("K3", "d3", "u3", "p3", "s3")}},
         {"lineas vacias al final no son un registro", "K,d,u,p,s\r\n\r\n  \r\n", {R("K", "d", "u", "p", "s")}},
-        // A long run of blank lines is passed over once, not once per record before it.
-        {"muchas lineas vacias al final",
-         QByteArray("K1,d1,u1,p1,s1\r\nK2,d2,u2,p2,s2\r\n") + QByteArray(200000, '\n'),
-         {R("K1", "d1", "u1", "p1", "s1"), R("K2", "d2", "u2", "p2", "s2")}},
         {"Windows-1252", "A\xd1O,Compa\xf1ia,u,p,#ORA\r\n", {R("AÑO", "Compañia", "u", "p", "#ORA")}},
         {"archivo vacio", "", {}},
     };
@@ -87,6 +83,19 @@ TEST(LectorRegistro, ReglasDeLectura)
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(todos(c.contenido), c.esperado);
     }
+}
+
+// Blank lines before a record are read as empty fields, five to a record, and
+// each one is looked at once: a long run of them (a megabyte of line ends) must
+// not be walked again for every record it makes.
+TEST(LectorRegistro, UnaLargaSerieDeLineasVaciasSeRecorreUnaVez)
+{
+    const std::vector<CamposRegistro> leidos =
+        todos(QByteArray("K1,d1,u1,p1,s1\r\n") + QByteArray(200000, '\n') + QByteArray("K2,d2,u2,p2,s2\r\n"));
+    ASSERT_EQ(leidos.size(), 40002U);
+    EXPECT_EQ(leidos.front(), R("K1", "d1", "u1", "p1", "s1"));
+    EXPECT_EQ(leidos[1], R("", "", "", "", ""));
+    EXPECT_EQ(leidos.back(), R("K2", "d2", "u2", "p2", "s2"));
 }
 
 TEST(LectorRegistro, FinDentroDeUnRegistroLanza62ConLosCamposLeidos)
