@@ -30,6 +30,7 @@ void escribirRutas(const QString& archivo, const std::map<QString, RutaPrueba>& 
         o["delay_ms"] = r.demoraMs;
         o["no_content_length"] = r.sinLongitud;
         if (!r.ecoCabecera.isEmpty()) o["echo_header"] = r.ecoCabecera;
+        if (!r.cruda.isEmpty()) o["raw"] = r.cruda;
         if (!r.cuerposEnTurno.isEmpty()) o["bodies"] = QJsonArray::fromStringList(r.cuerposEnTurno);
         json[ruta] = o;
     }

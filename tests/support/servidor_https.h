@@ -18,6 +18,7 @@ struct RutaPrueba {
     bool sinLongitud = false;    // no Content-Length: the body ends when the connection closes
     QString ecoCabecera;         // when set: 200 with the value of this request header as the body
     QStringList cuerposEnTurno;  // when set: these bodies in turn, one per request, instead of `cuerpo`
+    QString cruda;               // when set: written as it is instead of an HTTP answer, then the connection closes
 };
 
 struct EstadisticasServidor {
