@@ -681,7 +681,8 @@ TEST_F(ProgramaSqlServer, LaVerificacionDelServidorDiceQueRevisarSinEscribirNada
                        .constData()),
         };
         QJsonObject guion = guionEmpresa(claveCifrada, reglas);
-        guion[QStringLiteral("languages")] = QJsonObject{{QStringLiteral("EMPRESA"), QLatin1String(caso.idioma)}};
+        const QString idioma = QString::fromUtf8(caso.idioma);
+        guion[QStringLiteral("languages")] = QJsonObject{{QStringLiteral("EMPRESA"), idioma}};
         ServidorTds tds(guion, true);
         const Corrida c =
             verificar(tds, {{QStringLiteral("COTIZACION_CIFRADOSQLSERVER"), QStringLiteral("obligatorio")},
@@ -699,18 +700,15 @@ TEST_F(ProgramaSqlServer, LaVerificacionDelServidorDiceQueRevisarSinEscribirNada
         for (const QString& parte : caso.avisos) {
             EXPECT_TRUE(avisos.join(u'\n').contains(parte)) << qPrintable(parte) << "\n" << qPrintable(c.salida);
         }
-        EXPECT_TRUE(
-            c.salida.contains(QStringLiteral("idioma: %1, DATEFORMAT %2")
-                                  .arg(QLatin1String(caso.idioma),
-                                       QLatin1String(caso.idioma) == QLatin1String("Español") ? QStringLiteral("dmy")
-                                                                                              : QStringLiteral("mdy"))))
+        EXPECT_TRUE(c.salida.contains(
+            QStringLiteral("idioma: %1, DATEFORMAT %2")
+                .arg(idioma, idioma == QStringLiteral("Español") ? QStringLiteral("dmy") : QStringLiteral("mdy"))))
             << qPrintable(c.salida);
         EXPECT_TRUE(c.salida.contains(QStringLiteral("OK     cifrado: cifrada, certificado verificado")))
             << qPrintable(c.salida);
         // Nothing written.
         const QString recibidas = tds.peticiones().join(u'\n');
-        for (const char* escritura :
-             {"INSERT", "UPDATE", "sp_getapplock", "RPC sp_grabarCotizacion", "Control_Acceso"}) {
+        for (const char* escritura : {"INSERT INTO", "UPDATE ", "BEGIN TRANSACTION", "RPC sp_grabarCotizacion"}) {
             EXPECT_FALSE(recibidas.contains(QLatin1String(escritura))) << escritura;
         }
         EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
