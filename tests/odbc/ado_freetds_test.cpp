@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -328,4 +329,39 @@ TEST(AdoFreeTdsIdioma, LasFechasSeLeenSegunElIdiomaDeLaSesion)
     EXPECT_EQ(
         numeroDeError([&] { conexion.ejecutar(QStringLiteral("UPDATE T SET F='2026-12-13 10:30:00' WHERE ID=1")); }),
         0);
+}
+
+// A row of a table without a primary key is found again by its original values
+// (on SQL Server only the first such row, UPDATE TOP (1)): a date-time among them
+// goes as ISO 8601 with "T", which a Spanish session (dmy) reads as the same
+// instant; "2026-12-13 10:30:00" would be the 12th of month 13 there (242).
+TEST(AdoFreeTdsIdioma, LaFilaSinClaveSeHallaPorSusValoresConLaFechaEnIso)
+{
+    ServidorTds servidor(guionTds(R"json({
+      "logins": {"EMPRESA": "EMPRESA"}, "databases": ["EMPRESA"], "languages": {"EMPRESA": "Español"},
+      "datetime_columns": {"T": ["F"]},
+      "rules": [
+        {"match": "SELECT \\* FROM T", "answer": [{"columns": [["F", "datetime"], ["N", "varchar(10)"]],
+                                                  "rows": [["2026-12-13T10:30:00", "a"]]}]},
+        {"rpc": "sp_pkeys", "answer": [{"columns": [["TABLE_QUALIFIER", "varchar(128)"], ["TABLE_OWNER", "varchar(128)"],
+            ["TABLE_NAME", "varchar(128)"], ["COLUMN_NAME", "varchar(128)"], ["KEY_SEQ", "smallint"],
+            ["PK_NAME", "varchar(128)"]], "rows": []}]},
+        {"match": "UPDATE TOP \\(1\\) T SET .*", "answer": [{"count": 1}]}]})json"));
+    Conexion conexion;
+    conexion.abrir(cadenaFreeTds(servidor) + QStringLiteral(";Language="), PlataformaDatos::SqlServer);
+    auto rs = conexion.abrirRecordset(QStringLiteral("SELECT * FROM T"), cursor::Dinamico, bloqueo::Optimista);
+    rs->asignar(QStringLiteral("N"), QStringLiteral("b"));
+    EXPECT_EQ(numeroDeError([&] { rs->actualizar(); }), 0);
+    EXPECT_TRUE(servidor.entradas(QStringLiteral("refused")).isEmpty())
+        << QJsonDocument(servidor.entradas(QStringLiteral("refused"))).toJson().constData();
+    EXPECT_TRUE(servidor.entradas(QStringLiteral("unmatched")).isEmpty())
+        << QJsonDocument(servidor.entradas(QStringLiteral("unmatched"))).toJson().constData();
+    const QJsonArray llamadas = servidor.entradas(QStringLiteral("rpc"));
+    ASSERT_FALSE(llamadas.isEmpty());
+    const QJsonArray parametros = llamadas.last().toObject()[QStringLiteral("params")].toArray();
+    ASSERT_GE(parametros.size(), 4);
+    EXPECT_TRUE(parametros[0].toObject()[QStringLiteral("value")].toString().startsWith(
+        QStringLiteral("UPDATE TOP (1) T SET")));
+    EXPECT_EQ(parametros[3].toObject()[QStringLiteral("value")].toString().left(19),
+              QStringLiteral("2026-12-13T10:30:00"));
 }
