@@ -477,6 +477,7 @@ TEST_F(ProgramaSqlServer, ElCifradoDelAjusteSeExigeAntesDelIngreso)
          false, false},
         {"sin-verificar, certificado autofirmado de SQL Server", "sin-verificar", "off", false, "", true, true},
         {"no, servidor que no exige cifrado", "no", "off", false, "", true, false},
+        {"no, servidor que exige cifrado", "no", "required", false, "", false, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -504,10 +505,14 @@ TEST_F(ProgramaSqlServer, ElCifradoDelAjusteSeExigeAntesDelIngreso)
         if (!c.recibeIngreso) {
             EXPECT_EQ(r.estado, 3) << qPrintable(r.error);
             EXPECT_TRUE(r.error.contains(QStringLiteral("CifradoSqlServer="))) << qPrintable(r.error);
-            // What works with SQL Server's own certificate, never ArchivoCASqlServer alone.
-            EXPECT_TRUE(r.error.contains(QStringLiteral("certificado emitido para el nombre con que se lo escribe")))
+            // Under obligatorio: what works with SQL Server's own certificate, never
+            // ArchivoCASqlServer alone.
+            const bool obligatorio = QLatin1String(c.cifrado) != QLatin1String("no");
+            EXPECT_EQ(r.error.contains(QStringLiteral("certificado emitido para el nombre con que se lo escribe")),
+                      obligatorio)
                 << qPrintable(r.error);
-            EXPECT_TRUE(r.error.contains(QStringLiteral("CifradoSqlServer=sin-verificar, que cifra pero no protege")))
+            EXPECT_EQ(r.error.contains(QStringLiteral("CifradoSqlServer=sin-verificar, que cifra pero no protege")),
+                      obligatorio)
                 << qPrintable(r.error);
             // Checking the certificate through FreeTDS changes the environment, which no
             // other thread may read meanwhile: such a run asks for the prices only after
