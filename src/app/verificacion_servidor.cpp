@@ -127,8 +127,8 @@ void comprobarColumnas(std::vector<LineaVerificacion>& lineas, const Filas& fila
             } else if (c.clase == ClaseTipo::Texto && clase == ClaseTipo::FechaHora) {
                 mal << QStringLiteral(
                            "%1 es %2, pero el programa escribe ahí %3, que una columna de fecha lee según el "
-                           "DATEFORMAT de la sesión (%4 ahora): los días 13 a 31 fallan (error 242) y los días 1 a 12 "
-                           "se leen con el día y el mes cambiados; debe ser %5")
+                           "DATEFORMAT de la sesión (%4 ahora): con mdy (un login en inglés) los días 13 a 31 fallan "
+                           "(error 242) y los días 1 a 12 se leen con el día y el mes cambiados; debe ser %5")
                            .arg(QLatin1String(c.columna), col->second, QString::fromUtf8(c.escribe), formatoFecha,
                                 nombreClase(c.clase));
             } else {
