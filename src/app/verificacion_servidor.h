@@ -13,6 +13,9 @@ struct LineaVerificacion {
     QString texto;   // what was found and, for a warning, what it means
 };
 
+inline LineaVerificacion lineaCorrecta(const QString& asunto, const QString& texto) { return {true, asunto, texto}; }
+inline LineaVerificacion lineaAviso(const QString& asunto, const QString& texto) { return {false, asunto, texto}; }
+
 // The checks of the session's database: SQL Server's (version, language and
 // DATEFORMAT, collation, encryption, the column types the program writes, the
 // procedure's parameters and permissions, the clock) or the embedded
@@ -21,7 +24,3 @@ std::vector<LineaVerificacion> verificarServidor(Contexto& ctx);
 
 // The line as printed: "OK     asunto: texto" or "AVISO  asunto: texto".
 QString textoLinea(const LineaVerificacion& linea);
-
-// The kind of a column or parameter type, as the program's values need it.
-enum class ClaseTipo { FechaHora, Texto, Numero, Otra };
-ClaseTipo claseDeTipo(const QString& tipo);
