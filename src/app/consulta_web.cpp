@@ -7,6 +7,7 @@
 #include "platform/credenciales_ocultas.h"
 #include "platform/error_ejecucion.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 const std::vector<MonedaServicio>& monedasServicio()

@@ -1769,3 +1769,46 @@ TEST_F(ProgramaTest, ElServicioAlternativoDaLaMonedaQueElPrimeroNoPudo)
 }
 
 }  // namespace
+
+// Under the C or POSIX locale of servers, cron and systemd the audit row's
+// FECHAHORA is stored in an ISO form, never Qt's English "13 Dec 2026"; under a
+// Spanish locale it keeps the workstation's day-first general date form.
+TEST_F(ProgramaTest, LaFechaDeLaAuditoriaSinLocaleEsIso)
+{
+    const struct {
+        const char* locale;
+        const char* forma;  // a regular expression for FECHAHORA
+    } casos[] = {
+        {"C", R"(^\d{4}-\d\d-\d\d( \d\d:\d\d:\d\d)?$)"},
+        {"POSIX", R"(^\d{4}-\d\d-\d\d( \d\d:\d\d:\d\d)?$)"},
+        {"es_AR.UTF-8", R"(^\d{1,2}/\d{1,2}/\d{4}( \d\d:\d\d:\d\d)?$)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.locale);
+        QFile::remove(dir.path() + QStringLiteral("/cotizaciones.sqlite"));
+        ServidorHttps s(servicio(200));
+        const Corrida r =
+            correr({QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1; euro=2; real=3"), LineaBase}, &s,
+                   {{QStringLiteral("LC_ALL"), QLatin1String(c.locale)}});
+        EXPECT_EQ(r.estado, 0) << qPrintable(r.error);
+        const QStringList fechas =
+            consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT FECHAHORA FROM V_MV_CPTEACCIONES"));
+        ASSERT_EQ(fechas.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QLatin1String(c.forma)).match(fechas[0]).hasMatch()) << qPrintable(fechas[0]);
+    }
+}
+
+// --verificar-servidor on the embedded database: what applies there, all OK on a
+// database the program made, status 0, and nothing written (no access-log row).
+TEST_F(ProgramaTest, LaVerificacionDeLaBaseEmbebidaNoEscribeNada)
+{
+    const Corrida r = correr({QStringLiteral("--verificar-servidor"), LineaBase}, nullptr);
+    EXPECT_EQ(r.estado, 0) << qPrintable(r.salida + r.error);
+    const QStringList lineas = r.salida.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 7) << qPrintable(r.salida);
+    for (const QString& l : lineas) { EXPECT_TRUE(l.startsWith(QStringLiteral("OK     "))) << qPrintable(l); }
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("versión: base embebida SQLite"))) << qPrintable(r.salida);
+    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_FALSE(hayRegistroDeErrores());
+}

@@ -102,6 +102,14 @@ void crearCertificadoPrueba(const QString& carpeta, const QString& nombre)
                         "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
 }
 
+void crearAutofirmadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto)
+{
+    const QString base = QDir(carpeta).filePath(nombre);
+    openssl(QStringList{"req", "-x509"} + claveNueva +
+            QStringList{"-keyout", base + ".key", "-out", base + ".pem", "-days", "3650", "-subj", sujeto, "-addext",
+                        "extendedKeyUsage=serverAuth"});
+}
+
 ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs, bool cerrarTrasSaludo,
                              CertificadoServidor certificado)
     : certificado_(certificado)

@@ -89,6 +89,10 @@ int iniciarGuionPython(QProcess& proceso, const QString& guion, const QStringLis
 // ten years, in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
 void crearCertificadoPrueba(const QString& carpeta, const QString& nombre);
 
+// A self-signed server certificate for `sujeto` alone (no host name), as SQL Server
+// makes for itself, in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
+void crearAutofirmadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto);
+
 // A CA for tests in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
 void crearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto);
 
