@@ -4,6 +4,7 @@
 #include "app/comandos.h"
 #include "app/corrida.h"
 #include "app/verificacion_servidor.h"
+#include "data/contexto.h"
 
 #include <cstdio>
 
@@ -30,6 +31,9 @@ public:
                                                           "lanzamiento>\"]")
                                                .arg(e.valores.join(u' ')));
         }
+        // A check writes nothing: no access-log row, no line in RIZUD.LOG, not even
+        // when the start-up refuses the user.
+        e.ctx.escribeRegistroErrores = false;
         iniciarCorrida(e.ctx, e.lineaLanzamiento, false);
         int avisos = 0;
         for (const LineaVerificacion& linea : verificarServidor(e.ctx)) {
