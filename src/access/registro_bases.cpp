@@ -94,16 +94,17 @@ void GrabarConexion(Contexto& ctx, const QString& clave, const QString& baseDato
     }
 }
 
-LectorRegistro::LectorRegistro(const QByteArray& contenido) : texto_(desdeWindows1252(contenido)) {}
-
-bool LectorRegistro::fin() const
+LectorRegistro::LectorRegistro(const QByteArray& contenido) : texto_(desdeWindows1252(contenido))
 {
-    for (qsizetype i = pos_; i < texto_.size(); ++i) {
-        const QChar c = texto_[i];
-        if (c != u' ' && c != u'\t' && !esFinDeLinea(c)) { return false; }
+    finContenido_ = texto_.size();
+    while (finContenido_ > 0) {
+        const QChar c = texto_[finContenido_ - 1];
+        if (c != u' ' && c != u'\t' && !esFinDeLinea(c)) { break; }
+        --finContenido_;
     }
-    return true;
 }
+
+bool LectorRegistro::fin() const { return pos_ >= finContenido_; }
 
 void LectorRegistro::leer(CamposRegistro& campos)
 {

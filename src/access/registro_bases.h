@@ -58,4 +58,7 @@ private:
     QString leerCampo();
     QString texto_;
     qsizetype pos_ = 0;
+    // Where the trailing blanks and line ends begin: found once, so that telling
+    // the end apart does not walk a long run of blank lines again for every record.
+    qsizetype finContenido_ = 0;
 };

@@ -69,6 +69,7 @@ QString textoAyuda()
                "  5  otro fallo del inicio (o de una opción de administración)\n"
                "  6  un precio quedó retenido para revisión (respuesta antigua o cambio mayor que\n"
                "     VariacionMaxima): no se grabó nada\n"
+               "  7  --verificar-servidor encontró algo que avisar (las líneas AVISO)\n"
                "Cada fallo de una corrida (estados 1 a 6) escribe una línea en la salida de error y otra en\n"
                "RIZUD.LOG; --crear-base, --cifrar-clave y una opción desconocida, solo en la salida de error.\n");
 }

@@ -1,6 +1,5 @@
 // --cifrar-clave: reads a password from the standard input and prints its
 // enciphered text (the Password column of TA_USUARIOS, the keys of RK204MX.INI).
-#include "app/ayuda_ajustes.h"
 #include "app/comandos.h"
 #include "data/contexto.h"
 #include "platform/clave_consola.h"
@@ -33,7 +32,6 @@ public:
                 salida::FalloInicio,
                 QStringLiteral("--cifrar-clave: no se leyó ninguna clave de la entrada estándar."));
         }
-        if (e.ctx.aplicacion.ClaveCifrado.isEmpty()) { imprimir(stderr, avisoClaveCifradoIncorporada() + u'\n'); }
         imprimir(stdout, e.ctx.utilidades().Encriptar(*clave) + u'\n');
         return ResultadoComando::correcto();
     }

@@ -14,6 +14,7 @@ const std::vector<std::unique_ptr<ComandoPrograma>>& comandos()
         c.push_back(comandoHistorial());
         c.push_back(comandoGrabarCotizacion());
         c.push_back(comandoConsultar());
+        c.push_back(comandoVerificarServidor());
         c.push_back(comandoProcedencia());
         return c;
     }();

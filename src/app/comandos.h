@@ -16,6 +16,7 @@ std::unique_ptr<ComandoPrograma> comandoVersion();
 std::unique_ptr<ComandoPrograma> comandoHistorial();
 std::unique_ptr<ComandoPrograma> comandoGrabarCotizacion();
 std::unique_ptr<ComandoPrograma> comandoConsultar();
+std::unique_ptr<ComandoPrograma> comandoVerificarServidor();
 std::unique_ptr<ComandoPrograma> comandoProcedencia();
 
 // Every command, made once.

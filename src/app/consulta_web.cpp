@@ -4,6 +4,7 @@
 #include "http/http_cliente.h"
 #include "http/proxy_nombrado.h"
 #include "json/json.h"
+#include "platform/credenciales_ocultas.h"
 #include "platform/error_ejecucion.h"
 
 #include <QRegularExpression>
@@ -60,6 +61,46 @@ OpcionesHttp opcionesPeticion(const AjustesServicioWeb& web)
     return opciones;
 }
 
+// The proxy as written, credentials included (never shown); empty when none.
+QString proxyEscrito(const AjustesServicioWeb& web)
+{
+    if (esProxyDirecto(web.ProxyServicio)) { return QString(); }
+    return web.ProxyServicio.isEmpty() ? proxyEntornoElegido().valor : web.ProxyServicio;
+}
+
+// Every user and password that a message could quote: of the addresses and of
+// every proxy variable, whichever one was used.
+QStringList credencialesConocidas(const AjustesServicioWeb& web)
+{
+    QStringList credenciales{credencialesDe(web.UrlServicio), credencialesDe(web.UrlServicioAlternativo),
+                             credencialesDe(web.ProxyServicio)};
+    for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        credenciales << credencialesDe(qEnvironmentVariable(variable));
+    }
+    credenciales.removeAll(QString());
+    return credenciales;
+}
+
+// What to check when the service's certificates cannot be trusted: the setting,
+// or the OpenSSL variable that replaced the system's store.
+QString revisarCertificados(const AjustesServicioWeb& web)
+{
+    if (!web.ArchivoCA.isEmpty()) {
+        return QStringLiteral("Revise ") +
+               ajusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) + u'.';
+    }
+    for (const char* variable : {"SSL_CERT_FILE", "SSL_CERT_DIR"}) {
+        if (qEnvironmentVariable(variable).isEmpty()) { continue; }
+        return QStringLiteral(
+                   "Revise la variable %1 (\"%2\"), que reemplaza a los certificados de confianza del equipo, "
+                   "o indique en el ajuste ArchivoCA el archivo de certificados en que confiar.")
+            .arg(QString::fromLatin1(variable), qEnvironmentVariable(variable));
+    }
+    return QStringLiteral(
+        "Revise los certificados de confianza del equipo (paquete ca-certificates) o indique "
+        "en el ajuste ArchivoCA el archivo de certificados en que confiar.");
+}
+
 // What the administrator should look at for a failure of this kind.
 QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
 {
@@ -72,13 +113,10 @@ QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
     const QString elProxy = proxy.isEmpty() ? QStringLiteral("el proxy del equipo") : proxy;
     switch (fallo.tipoFallo) {
         case TipoFalloHttp::Certificado:
-            if (web.ArchivoCA.isEmpty()) {
-                return QStringLiteral(
-                    "Revise los certificados de confianza del equipo (paquete ca-certificates) o indique "
-                    "en el ajuste ArchivoCA el archivo de certificados en que confiar.");
-            }
-            return QStringLiteral("Revise ") +
-                   ajusteNombrado(QStringLiteral("ArchivoCA"), web.ArchivoCA, web.OrigenArchivoCA) + u'.';
+            return revisarCertificados(web);
+        case TipoFalloHttp::NombreCertificado:
+            return QStringLiteral("El servidor presentó el certificado de otro nombre: revise el servidor de ") + url +
+                   QStringLiteral(", que debe ser el nombre que lleva su certificado.");
         case TipoFalloHttp::TiempoAgotado:
             return red + url + QStringLiteral("; el servicio no respondió en ") +
                    ajusteNombrado(QStringLiteral("TiempoEsperaWeb"), QString::number(web.TiempoEsperaWeb),
@@ -94,6 +132,10 @@ QString queRevisar(const RespuestaHttp& fallo, const AjustesServicioWeb& web)
                        ": su servidor y su puerto; si son los correctos, el servicio está detenido y el próximo "
                        "intento puede lograrlo.");
         case TipoFalloHttp::Proxy:
+            if (fallo.estadoProxy == 407 && !credencialesDe(proxyEscrito(web)).isEmpty()) {
+                return QStringLiteral("El proxy no aceptó el usuario y la clave indicados: revíselos en ") + elProxy +
+                       u'.';
+            }
             if (fallo.estadoProxy == 407) {
                 return QStringLiteral(
                            "El proxy pide usuario y clave: indíquelos en el ajuste ProxyServicio "
@@ -213,9 +255,12 @@ QString direccionParaMensajes(const QString& direccion)
     // A password in the address, or a key in its query, must not reach a log.
     const QUrl url(direccion, QUrl::StrictMode);
     if (url.isValid()) { return url.toString(QUrl::RemovePassword | QUrl::RemoveQuery | QUrl::RemoveFragment); }
-    static const QRegularExpression credenciales(QStringLiteral(R"(^([A-Za-z][A-Za-z0-9+.-]*://)[^/@]*@)"));
+    // Not an address QUrl reads (a raw "@" or "/" in the password): everything from
+    // the scheme to the last "@" goes, since the password may hold either.
     QString texto = direccion;
-    texto.replace(credenciales, QStringLiteral("\\1"));
+    const qsizetype esquema = texto.indexOf(QStringLiteral("://"));
+    const qsizetype arroba = texto.lastIndexOf(u'@');
+    if (esquema >= 0 && arroba > esquema) { texto.remove(esquema + 3, arroba + 1 - (esquema + 3)); }
     return texto.section(u'?', 0, 0).section(u'#', 0, 0);
 }
 
@@ -363,9 +408,11 @@ void ConsultarCotizacionesWeb(const AjustesServicioWeb& web, Moneda& dolar, Mone
                                direccionParaMensajes(web.UrlServicioAlternativo), web.OrigenUrlServicioAlternativo) +
                 u'.';
         }
+        // Whatever libcurl or a setting put in it, no password leaves in the message.
+        const QString mensaje = primerFallo + tambienFallaron(otrasFallidas) +
+                                QStringLiteral(" No se grabó ninguna cotización. ") + revisar;
         throw ErrorEjecucion(err::ErrorWeb,
-                             primerFallo + tambienFallaron(otrasFallidas) +
-                                 QStringLiteral(" No se grabó ninguna cotización. ") + revisar,
+                             secretosOcultos(direccionesSinCredenciales(mensaje), credencialesConocidas(web)),
                              QStringLiteral("ConsultarCotizacionesWeb"));
     }
     dolar = *consultados[0].precio;

@@ -1,6 +1,5 @@
 #include "app/corrida.h"
 
-#include "app/ayuda_ajustes.h"
 #include "app/comandos.h"
 #include "app/fecha_servidor.h"
 #include "app/obtener_cotizacion.h"
@@ -94,7 +93,6 @@ QString comandoAceptarRetenidos(const std::vector<PrecioRetenido>& retenidos, bo
 ResultadoComando ejecutarDesatendido(const EntornoComando& e, const std::optional<PreciosPorMoneda>& aceptados)
 {
     Contexto& ctx = e.ctx;
-    if (ctx.aplicacion.ClaveCifrado.isEmpty()) { escribirEnSalidaError(avisoClaveCifradoIncorporada()); }
     const ResultadoCotizacion r =
         ObtenerCotizacion(ctx, e.web, {}, [&aceptados](const std::vector<PrecioRetenido>& retenidos) {
             return aceptados && diferenciasConAceptados(retenidos, *aceptados).isEmpty();

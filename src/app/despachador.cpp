@@ -8,6 +8,7 @@
 
 #include "app/avisos_ajustes.h"
 #include "app/ayuda.h"
+#include "app/ayuda_ajustes.h"
 #include "app/cargar_ajustes.h"
 #include "app/comandos.h"
 #include "app/interfaz_usuario.h"
@@ -16,6 +17,7 @@
 #include "data/registro_errores.h"
 #include "platform/operador.h"
 #include "platform/pantalla.h"
+#include "platform/proceso_protegido.h"
 #include "platform/texto_visible.h"
 #include "platform/traducciones_qt.h"
 #include "startup/dialogo_acceso.h"
@@ -173,6 +175,10 @@ int ejecutarComando(Contexto& ctx, const AjustesServicioWeb& web, const QStringL
 
 int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
 {
+    // Before anything holds a password: a crash must not leave the launch line
+    // in a core file, and the environment's copy of it is cleared at once.
+    desactivarVolcadosDeMemoria();
+    const QString lineaDelEntorno = tomarVariableSecreta(VariableLineaLanzamiento);
     QStringList argumentos;
     for (int i = 1; i < argc; ++i) { argumentos << QString::fromLocal8Bit(argv[i]); }
     // Read once, before anything else: a mistyped option must not run the
@@ -202,6 +208,9 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
     std::unique_ptr<Operador> operador = interfaz ? interfaz->crearOperador() : std::make_unique<OperadorSinPantalla>();
     Contexto ctx(QCoreApplication::applicationDirPath() + u'/', std::move(operador));
     if (interfaz) { ctx.usarDialogoAcceso(interfaz->crearDialogoAcceso(ctx)); }
+    // Said only by a run that really enciphers or deciphers with the built-in key,
+    // so that a healthy scheduled run stays quiet.
+    ctx.avisoClaveCifradoIncorporada = [] { escribirEnSalidaError(avisoClaveCifradoIncorporada()); };
     AjustesServicioWeb web;
     try {
         web = cargarAjustesAplicacion(ctx);
@@ -215,9 +224,8 @@ int ejecutarPrograma(int argc, char** argv, InterfazUsuario* conVentanas)
         escribirEnSalidaError(aviso);
     }
     // A command given no launch line takes COTIZACION_LINEALANZAMIENTO, which keeps
-    // its password out of the process list. It is taken out of the environment, so
-    // that no program started later inherits it.
-    if (linea.lineaDelEntorno) { linea.lineaLanzamiento = qEnvironmentVariable(VariableLineaLanzamiento); }
-    qunsetenv(VariableLineaLanzamiento);
+    // its password out of the process list (taken out of the environment above, so
+    // that no program started later inherits it).
+    if (linea.lineaDelEntorno) { linea.lineaLanzamiento = lineaDelEntorno; }
     return ejecutarLinea(ctx, web, linea, interfaz, conVentanas != nullptr, stdin);
 }

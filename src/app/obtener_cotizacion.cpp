@@ -65,7 +65,16 @@ FechaHora grabarFilaCotizacion(Contexto& ctx, Moneda dolar, Moneda euro, Moneda 
         comando.agregarParametro(std::move(parametro));
     }
     if (procesarEventos) { procesarEventos(); }
-    comando.ejecutar();
+    // A procedure may roll back and return a negative status without raising an
+    // error: that is a failed recording, never a recorded rate.
+    const int estado = comando.ejecutar();
+    if (estado < 0) {
+        throw ErrorEjecucion(err::ErrorProveedor,
+                             QStringLiteral("sp_grabarCotizacion devolvió el estado %1 sin un mensaje de error: la "
+                                            "cotización no se grabó. Revise el procedimiento en la base de datos.")
+                                 .arg(estado),
+                             QStringLiteral("sp_grabarCotizacion"));
+    }
     return fecha;
 }
 
@@ -125,6 +134,16 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
                                   sesion.FormatoSQL(rs->campo(QStringLiteral("id")).texto, QStringLiteral("@")));
         long filas = 0;
         sesion.Ejecutar(sql, filas);
+        // The row was read under the lock: anything but one row stamped means the
+        // table is not what the read showed, and nothing is confirmed.
+        if (filas != 1) {
+            throw ErrorEjecucion(err::FilaNoEncontrada,
+                                 QStringLiteral("El sello de verificación de la cotización de hoy (ID %1) cambió %2 "
+                                                "filas en lugar de una; no se grabó nada.")
+                                     .arg(rs->campo(QStringLiteral("id")).texto)
+                                     .arg(filas),
+                                 QStringLiteral("ObtenerCotizacion"));
+        }
         procedencia(QStringLiteral("verificada"), rs->campo(QStringLiteral("id")).texto);
         bloqueoGrabacion.confirmar();
         if (!r.retenidos.empty()) { auditarPreciosAceptados(ctx, r.retenidos); }

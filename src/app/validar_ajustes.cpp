@@ -71,17 +71,20 @@ void comprobarArchivoCA(const QString& archivo, const QString& origen)
     if (!causa.isEmpty()) { ajusteInvalido(QStringLiteral("ArchivoCA"), archivo, origen, causa); }
 }
 
+// The scheme and the port are written: without them libcurl would guess (http,
+// 1080), and the administrator would not see which proxy is asked.
 void comprobarProxy(const QString& proxy, const QString& origen)
 {
     if (proxy.isEmpty() || esProxyDirecto(proxy)) { return; }
-    const QString completo = proxy.contains(QStringLiteral("://")) ? proxy : QStringLiteral("http://") + proxy;
-    const QUrl url(completo, QUrl::StrictMode);
+    const QUrl url(proxy, QUrl::StrictMode);
     static const QStringList esquemas = {"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
-    const bool valido = url.isValid() && esquemas.contains(url.scheme().toLower()) && !url.host().isEmpty() &&
+    const bool valido = proxy.contains(QStringLiteral("://")) && url.isValid() &&
+                        esquemas.contains(url.scheme().toLower()) && !url.host().isEmpty() && url.port() > 0 &&
                         (url.path().isEmpty() || url.path() == u'/') && !url.hasQuery() && !url.hasFragment();
     if (!valido) {
         ajusteInvalido(QStringLiteral("ProxyServicio"), proxySinCredenciales(proxy), origen,
-                       QStringLiteral("debe ser http://[usuario:clave@]servidor:puerto, o directo para no usar proxy"));
+                       QStringLiteral("debe ser esquema://[usuario:clave@]servidor:puerto, con esquema http, https, "
+                                      "socks4, socks4a, socks5 o socks5h, o directo para no usar proxy"));
     }
 }
 

@@ -10,8 +10,10 @@ QString BloqueoGrabacion::sentenciaInicio(PlataformaDatos plataforma, int segund
             // reads today's row, instead of failing later at its write.
             return QStringLiteral("BEGIN IMMEDIATE");
         case PlataformaDatos::SqlServer: {
+            // Half the statement's time-out: under contention the lock's own refusal
+            // (which names the lock) arrives before the client gives up on the batch.
             const QString espera =
-                segundosEspera <= 0 ? QStringLiteral("-1") : QString::number(qint64(segundosEspera) * 1000);
+                segundosEspera <= 0 ? QStringLiteral("-1") : QString::number(qint64(segundosEspera) * 500);
             // One batch: the lock belongs to the transaction and ends with it; a
             // refusal (time-out, deadlock) becomes an error of the batch.
             return QStringLiteral(

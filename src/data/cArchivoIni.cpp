@@ -50,13 +50,14 @@ cArchivoIni::cArchivoIni(QString carpeta) : carpeta_(std::move(carpeta)) {}
 QString cArchivoIni::buscarArchivo(const QString& ruta) const
 {
     const QFileInfo info(ruta);
-    if (info.isFile()) { return info.filePath(); }
+    if (info.exists() || info.isSymLink()) { return info.filePath(); }
     const QDir carpeta = info.dir();
     // Any entry added, removed or renamed changes the folder's times (to the nanosecond).
     const std::optional<MarcaCarpeta> marca = marcaDeCarpeta(carpeta.path());
     if (!marca) { return QString(); }
     if (listado_.carpeta != carpeta.path() || listado_.marca != *marca) {
-        listado_ = {carpeta.path(), *marca, carpeta.entryList(QDir::Files | QDir::Hidden)};
+        listado_ = {carpeta.path(), *marca,
+                    carpeta.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)};
     }
     for (const QString& nombre : listado_.nombres) {
         if (nombre.compare(info.fileName(), Qt::CaseInsensitive) == 0) { return carpeta.filePath(nombre); }
@@ -88,14 +89,40 @@ void recorrerIni(const QString& texto, const std::function<bool(QStringView, QSt
 
 }  // namespace
 
-QString cArchivoIni::leerTexto(const QString& archivo) const
+QString cArchivoIni::rutaDe(const QString& archivo) const
 {
     const QString nombre = archivo.trimmed();
     if (nombre.isEmpty()) { return QString(); }
     // A bare name ("RK204MX.INI") lives in the application folder.
     const QString ruta = QDir::isAbsolutePath(nombre) || carpeta_.isEmpty() ? nombre : QDir(carpeta_).filePath(nombre);
-    const QString encontrado = buscarArchivo(ruta);
+    return buscarArchivo(ruta);
+}
+
+QString cArchivoIni::problemaDeLectura(const QString& archivo) const
+{
+    const QString encontrado = rutaDe(archivo);
     if (encontrado.isEmpty()) { return QString(); }
+    // Looked at before it is opened: opening a FIFO would wait for a writer for ever.
+    const QFileInfo info(encontrado);
+    if (info.isSymLink() && !info.exists()) { return QStringLiteral("es un enlace simbólico que no lleva a nada"); }
+    if (info.isDir()) { return QStringLiteral("es una carpeta, no un archivo"); }
+    if (!info.isFile()) { return QStringLiteral("no es un archivo común (dispositivo, FIFO o socket)"); }
+    if (info.size() > TamanoMaximo) {
+        return QStringLiteral("mide %1 bytes, más de los %2 que puede tener un archivo de ajustes")
+            .arg(info.size())
+            .arg(TamanoMaximo);
+    }
+    QFile f(encontrado);
+    if (!f.open(QIODevice::ReadOnly)) { return QStringLiteral("no se puede leer (%1)").arg(f.errorString()); }
+    return QString();
+}
+
+QString cArchivoIni::leerTexto(const QString& archivo) const
+{
+    const QString encontrado = rutaDe(archivo);
+    if (encontrado.isEmpty()) { return QString(); }
+    const QFileInfo info(encontrado);
+    if (!info.isFile() || info.size() > TamanoMaximo) { return QString(); }
     QFile f(encontrado);
     if (!f.open(QIODevice::ReadOnly)) { return QString(); }
     const QString texto = decodificar(f.readAll());

@@ -24,6 +24,14 @@ public:
     };
     std::vector<SeccionIni> secciones(const QString& archivo) const;
 
+    // Why a file that exists cannot be read (a folder, a FIFO, a device, no
+    // permission, larger than TamanoMaximo); empty when it can be read or when
+    // nothing is at its path.
+    QString problemaDeLectura(const QString& archivo) const;
+    // A settings file of a few kilobytes is what the suite writes; anything this
+    // large is not one, and reading it would only cost time and memory.
+    static constexpr qint64 TamanoMaximo = 1024 * 1024;
+
 private:
     // The names last listed in a folder, kept while the folder is unchanged (same
     // modification and change times), so that a missing file's lookups do not
@@ -33,7 +41,9 @@ private:
         MarcaCarpeta marca;
         QStringList nombres;
     };
+    // The entry at `ruta` of any kind, found without regard to letter case; empty when none.
     QString buscarArchivo(const QString& ruta) const;
+    QString rutaDe(const QString& archivo) const;
     // The file's text, null when it is missing or cannot be read.
     QString leerTexto(const QString& archivo) const;
 

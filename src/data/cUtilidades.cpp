@@ -47,11 +47,19 @@ QString aFormaInvariante(const QString& texto)
 }
 }  // namespace
 
-cUtilidades::cUtilidades(QString claveCifrado) : clave_(claveEfectiva(claveCifrado)) {}
+cUtilidades::cUtilidades(QString claveCifrado, std::function<void()> alUsarClaveIncorporada)
+    : clave_(claveEfectiva(claveCifrado)),
+      claveIncorporada_(claveCifrado.isEmpty()),
+      alUsarClaveIncorporada_(std::move(alUsarClaveIncorporada))
+{
+}
 
 const Cifrado& cUtilidades::cifrado() const
 {
-    if (!cifrado_) { cifrado_.emplace(clave_); }
+    if (!cifrado_) {
+        cifrado_.emplace(clave_);
+        if (claveIncorporada_ && alUsarClaveIncorporada_) { alUsarClaveIncorporada_(); }
+    }
     return *cifrado_;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class cUtilidades {
@@ -13,8 +14,10 @@ public:
     // Key text used when the setting ClaveCifrado (COTIZACION_CLAVECIFRADO) is empty.
     static constexpr const char* ClaveCifradoPredeterminada = "RK204MX-CotizacionAuto-Clave-2024";
 
-    // Key of the password cipher (a setting; see README). Empty: the built-in default.
-    explicit cUtilidades(QString claveCifrado = QString());
+    // Key of the password cipher (a setting; see README). Empty: the built-in
+    // default, and then `alUsarClaveIncorporada` is called once, when a text is
+    // first enciphered or deciphered with it.
+    explicit cUtilidades(QString claveCifrado = QString(), std::function<void()> alUsarClaveIncorporada = {});
     // The field's value as text, or the value itself; never null ("" for null).
     QString ValorCampo(const Campo& campo) const;
     QString ValorCampo(const QVariant& valor) const;
@@ -34,5 +37,7 @@ private:
     const Cifrado& cifrado() const;
 
     QString clave_;
+    bool claveIncorporada_ = false;
+    std::function<void()> alUsarClaveIncorporada_;
     mutable std::optional<Cifrado> cifrado_;
 };

@@ -143,9 +143,14 @@ QString describirCifradoSqlServer(const cSesionDatos& s)
                    (s.ArchivoCASqlServer.isEmpty()
                         ? QStringLiteral("los certificados del sistema")
                         : QStringLiteral("ArchivoCASqlServer (") + s.ArchivoCASqlServer + u')') +
+                   // SQL Server's own self-signed certificate names no host and changes at
+                   // every restart of the service: no CA file can make it pass.
                    QStringLiteral(
-                       " (un servidor con el certificado que SQL Server crea para sí mismo necesita su CA en "
-                       "ArchivoCASqlServer o CifradoSqlServer=sin-verificar)");
+                       " (el certificado que SQL Server crea para sí mismo no pasa esta verificación, tampoco en "
+                       "ArchivoCASqlServer: no lleva el nombre del servidor y cambia con cada reinicio del "
+                       "servicio; instale en el servidor un certificado emitido para el nombre con que se lo "
+                       "escribe, o use CifradoSqlServer=sin-verificar, que cifra pero no protege de una máquina "
+                       "que responda en lugar del servidor)");
         case CifradoSql::SinVerificar:
             return QStringLiteral(
                 "cifrado: CifradoSqlServer=sin-verificar (cifrado obligatorio, certificado sin verificar)");
@@ -187,8 +192,14 @@ QString cSesionDatos::cadenaOdbc(const QString& cadena) const
         if (freetds && !servidor.contains(u'\\') && !servidor.contains(u',')) { partes << QStringLiteral("Port=1433"); }
         partes << QStringLiteral("Database=") + valorOdbc(base) << QStringLiteral("Uid=") + valorOdbc(usuario)
                << QStringLiteral("Pwd=") + valorOdbc(clave);
+        // The program's name, so that the server's session list shows its sessions.
+        partes << QStringLiteral("APP=") + NombreAplicacionServidor;
         if (freetds) {
-            partes << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+            // An empty language: the session takes the login's own default language
+            // and DATEFORMAT, as the suite's other programs get them (FreeTDS would
+            // otherwise ask for us_english, whose mdy reads day-first texts wrong).
+            partes << QStringLiteral("Language=") << QStringLiteral("TDS_Version=7.4")
+                   << QStringLiteral("ClientCharset=UTF-8");
             // FreeTDS 1.3 knows only its own key (it ignores "Encrypt"); the
             // certificate check is its configuration's "ca file" (FreeTdsConfig).
             partes << (CifradoSqlServer == CifradoSql::No ? QStringLiteral("Encryption=off")

@@ -5,6 +5,8 @@
 #include <QString>
 
 inline const QString OrigenSesionDatos = QStringLiteral("cSesionDatos");
+// The name a SQL Server session carries (APP=), which a DBA sees in its session list.
+inline const QString NombreAplicacionServidor = QStringLiteral("CotizacionAuto");
 
 // A value of an ODBC connection string, braced when it holds ';', braces, '=' or
 // blanks at its ends, so that it can never add an attribute of its own.

@@ -38,7 +38,10 @@ cSesionDatos& Contexto::crearSesion(std::unique_ptr<cSesionDatos>& sesion)
 
 cSesionDatos& Contexto::sesion() { return crearSesion(sesion_); }
 cSesionDatos& Contexto::sesionEstadisticas() { return crearSesion(estadisticas_); }
-cUtilidades& Contexto::utilidades() { return alPrimerUso(utilidades_, aplicacion.ClaveCifrado); }
+cUtilidades& Contexto::utilidades()
+{
+    return alPrimerUso(utilidades_, aplicacion.ClaveCifrado, avisoClaveCifradoIncorporada);
+}
 cArchivoIni& Contexto::ini() { return alPrimerUso(ini_, carpeta_); }
 cEquipo& Contexto::equipo() { return alPrimerUso(equipo_, accesoOperador()); }
 cVentanaEspera& Contexto::ventanaEspera() { return alPrimerUso(espera_, accesoOperador()); }

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class DialogoAcceso;
@@ -39,6 +40,10 @@ public:
     // False for a run that writes nothing (the dry run): its failures go to
     // standard error and the operator only, never to RIZUD.LOG.
     bool escribeRegistroErrores = true;
+
+    // Called once when a password is first enciphered or deciphered with the
+    // built-in key (setting ClaveCifrado empty); none set: nothing is said.
+    std::function<void()> avisoClaveCifradoIncorporada;
 
     const QString& carpetaAplicacion() const { return carpeta_; }
     Operador& operador() { return *operador_; }

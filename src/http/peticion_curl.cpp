@@ -1,7 +1,10 @@
 #include "http/peticion_curl.h"
 
 #include "http/almacen_certificados.h"
+#include "http/proxy_nombrado.h"
+#include "platform/credenciales_ocultas.h"
 
+#include <QUrl>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -25,9 +28,9 @@ bool libcurlIniciada()
     return iniciada;
 }
 
-PeticionCurl::PeticionCurl(const QString& url, const OpcionesHttp& opciones)
-    : archivoCA_(opciones.archivoCA), limite_(opciones.limiteCuerpoBytes)
+PeticionCurl::PeticionCurl(const QString& url, const OpcionesHttp& opciones) : limite_(opciones.limiteCuerpoBytes)
 {
+    credenciales_ << credencialesDe(url);
     iniciada_ = libcurlIniciada();
     if (!iniciada_) { return; }
     easy_ = curl_easy_init();
@@ -59,6 +62,8 @@ bool PeticionCurl::configurar(const QString& url, const OpcionesHttp& opciones)
     poner(CURLOPT_SSL_VERIFYHOST, 2L);
     poner(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     if (!opciones.archivoCA.isEmpty()) {
+        archivoCA_ = opciones.archivoCA;
+        origenArchivoCA_ = QStringLiteral("ajuste ArchivoCA");
         poner(CURLOPT_CAINFO, opciones.archivoCA.toLocal8Bit().constData());
     } else {
         const char* carpetaIncorporada = nullptr;
@@ -67,7 +72,11 @@ bool PeticionCurl::configurar(const QString& url, const OpcionesHttp& opciones)
             almacenDelSistema(qgetenv("SSL_CERT_FILE"), qgetenv("SSL_CERT_DIR"), QByteArray(carpetaIncorporada));
         // An empty text is no file or folder at all: libcurl takes a null pointer for that.
         auto texto = [](const QByteArray& t) { return t.isEmpty() ? nullptr : t.constData(); };
-        if (almacen.archivo) { poner(CURLOPT_CAINFO, texto(*almacen.archivo)); }
+        if (almacen.archivo) {
+            archivoCA_ = QString::fromLocal8Bit(*almacen.archivo);
+            origenArchivoCA_ = QStringLiteral("variable SSL_CERT_FILE");
+            poner(CURLOPT_CAINFO, texto(*almacen.archivo));
+        }
         if (almacen.carpeta) { poner(CURLOPT_CAPATH, texto(*almacen.carpeta)); }
     }
     const long milisegundos = static_cast<long>(opciones.tiempoEsperaSegundos) * 1000L;
@@ -76,10 +85,33 @@ bool PeticionCurl::configurar(const QString& url, const OpcionesHttp& opciones)
     // No alarm() around name look-ups: the resolver runs on libcurl's own thread.
     poner(CURLOPT_NOSIGNAL, 1L);
     poner(CURLOPT_USERAGENT, "CotizacionAuto/1.0");
+    configurarProxy(opciones);
+    // A declared length over the limit is refused before the body; the write
+    // callback stops an answer without one.
+    poner(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opciones.limiteCuerpoBytes));
+    poner(CURLOPT_WRITEFUNCTION, &PeticionCurl::escribir);
+    poner(CURLOPT_WRITEDATA, static_cast<void*>(this));
+    return rechazo_ == CURLE_OK;
+}
+
+void PeticionCurl::configurarProxy(const OpcionesHttp& opciones)
+{
+    auto poner = [this](CURLoption opcion, const char* valor) {
+        if (rechazo_ == CURLE_OK) { rechazo_ = curl_easy_setopt(easy_, opcion, valor); }
+    };
     switch (opciones.modoProxy) {
-        case ModoProxy::Entorno:
-            break;  // libcurl reads https_proxy, HTTPS_PROXY, all_proxy and no_proxy itself
+        case ModoProxy::Entorno: {
+            // The variable is chosen here, not by libcurl, so that the proxy used is
+            // the one the messages name (libcurl skips a variable set empty); no_proxy
+            // is still read by libcurl.
+            const ProxyDelEntorno entorno = proxyEntornoElegido();
+            if (entorno.variable.isEmpty()) { break; }
+            proxy_ = entorno.valor;
+            poner(CURLOPT_PROXY, entorno.valor.toUtf8().constData());  // "" is no proxy at all
+            break;
+        }
         case ModoProxy::Indicado:
+            proxy_ = opciones.proxy;
             poner(CURLOPT_PROXY, opciones.proxy.toUtf8().constData());
             poner(CURLOPT_NOPROXY, "");  // for every host, whatever no_proxy says
             break;
@@ -88,12 +120,7 @@ bool PeticionCurl::configurar(const QString& url, const OpcionesHttp& opciones)
             poner(CURLOPT_NOPROXY, "*");
             break;
     }
-    // A declared length over the limit is refused before the body; the write
-    // callback stops an answer without one.
-    poner(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opciones.limiteCuerpoBytes));
-    poner(CURLOPT_WRITEFUNCTION, &PeticionCurl::escribir);
-    poner(CURLOPT_WRITEDATA, static_cast<void*>(this));
-    return rechazo_ == CURLE_OK;
+    credenciales_ << credencialesDe(proxy_);
 }
 
 size_t PeticionCurl::escribir(char* datos, size_t tamano, size_t cantidad, void* usuario)
@@ -126,75 +153,126 @@ RespuestaHttp PeticionCurl::fallida() const
 FalloHttp PeticionCurl::fallo(CURLcode codigo, int estadoProxy) const
 {
     using T = TipoFalloHttp;
+    // libcurl's own line (the host and port, the TLS library's reason) helps whoever
+    // reads the log; it may quote the proxy or the address whole, credentials included.
+    const QString detalle = detalleSinSecretos();
+    auto conDetalle = [&detalle](FalloHttp f) {
+        if (!detalle.isEmpty()) { f.causa += QStringLiteral(" (%1)").arg(detalle); }
+        return f;
+    };
     // A proxy that answered the tunnel request with anything but 2xx.
-    if (estadoProxy == 407) { return {T::Proxy, QStringLiteral("el proxy pide autenticación (estado 407)")}; }
+    if (estadoProxy == 407) {
+        const bool conCredenciales = !credencialesDe(proxy_).isEmpty();
+        return {T::Proxy, conCredenciales ? QStringLiteral("el proxy no aceptó el usuario y la clave (estado 407)")
+                                          : QStringLiteral("el proxy pide autenticación (estado 407)")};
+    }
     if (proxyRechazoElTunel(estadoProxy)) {
         return {T::Proxy, QStringLiteral("el proxy rechazó la conexión con el servidor (estado %1)").arg(estadoProxy)};
     }
     if (codigo == CURLE_FILESIZE_EXCEEDED || (codigo == CURLE_WRITE_ERROR && excedido_)) {
         return {T::Respuesta, tamanoExcedido(limite_)};
     }
-    FalloHttp f;
+    if (detalle.contains(QStringLiteral("Unsupported proxy"))) {
+        return conDetalle({T::Proxy, QStringLiteral("la dirección del proxy no es válida")});
+    }
+    if (tunelSinAbrir(codigo, estadoProxy)) {
+        return conDetalle(
+            {T::Proxy, QStringLiteral("el proxy cortó la conexión sin abrir el túnel hacia el servidor")});
+    }
+    return conDetalle(clasificarFalloCurl(codigo, detalle, conexionRechazada(), archivoCA_, origenArchivoCA_));
+}
+
+FalloHttp clasificarFalloCurl(CURLcode codigo, const QString& detalle, bool conexionRechazada, const QString& archivoCA,
+                              const QString& origenArchivoCA)
+{
+    using T = TipoFalloHttp;
     switch (codigo) {
         case CURLE_UNSUPPORTED_PROTOCOL:
-            f = {T::Peticion, QStringLiteral("protocolo no admitido (solo https)")};
-            break;
+            // libcurl refuses an answer without a status line with this same code.
+            if (detalle.contains(QStringLiteral("HTTP/0.9"))) {
+                return {T::Respuesta, QStringLiteral("el servidor respondió sin encabezados HTTP (HTTP/0.9)")};
+            }
+            return {T::Peticion, QStringLiteral("protocolo no admitido (solo https)")};
         case CURLE_URL_MALFORMAT:
-            f = {T::Peticion, QStringLiteral("dirección mal formada")};
-            break;
+            return {T::Peticion, QStringLiteral("dirección mal formada")};
         case CURLE_COULDNT_RESOLVE_HOST:
-            f = {T::Red, QStringLiteral("no se pudo resolver el nombre del servidor")};
-            break;
+            return {T::Red, QStringLiteral("no se pudo resolver el nombre del servidor")};
         case CURLE_COULDNT_RESOLVE_PROXY:
-            f = {T::Proxy, QStringLiteral("no se pudo resolver el nombre del proxy")};
-            break;
+            return {T::Proxy, QStringLiteral("no se pudo resolver el nombre del proxy")};
         case CURLE_PROXY:
-            f = {T::Proxy, QStringLiteral("el proxy rechazó la conexión")};
-            break;
+            return {T::Proxy, QStringLiteral("el proxy rechazó la conexión")};
         case CURLE_COULDNT_CONNECT:
-            f = conexionRechazada()
-                    ? FalloHttp{T::Rechazada, QStringLiteral("conexión rechazada: nada atiende en ese puerto")}
-                    : FalloHttp{T::Red, QStringLiteral("no se pudo conectar")};
-            break;
+            return conexionRechazada
+                       ? FalloHttp{T::Rechazada, QStringLiteral("conexión rechazada: nada atiende en ese puerto")}
+                       : FalloHttp{T::Red, QStringLiteral("no se pudo conectar")};
         case CURLE_OPERATION_TIMEDOUT:
-            f = {T::TiempoAgotado, QStringLiteral("tiempo de espera agotado")};
-            break;
+            return {T::TiempoAgotado, QStringLiteral("tiempo de espera agotado")};
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_ISSUER_ERROR:
-            f = {T::Certificado, QStringLiteral("certificado no confiable")};
-            break;
+            // The chain is trusted, but the certificate is another server's.
+            if (detalle.contains(QStringLiteral("target host name"))) {
+                return {T::NombreCertificado,
+                        QStringLiteral("el certificado del servidor no lleva el nombre del servidor pedido")};
+            }
+            return {T::Certificado, QStringLiteral("certificado no confiable")};
         case CURLE_SSL_CACERT_BADFILE:
-            f = {T::Certificado, QStringLiteral("no se pudo leer el archivo de certificados \"%1\"").arg(archivoCA_)};
-            break;
+            if (archivoCA.isEmpty()) {
+                return {T::Certificado, QStringLiteral("no se pudieron leer los certificados de confianza")};
+            }
+            return {T::Certificado, QStringLiteral("no se pudo leer el archivo de certificados \"%1\" (%2): vacío o "
+                                                   "sin certificados PEM")
+                                        .arg(archivoCA, origenArchivoCA)};
         case CURLE_SSL_CONNECT_ERROR:
-            f = {T::Red, QStringLiteral("falló la conexión segura (TLS)")};
-            break;
-        case CURLE_GOT_NOTHING:
-            f = {T::Red, QStringLiteral("el servidor cerró la conexión sin responder")};
-            break;
-        case CURLE_SEND_ERROR:
-            f = {T::Red, QStringLiteral("error al enviar la petición")};
-            break;
         case CURLE_RECV_ERROR:
-            f = {T::Red, QStringLiteral("error al recibir la respuesta")};
-            break;
+            // TLS 1.3 servers that ask for a client certificate say so in an alert.
+            if (detalle.contains(QStringLiteral("certificate required"), Qt::CaseInsensitive)) {
+                return {T::Respuesta,
+                        QStringLiteral("el servidor exige un certificado de cliente, que este programa no envía")};
+            }
+            if (codigo == CURLE_RECV_ERROR) { return {T::Red, QStringLiteral("error al recibir la respuesta")}; }
+            return {T::Red, QStringLiteral("falló la conexión segura (TLS)")};
+        case CURLE_GOT_NOTHING:
+            return {T::Red, QStringLiteral("el servidor cerró la conexión sin responder")};
+        case CURLE_SEND_ERROR:
+            return {T::Red, QStringLiteral("error al enviar la petición")};
         case CURLE_PARTIAL_FILE:
-            f = {T::Respuesta, QStringLiteral("respuesta incompleta")};
-            break;
+            return {T::Respuesta, QStringLiteral("respuesta incompleta")};
+        case CURLE_OUT_OF_MEMORY:
+            // libcurl 7.x answers a header line over its 100 KB limit this way.
+            return {T::Respuesta, QStringLiteral("la respuesta no se pudo leer: un encabezado pasa de los 100 KB que "
+                                                 "admite libcurl (o faltó memoria)")};
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_HTTP2:
         case CURLE_HTTP2_STREAM:
         case CURLE_BAD_CONTENT_ENCODING:
-            f = {T::Respuesta, QStringLiteral("respuesta HTTP mal formada")};
-            break;
+            return {T::Respuesta, QStringLiteral("respuesta HTTP mal formada")};
         default:
-            f = {T::Red, QStringLiteral("error de red: %1").arg(QString::fromUtf8(curl_easy_strerror(codigo)))};
-            break;
+            return {T::Red, QStringLiteral("error de red: %1").arg(QString::fromUtf8(curl_easy_strerror(codigo)))};
     }
-    // libcurl's own line (the host and port, the TLS library's reason) helps whoever reads the log.
-    const QString detalle = QString::fromUtf8(detalle_).trimmed();
-    if (!detalle.isEmpty()) { f.causa += QStringLiteral(" (%1)").arg(detalle); }
-    return f;
+}
+
+QString PeticionCurl::detalleSinSecretos() const
+{
+    return secretosOcultos(direccionesSinCredenciales(QString::fromUtf8(detalle_).trimmed()), credenciales_);
+}
+
+// The connection to the proxy was made but it closed or failed before answering
+// the tunnel request: the proxy's fault, not the service's. The last connection
+// being the proxy's port and no TLS handshake done tell it apart from a host
+// reached directly (no_proxy).
+bool PeticionCurl::tunelSinAbrir(CURLcode codigo, int estadoProxy) const
+{
+    if (proxy_.isEmpty() || estadoProxy != 0) { return false; }
+    if (codigo != CURLE_RECV_ERROR && codigo != CURLE_GOT_NOTHING && codigo != CURLE_SEND_ERROR) { return false; }
+    if (detalleSinSecretos().contains(QStringLiteral("Proxy CONNECT"))) { return true; }
+    curl_off_t saludoTls = 0;
+    long puerto = 0;
+    if (curl_easy_getinfo(easy_, CURLINFO_APPCONNECT_TIME_T, &saludoTls) != CURLE_OK || saludoTls != 0) {
+        return false;
+    }
+    if (curl_easy_getinfo(easy_, CURLINFO_PRIMARY_PORT, &puerto) != CURLE_OK) { return false; }
+    const QString conEsquema = proxy_.contains(QStringLiteral("://")) ? proxy_ : QStringLiteral("http://") + proxy_;
+    return QUrl(proxySinCredenciales(conEsquema)).port(1080) == puerto;
 }
 
 // The host answered that nothing listens on that port: the network works, so the

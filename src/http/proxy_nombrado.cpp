@@ -5,21 +5,25 @@
 
 #include <utility>
 
-ProxyNombrado proxyDelEntorno()
+ProxyDelEntorno proxyEntornoElegido()
 {
-    // As libcurl looks for them: the first variable of each pair that is set,
-    // even empty (which means no proxy), decides; all_proxy only when neither
-    // https_proxy nor HTTPS_PROXY is set.
+    // all_proxy only when neither https_proxy nor HTTPS_PROXY is set; a variable
+    // set empty is the usual way to say "go direct", so it decides too.
     for (const auto& [minusculas, mayusculas] :
          {std::pair{"https_proxy", "HTTPS_PROXY"}, std::pair{"all_proxy", "ALL_PROXY"}}) {
         for (const char* variable : {minusculas, mayusculas}) {
             if (!qEnvironmentVariableIsSet(variable)) { continue; }
-            const QString valor = qEnvironmentVariable(variable).trimmed();
-            if (valor.isEmpty()) { return {}; }
-            return {proxySinCredenciales(valor), QStringLiteral("variable ") + QLatin1String(variable)};
+            return {qEnvironmentVariable(variable).trimmed(), QString::fromLatin1(variable)};
         }
     }
     return {};
+}
+
+ProxyNombrado proxyDelEntorno()
+{
+    const ProxyDelEntorno elegido = proxyEntornoElegido();
+    if (elegido.valor.isEmpty()) { return {}; }
+    return {proxySinCredenciales(elegido.valor), QStringLiteral("variable ") + elegido.variable};
 }
 
 QString proxySinCredenciales(const QString& proxy)

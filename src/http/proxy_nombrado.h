@@ -8,9 +8,17 @@ struct ProxyNombrado {
     QString origen;     // for example "variable https_proxy"
 };
 
-// The proxy that libcurl takes from the environment for an https address:
-// https_proxy, else HTTPS_PROXY, else all_proxy, else ALL_PROXY; the first one set
-// decides, and set empty it means none. The variable no_proxy may still exclude a host.
+// The environment's proxy for an https address, as this program reads it:
+// https_proxy, else HTTPS_PROXY, else all_proxy, else ALL_PROXY. The first one set
+// decides, and set empty it means "no proxy" (libcurl alone would go on to the
+// next variable). The variable no_proxy may still exclude a host.
+struct ProxyDelEntorno {
+    QString valor;     // as written, credentials included: never shown; empty: no proxy
+    QString variable;  // the variable that decided; empty when none is set
+};
+ProxyDelEntorno proxyEntornoElegido();
+
+// The same, as messages name it; empty when there is none.
 ProxyNombrado proxyDelEntorno();
 
 // "http://usuario:clave@proxy:3128" → "http://proxy:3128"; "ana@proxy:3128" → "proxy:3128".

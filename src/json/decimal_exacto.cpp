@@ -118,6 +118,7 @@ DecimalExacto DecimalExacto::desdeTexto(QStringView texto)
     const int64_t conservados = significativos - (lugar - ultimo);
 
     Natural128 mantisa = 0;
+    int8_t redondeo = 0;
     if (conservados >= 0) {
         for (int64_t k = 0; k < conservados; ++k) { mantisa = mantisa * 10 + digitos[k]; }
         const int siguiente = conservados < significativos ? digitos[conservados] : 0;
@@ -125,7 +126,13 @@ DecimalExacto DecimalExacto::desdeTexto(QStringView texto)
         for (int64_t k = conservados + 1; k < std::min<int64_t>(significativos, Guardados); ++k) {
             if (digitos[k] != 0) { resto = true; }
         }
-        mantisa = redondearPar(mantisa, siguiente, resto);
+        const Natural128 redondeada = redondearPar(mantisa, siguiente, resto);
+        if (redondeada != mantisa) {
+            redondeo = 1;
+        } else if (siguiente != 0 || resto) {
+            redondeo = -1;
+        }
+        mantisa = redondeada;
     }
     int64_t potencia = lugar;
     if (mantisa == DiezALaDigitosMaximos) {  // 9.99...95 rounded up to a 29th digit
@@ -137,7 +144,9 @@ DecimalExacto DecimalExacto::desdeTexto(QStringView texto)
         mantisa *= 10;
         if (mantisa > MantisaMaxima) { desborde(); }
     }
-    return desdePartes(mantisa, static_cast<int>(-potencia), negativo);
+    DecimalExacto d = desdePartes(mantisa, static_cast<int>(-potencia), negativo);
+    d.redondeo_ = redondeo;
+    return d;
 }
 
 Moneda DecimalExacto::aMoneda() const
@@ -153,7 +162,11 @@ Moneda DecimalExacto::aMoneda() const
         unidades = q.cociente;
         // The remainder is below the divisor (at most 10^24), so doubling it cannot wrap.
         const Natural128 doble = q.resto * 2;
-        if (doble > divisor || (doble == divisor && !q.cociente.esPar())) { unidades += 1; }
+        // Exactly half of what is kept may be a text a little above or below
+        // the half: then it rounds the way the text's own digits lie.
+        const bool arriba =
+            doble > divisor || (doble == divisor && (redondeo_ < 0 || (redondeo_ == 0 && !q.cociente.esPar())));
+        if (arriba) { unidades += 1; }
     }
     if (unidades > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) { desborde(); }
     const int64_t v = static_cast<int64_t>(unidades.bajo());

@@ -32,18 +32,27 @@ public:
     bool negativo() const { return negativo_; }
     bool esCero() const { return bajo_ == 0 && alto_ == 0; }
 
-    // Rounded to four decimals, halves to even. Raises overflow (6) beyond the
-    // currency's range.
+    // Rounded to four decimals, halves to even, as the text read was: a text
+    // whose digits went past what is kept is still rounded once, from its own
+    // digits (1060.00014999...9 with 30 digits is 1060.0001, not 1060.0002).
+    // Raises overflow (6) beyond the currency's range.
     Moneda aMoneda() const;
     // Shortest invariant text: "1060.5", "-0.25", "100000".
     QString aTexto() const;
 
     // Same number (values are kept without trailing fractional zeros).
-    friend bool operator==(const DecimalExacto&, const DecimalExacto&) = default;
+    friend bool operator==(const DecimalExacto& a, const DecimalExacto& b)
+    {
+        return a.bajo_ == b.bajo_ && a.alto_ == b.alto_ && a.escala_ == b.escala_ && a.negativo_ == b.negativo_;
+    }
 
 private:
     uint64_t bajo_ = 0;
     uint32_t alto_ = 0;
     uint8_t escala_ = 0;
     bool negativo_ = false;
+    // How the kept digits stand to the text read, in magnitude: 0 exact, +1 rounded
+    // up, -1 rounded down (digits dropped). A later rounding that lands exactly on a
+    // half uses it, so that the number is rounded once, as the text was.
+    int8_t redondeo_ = 0;
 };

@@ -324,13 +324,7 @@ ValorJson JsonNumero(Lectura& l)
     if (l.estricta && esNumeroFueraDeJson(l.texto.sliced(inicio, l.i - inicio))) {
         desviar(l, inicio, u"Invalid number");
     }
-    const QStringView texto = l.texto.sliced(inicio, l.i - inicio);
-    // A decimal keeps 28 digits: a longer number keeps its text too, so that a
-    // price is rounded once, from every digit.
-    if (texto.size() > DecimalExacto::DigitosMaximos) {
-        return ValorJson(DecimalExacto::desdeTexto(texto), texto.toString());
-    }
-    return ValorJson(DecimalExacto::desdeTexto(texto));
+    return ValorJson(DecimalExacto::desdeTexto(l.texto.sliced(inicio, l.i - inicio)));
 }
 
 bool empiezaCon(const Lectura& l, QStringView palabra) { return l.resto().startsWith(palabra); }

@@ -151,9 +151,6 @@ Moneda ValorJson::aMoneda() const
         case Tipo::Vacio:
             return Moneda();
         case Tipo::Numero:
-            if (!textoNumero_.isEmpty()) {
-                if (const std::optional<Moneda> exacta = Moneda::desdeTextoInvariante(textoNumero_)) { return *exacta; }
-            }
             return numero().aMoneda();
         case Tipo::Logico:
             return Moneda::desdeUnidades(logico() ? -Moneda::Escala : 0);

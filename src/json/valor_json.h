@@ -7,7 +7,7 @@
 //
 //     const ValorJson arbol = JsonLeer(respuesta);
 //     const ValorJson& venta = arbol["venta"];
-//     if (venta.esNumero()) { Moneda precio = venta.aMoneda(); }
+//     if (venta.esNumero()) { Moneda precio = venta.numero().aMoneda(); }
 //
 // A built tree does not change: copies of a value share its dictionary or list.
 #include "json/decimal_exacto.h"
@@ -31,9 +31,6 @@ public:
     static ValorJson nulo();
     explicit ValorJson(bool logico) : dato_(logico) {}
     explicit ValorJson(DecimalExacto numero) : dato_(numero) {}
-    // A number read from a text: the text is kept, so that a price is rounded to
-    // four decimals once, from every digit given, not after the 28 digits kept.
-    ValorJson(DecimalExacto numero, QString texto) : dato_(numero), textoNumero_(std::move(texto)) {}
     explicit ValorJson(QString texto) : dato_(std::move(texto)) {}
     explicit ValorJson(DiccionarioJson diccionario);
     explicit ValorJson(ListaJson lista);
@@ -67,8 +64,7 @@ public:
     // Conversion to currency as a caller of the reader expects it: the empty value
     // is 0, a number is rounded to four decimals (halves to even), True is -1 and
     // False 0. Null, texts, dictionaries and lists raise type mismatch (13); a
-    // number beyond the currency's range raises overflow (6). A number read from a
-    // text is rounded from that text, exactly.
+    // number beyond the currency's range raises overflow (6).
     Moneda aMoneda() const;
 
 private:
@@ -77,7 +73,6 @@ private:
     std::variant<std::monostate, Nulo, bool, DecimalExacto, QString, std::shared_ptr<const DiccionarioJson>,
                  std::shared_ptr<const ListaJson>>
         dato_;
-    QString textoNumero_;
 };
 
 // Text keys mapped to values, in the order they were added; keys match exactly

@@ -153,8 +153,10 @@ public:
     std::unique_ptr<Recordset> abrirRecordset(const QString& sql, int tipoCursor, int tipoBloqueo,
                                               long maxRegistros = 0);
     // Runs a stored procedure with input parameters, as "{CALL nombre(?,...)}"
-    // through the translator, parameters bound by position.
-    void ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros);
+    // through the translator, parameters bound by position. On SQL Server the
+    // call is "{? = CALL ...}" and the procedure's return status is returned;
+    // other platforms have none and return 0.
+    int ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros);
 
     // True when a transaction is open on the connection (the caller's BEGIN not yet
     // closed). Asked of the database: @@TRANCOUNT on SQL Server; on SQLite a BEGIN
@@ -177,7 +179,8 @@ public:
     void agregarParametro(Parametro p) { parametros_.push_back(std::move(p)); }
     const std::vector<Parametro>& parametros() const { return parametros_; }
     const QString& texto() const { return texto_; }
-    void ejecutar() { conexion_.ejecutarProcedimiento(texto_, parametros_); }
+    // The procedure's return status (0 where the platform has none).
+    int ejecutar() { return conexion_.ejecutarProcedimiento(texto_, parametros_); }
 
 private:
     Conexion& conexion_;

@@ -389,7 +389,7 @@ std::unique_ptr<Recordset> Conexion::abrirRecordset(const QString& sql, int tipo
     return std::make_unique<RecordsetOdbc>(d->enlace, s.consultar(texto, {}, maxFilas), actualizable, tabla);
 }
 
-void Conexion::ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros)
+int Conexion::ejecutarProcedimiento(const QString& nombre, const std::vector<Parametro>& parametros)
 {
     exigirAbierta();
     d->errores.limpiar();
@@ -421,7 +421,16 @@ void Conexion::ejecutarProcedimiento(const QString& nombre, const std::vector<Pa
         v.tamanio = qMax<SQLULEN>(v.tamanio, static_cast<SQLULEN>(qMax(0, p.tamanio)));
         valores.push_back(std::move(v));
     }
-    const QString llamada = QStringLiteral("{CALL ") + nombre + u'(' + marcas.join(u',') + QStringLiteral(")}");
     odbc::Sentencia s(*d->enlace);
+    if (d->plataforma == PlataformaDatos::SqlServer) {
+        // The return status: a procedure may report a failure by it alone.
+        valores.insert(valores.begin(), odbc::parametroEstadoDevuelto());
+        int estado = 0;
+        s.ejecutar(d->traducir(QStringLiteral("{? = CALL ") + nombre + u'(' + marcas.join(u',') + QStringLiteral(")}")),
+                   std::move(valores), &estado);
+        return estado;
+    }
+    const QString llamada = QStringLiteral("{CALL ") + nombre + u'(' + marcas.join(u',') + QStringLiteral(")}");
     s.ejecutar(d->traducir(llamada), std::move(valores));
+    return 0;
 }

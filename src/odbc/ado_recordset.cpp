@@ -252,6 +252,22 @@ std::vector<QString> RecordsetOdbc::clavePrimaria(odbc::Enlace& enlace)
     return *clave_;
 }
 
+namespace {
+
+// A date-time read back as "yyyy-MM-dd HH:mm:ss[.fff]" goes to SQL Server with
+// ISO 8601's "T": without it a datetime column reads the text by the session's
+// DATEFORMAT, and a Spanish session (dmy) takes 2026-12-13 for the 12th of month 13.
+QString textoOriginalParaServidor(const Campo& original, PlataformaDatos plataforma)
+{
+    QString texto = original.texto;
+    if (plataforma == PlataformaDatos::SqlServer && original.esFechaHora() && texto.size() >= 19 && texto[10] == u' ') {
+        texto[10] = u'T';
+    }
+    return texto;
+}
+
+}  // namespace
+
 void RecordsetOdbc::modificar(odbc::Enlace& enlace)
 {
     Fila& fila = filaActual();
@@ -301,7 +317,8 @@ void RecordsetOdbc::modificar(odbc::Enlace& enlace)
                 condiciones << col + QStringLiteral(" IS NULL");
             } else {
                 condiciones << col + QStringLiteral("=?");
-                valores.push_back(odbc::parametroTexto(original.texto, enlace.unicode));
+                valores.push_back(
+                    odbc::parametroTexto(textoOriginalParaServidor(original, enlace.plataforma), enlace.unicode));
             }
         }
     }

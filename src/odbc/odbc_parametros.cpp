@@ -77,6 +77,13 @@ ValorParametro parametroEntero(qint64 valor) { return parametroBinario(valor, SQ
 
 ValorParametro parametroReal(double valor) { return parametroBinario(valor, SQL_C_DOUBLE, SQL_DOUBLE, 15); }
 
+ValorParametro parametroEstadoDevuelto()
+{
+    ValorParametro p = parametroBinario(SQLINTEGER{0}, SQL_C_SLONG, SQL_INTEGER, 10);
+    p.salida = true;
+    return p;
+}
+
 ValorParametro parametroMoneda(Moneda valor, bool unicode, PlataformaDatos plataforma)
 {
     if (plataforma == PlataformaDatos::Sqlite) { return parametroTexto(valor.aTexto(), unicode); }

@@ -20,12 +20,15 @@ struct ValorParametro {
     SQLSMALLINT decimales = 0;
     QByteArray datos;
     SQLLEN indicador = SQL_NULL_DATA;
+    bool salida = false;  // an output parameter, filled by the driver
 };
 
 ValorParametro parametroNulo();
 ValorParametro parametroTexto(const QString& texto, bool unicode);
 ValorParametro parametroEntero(qint64 valor);
 ValorParametro parametroReal(double valor);
+// An output parameter of type int: a procedure's return status in "{? = CALL ...}".
+ValorParametro parametroEstadoDevuelto();
 // An exact decimal: SQL_DECIMAL(19,4) from its text on servers; plain text on
 // SQLite, whose DECIMAL would turn it into a binary float.
 ValorParametro parametroMoneda(Moneda valor, bool unicode, PlataformaDatos plataforma);

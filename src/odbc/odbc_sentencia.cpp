@@ -4,6 +4,8 @@
 #include "odbc/odbc_drenaje.h"
 #include "odbc/odbc_texto.h"
 
+#include <cstring>
+
 namespace odbc {
 
 Sentencia::Sentencia(Enlace& enlace) : enlace_(enlace)
@@ -35,9 +37,9 @@ SQLRETURN Sentencia::ejecutarDirecto(const QString& sql, std::vector<ValorParame
 {
     for (size_t i = 0; i < parametros.size(); ++i) {
         ValorParametro& p = parametros[i];
-        const SQLRETURN r =
-            SQLBindParameter(stmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.tipoC, p.tipoSql, p.tamanio,
-                             p.decimales, p.datos.data(), static_cast<SQLLEN>(p.datos.size()), &p.indicador);
+        const SQLRETURN r = SQLBindParameter(
+            stmt_, static_cast<SQLUSMALLINT>(i + 1), p.salida ? SQL_PARAM_OUTPUT : SQL_PARAM_INPUT, p.tipoC, p.tipoSql,
+            p.tamanio, p.decimales, p.datos.data(), static_cast<SQLLEN>(p.datos.size()), &p.indicador);
         if (!SQL_SUCCEEDED(r)) { return r; }
     }
     const QByteArray texto = codificar(sql, enlace_.unicode);
@@ -82,7 +84,7 @@ void Sentencia::lanzarFallo(SQLRETURN r)
     lanzarRegistros(enlace_, acumulados);
 }
 
-long Sentencia::ejecutar(const QString& sql, std::vector<ValorParametro> parametros)
+long Sentencia::ejecutar(const QString& sql, std::vector<ValorParametro> parametros, int* estadoDevuelto)
 {
     std::vector<ErrorConexion> acumulados;
     bool fallo = false;
@@ -114,6 +116,14 @@ long Sentencia::ejecutar(const QString& sql, std::vector<ValorParametro> paramet
         },
         acumulados, fallo, contar);
     if (fallo) { lanzarRegistros(enlace_, acumulados); }
+    if (estadoDevuelto != nullptr) {
+        const ValorParametro& p = parametros.front();
+        SQLINTEGER estado = 0;
+        if (p.indicador != SQL_NULL_DATA && p.datos.size() == sizeof estado) {
+            std::memcpy(&estado, p.datos.constData(), sizeof estado);
+        }
+        *estadoDevuelto = static_cast<int>(estado);
+    }
     return filas;
 }
 

@@ -29,7 +29,9 @@ public:
     // INSERT through an INSTEAD OF trigger, an UPDATE of no row) is success.
     // Every result of a batch is drained; the rows affected are summed (-1 when
     // the driver does not tell).
-    long ejecutar(const QString& sql, std::vector<ValorParametro> parametros = {});
+    // With estadoDevuelto, the first parameter is the output of "{? = CALL ...}",
+    // read once every result is drained (the driver fills it last).
+    long ejecutar(const QString& sql, std::vector<ValorParametro> parametros = {}, int* estadoDevuelto = nullptr);
     // Runs a query and reads its first result set into memory: all its rows, or
     // the first `maxFilas` when it is not 0.
     ResultadoFilas consultar(const QString& sql, std::vector<ValorParametro> parametros = {}, size_t maxFilas = 0);

@@ -49,6 +49,13 @@ ConfiguracionRegional regionalDelSistema()
     r.separadorDecimal = local.decimalPoint().isEmpty() ? QChar(u'.') : local.decimalPoint().at(0);
     r.separadorMiles = local.groupSeparator().isEmpty() ? QChar(u',') : local.groupSeparator().at(0);
     r.decimalesMoneda = decimalesMonedaDelSistema();
+    if (local.language() == QLocale::C) {
+        // The C or POSIX locale of servers, cron and systemd has no date form of its
+        // own ("13 Dec 2026" is Qt's English fallback): ISO dates, read the same everywhere.
+        r.formatoFechaCorta = QStringLiteral("yyyy-MM-dd");
+        r.formatoHoraLarga = QStringLiteral("HH:mm:ss");
+        return r;
+    }
     r.formatoFechaCorta = local.dateFormat(QLocale::ShortFormat);
     if (!r.formatoFechaCorta.contains(QStringLiteral("yyyy"))) {
         r.formatoFechaCorta.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));

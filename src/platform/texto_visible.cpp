@@ -1,5 +1,7 @@
 #include "platform/texto_visible.h"
 
+#include "platform/credenciales_ocultas.h"
+
 #include <cstdio>
 
 namespace {
@@ -25,7 +27,9 @@ QString controlesEscapados(const QString& texto, bool conservarSaltos)
 
 QString enUnaLinea(const QString& texto)
 {
-    QString t = texto;
+    // Every line written on standard error, standard output or the error log goes
+    // through here: an address that carries a password never leaves it whole.
+    QString t = direccionesSinCredenciales(texto);
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     t.replace(u'\r', u' ');
     t.replace(u'\n', u' ');

@@ -10,7 +10,8 @@
 QString controlesEscapados(const QString& texto, bool conservarSaltos = false);
 
 // One line for standard error or the error log: each CR LF, CR or LF becomes one
-// blank, and every other control character is escaped.
+// blank, every other control character is escaped, and addresses lose their
+// user name and password (platform/credenciales_ocultas.h).
 QString enUnaLinea(const QString& texto);
 
 // Writes the text on standard error as one line (enUnaLinea) and flushes it.

@@ -212,7 +212,8 @@ TEST(textoConexionPrueba, ConservaLaFormaYNoDejaAgregarAtributos)
                                                           QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA"),
                                                           QStringLiteral("a\";b"), QStringLiteral("SQLOLEDB")));
     EXPECT_EQ(odbc, QStringLiteral("Driver={FreeTDS};Server={srv01;Database=master};Port=1433;Database=EMPRESA;"
-                                   "Uid=EMPRESA;Pwd={a\";b};TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require"));
+                                   "Uid=EMPRESA;Pwd={a\";b};APP=CotizacionAuto;Language=;TDS_Version=7.4;ClientCharset="
+                                   "UTF-8;Encryption=require"));
     EXPECT_EQ(s.plataformaPara(textoConexionPrueba(QString(), QStringLiteral("E"), QStringLiteral("E"),
                                                    QStringLiteral("E"), QStringLiteral("SQLOLEDB"))),
               PlataformaDatos::Sqlite);

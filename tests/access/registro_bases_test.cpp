@@ -85,6 +85,19 @@ TEST(LectorRegistro, ReglasDeLectura)
     }
 }
 
+// Blank lines before a record are read as empty fields, five to a record, and
+// each one is looked at once: a long run of them (a megabyte of line ends) must
+// not be walked again for every record it makes.
+TEST(LectorRegistro, UnaLargaSerieDeLineasVaciasSeRecorreUnaVez)
+{
+    const std::vector<CamposRegistro> leidos =
+        todos(QByteArray("K1,d1,u1,p1,s1\r\n") + QByteArray(200000, '\n') + QByteArray("K2,d2,u2,p2,s2\r\n"));
+    ASSERT_EQ(leidos.size(), 40002U);
+    EXPECT_EQ(leidos.front(), R("K1", "d1", "u1", "p1", "s1"));
+    EXPECT_EQ(leidos[1], R("", "", "", "", ""));
+    EXPECT_EQ(leidos.back(), R("K2", "d2", "u2", "p2", "s2"));
+}
+
 TEST(LectorRegistro, FinDentroDeUnRegistroLanza62ConLosCamposLeidos)
 {
     LectorRegistro lector("K,d,u\r\n");

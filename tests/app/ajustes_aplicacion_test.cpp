@@ -118,9 +118,11 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
     } casos[] = {
         {"directo", true},
         {"DIRECTO", true},
-        {"proxy.empresa:3128", true},
         {"socks5h://proxy:1080", true},
         {"https://proxy:443/", true},
+        {"proxy.empresa:3128", false},    // the scheme is written
+        {"http://proxy.empresa", false},  // and so is the port
+        {"http://proxy.empresa:", false},
         {"ftp://proxy:21", false},
         {"http://", false},
         {"http://proxy:3128/ruta", false},
@@ -135,6 +137,7 @@ TEST(AjustesAplicacion, ProxyServicioEsUnProxyODirecto)
             EXPECT_TRUE(error.startsWith(QStringLiteral("El ajuste ProxyServicio (\""))) << qPrintable(error);
             EXPECT_TRUE(error.contains(QStringLiteral("variable COTIZACION_PROXYSERVICIO"))) << qPrintable(error);
             EXPECT_FALSE(error.contains(QStringLiteral("secreto"))) << "a proxy's password is never shown";
+            EXPECT_TRUE(error.contains(QStringLiteral("socks5h"))) << "every scheme accepted is named";
         }
     }
     qunsetenv("COTIZACION_PROXYSERVICIO");

@@ -225,7 +225,7 @@ TEST(BloqueoGrabacionTest, EnSqlServerEsUnBloqueoDeAplicacionDeLaTransaccion)
     EXPECT_TRUE(
         inicio.contains(QStringLiteral("EXEC @resultado = sp_getapplock @Resource = N'CotizacionAuto.TA_COTIZACION', "
                                        "@LockMode = N'Exclusive', @LockOwner = N'Transaction', "
-                                       "@LockTimeout = 90000")))
+                                       "@LockTimeout = 45000")))
         << qPrintable(inicio);
     EXPECT_TRUE(inicio.contains(QStringLiteral("IF @resultado < 0 RAISERROR(")));
     EXPECT_TRUE(

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -660,7 +662,7 @@ TEST_F(ProgramaTest, ElProxyDelEntornoODelAjusteSeUsaYSeNombraSinCredenciales)
          {{"https_proxy", malaClave}},
          nullptr,
          1,
-         {"el proxy pide autenticación (estado 407)",
+         {"el proxy no aceptó el usuario y la clave (estado 407)", "El proxy no aceptó el usuario y la clave indicados",
           QStringLiteral("el proxy \"http://127.0.0.1:%1\" (variable https_proxy)").arg(conClave.puerto())}},
         {"un proxy que no escucha",
          {{"https_proxy", nadie}},
@@ -865,8 +867,8 @@ TEST_F(ProgramaTest, ElInicioCompletoEnUnaBaseConNombre)
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_TRUE(c.salida.contains(QStringLiteral(" en la base EMPRESA, usuario EMPRESA: dólar 1060.5")))
         << qPrintable(c.salida);
-    // Only the notice of the built-in cipher key: ClaveCifrado is not set here.
-    EXPECT_EQ(c.error, avisoClaveCifradoIncorporada() + u'\n');
+    // Nothing: no stored password was deciphered, so not even the built-in key's notice.
+    EXPECT_TRUE(c.error.isEmpty()) << qPrintable(c.error);
     EXPECT_FALSE(hayRegistroDeErrores());
 
     EXPECT_EQ(consultar(QStringLiteral("EMPRESA"),
@@ -1078,8 +1080,7 @@ TEST_F(ProgramaTest, UnaVariableMalEscritaSeAvisaYLaCorridaSigue)
     EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
     EXPECT_EQ(c.error,
               QStringLiteral("Aviso: la variable COTIZACION_URL_SERVICIO no es un ajuste conocido y no se usa; "
-                             "¿quiso decir COTIZACION_URLSERVICIO?\n") +
-                  avisoClaveCifradoIncorporada() + u'\n');
+                             "¿quiso decir COTIZACION_URLSERVICIO?\n"));
 }
 
 // Every way the program ends has its status, as the README's table says.
@@ -1260,9 +1261,11 @@ TEST_F(ProgramaTest, LaLineaDesdeElEntornoYLasClavesCifradasAntes)
     EXPECT_EQ(conArgumento.estado, 2) << qPrintable(conArgumento.error);
 }
 
-// The built-in cipher key is announced where an administrator looks: --help,
-// --cifrar-clave and every unattended run; a key set by the installation silences it.
-TEST_F(ProgramaTest, LaClaveDeCifradoIncorporadaSeAnuncia)
+// The built-in cipher key is announced where an administrator looks: --help, and
+// every run that enciphers or deciphers a password with it (--cifrar-clave, the
+// check of a stored password); a run that uses no stored password stays quiet, and
+// a key set by the installation silences it.
+TEST_F(ProgramaTest, LaClaveDeCifradoIncorporadaSeAnunciaCuandoSeUsa)
 {
     const QString aviso = avisoClaveCifradoIncorporada();
     EXPECT_TRUE(correr({QStringLiteral("--help")}, nullptr).salida.contains(aviso));
@@ -1270,8 +1273,196 @@ TEST_F(ProgramaTest, LaClaveDeCifradoIncorporadaSeAnuncia)
         {QStringLiteral("COTIZACION_CLAVECIFRADO"), QStringLiteral("Clave de la Empresa")}};
     EXPECT_FALSE(correr({QStringLiteral("--help")}, nullptr, propia).salida.contains(aviso));
     ServidorHttps s(servicio(200));
-    EXPECT_TRUE(correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s).error.contains(aviso));
-    EXPECT_FALSE(correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, propia).error.contains(aviso));
+    const Corrida predeterminada = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+    EXPECT_EQ(predeterminada.estado, 0) << qPrintable(predeterminada.error);
+    EXPECT_TRUE(predeterminada.error.isEmpty()) << qPrintable(predeterminada.error);
+
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("EMPRESA")}, nullptr).estado, 0);
+    agregarUsuarioAna(dir.path(),
+                      Contexto(dir.path() + u'/', nullptr).utilidades().Encriptar(QStringLiteral("Secreto")));
+    const QStringList ana{
+        QStringLiteral("@DbName=EMPRESA; @Usuario=ANA; @Password=secreto; @ParametroAdicional=AUTO;")};
+    const Corrida conClaveGuardada = correr(ana, &s);
+    EXPECT_EQ(conClaveGuardada.estado, 0) << qPrintable(conClaveGuardada.error);
+    EXPECT_EQ(conClaveGuardada.error.trimmed(), aviso);
+}
+
+// No password of a proxy or of an address reaches standard output, standard error
+// or RIZUD.LOG, whether libcurl, a setting's check or the environment quoted it.
+TEST_F(ProgramaTest, NingunaClaveDeProxyNiDeDireccionSeMuestraNiSeRegistra)
+{
+    ServidorHttps s(servicio(200));
+    const QString urlConArroba = QStringLiteral("https://u:s3cr@t@127.0.0.1:%1").arg(s.puerto());
+    const struct {
+        const char* caso;
+        std::map<QString, QString> variables;
+        int estado;
+        QString nombra;  // what the message must name instead
+        QStringList secretos;
+    } casos[] = {
+        {"puerto fuera de rango",
+         {{"https_proxy", "http://ana:Secr3t@127.0.0.1:99999"}},
+         1,
+         "el proxy \"http://127.0.0.1:99999\" (variable https_proxy)",
+         {"Secr3t"}},
+        {"arroba en la clave",
+         {{"https_proxy", "http://ana:Se@cr3t@127.0.0.1:3128"}},
+         1,
+         "el proxy \"http://127.0.0.1:3128\" (variable https_proxy)",
+         {"Se@cr3t", "cr3t@"}},
+        {"esquema desconocido",
+         {{"https_proxy", "gopher://ana:Secr3t@127.0.0.1:3128"}},
+         1,
+         "la dirección del proxy no es válida",
+         {"Secr3t"}},
+        {"corchete sin cerrar", {{"ALL_PROXY", "http://ana:Secr3t@[::1:3128"}}, 1, "(variable ALL_PROXY)", {"Secr3t"}},
+        {"UrlServicio con arroba en la clave",
+         {{"COTIZACION_URLSERVICIO", urlConArroba}},
+         5,
+         QStringLiteral("\"https://127.0.0.1:%1\"").arg(s.puerto()),
+         {"s3cr", "t@127"}},
+        {"ProxyServicio sin puerto",
+         {{"COTIZACION_PROXYSERVICIO", "http://ana:Secr3t@127.0.0.1"}},
+         5,
+         "socks5h",
+         {"Secr3t"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, c.variables);
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.error);
+        EXPECT_TRUE(r.error.contains(c.nombra)) << qPrintable(r.error);
+        const QString log = QString::fromLatin1(registro(dir.path()));
+        EXPECT_FALSE(log.isEmpty());
+        for (const QString& secreto : c.secretos) {
+            for (const QString& salida : {r.salida, r.error, log})
+                EXPECT_FALSE(salida.contains(secreto)) << qPrintable(salida);
+        }
+    }
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+}
+
+// A proxy variable set empty means "go direct", even with another one set after
+// it; a proxy that drops the tunnel is a proxy failure, which another service
+// would not mend (the same proxy would carry it): UrlServicioAlternativo is not asked.
+TEST_F(ProgramaTest, UnaVariableDeProxyVaciaVaDirectoYUnTunelCortadoEsDelProxy)
+{
+    ServidorHttps s(servicio(200));
+    ServidorHttps alternativo(servicio(200));
+    PuertoCerrado cerrado;
+    const QString nadie = QStringLiteral("http://127.0.0.1:%1").arg(cerrado.puerto());
+    const Corrida directa =
+        correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s, {{"https_proxy", ""}, {"all_proxy", nadie}});
+    EXPECT_EQ(directa.estado, 0) << qPrintable(directa.error);
+    EXPECT_EQ(s.estadisticas().peticiones, 3);
+
+    ProxyPrueba corta(QString(), QString(), true);
+    const Corrida cortada =
+        correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s,
+               {{"https_proxy", corta.direccion()}, {"COTIZACION_URLSERVICIOALTERNATIVO", alternativo.urlBase()}});
+    EXPECT_EQ(cortada.estado, 1);
+    EXPECT_TRUE(cortada.error.contains(QStringLiteral("el proxy cortó la conexión sin abrir el túnel")))
+        << qPrintable(cortada.error);
+    EXPECT_TRUE(
+        cortada.error.contains(QStringLiteral("Revise el proxy \"%1\" (variable https_proxy)").arg(corta.direccion())))
+        << qPrintable(cortada.error);
+    EXPECT_EQ(alternativo.estadisticas().peticiones, 0);
+    EXPECT_EQ(s.estadisticas().peticiones, 3);
+}
+
+// An RK204MX.INI that is there but cannot be read ends the run with status 5,
+// naming the file and why, before anything is asked: its security settings must
+// not silently fall back to their defaults. A missing one is no failure.
+TEST_F(ProgramaTest, UnRk204mxIniQueNoSePuedeLeerTerminaConCinco)
+{
+    ServidorHttps s(servicio(200));
+    const QString ini = dir.path() + QStringLiteral("/RK204MX.INI");
+    const struct {
+        const char* caso;
+        std::function<bool()> crear;
+        const char* causa;
+    } casos[] = {
+        {"carpeta", [&] { return QDir().mkdir(ini); }, "es una carpeta"},
+        {"FIFO", [&] { return ::mkfifo(ini.toLocal8Bit().constData(), 0600) == 0; }, "FIFO"},
+        {"dispositivo", [&] { return QFile::link(QStringLiteral("/dev/zero"), ini); }, "dispositivo"},
+        {"enlace a nada", [&] { return QFile::link(dir.path() + QStringLiteral("/no-existe"), ini); },
+         "enlace simbólico que no lleva a nada"},
+        {"una línea de 10 MB",
+         [&] {
+             QFile f(ini);
+             return f.open(QIODevice::WriteOnly) &&
+                    f.write(QByteArray("[CotizacionAuto]\r\nNombreProducto=") + QByteArray(10 << 20, 'x')) > 0;
+         },
+         "más de los 1048576"},
+        {"sin permiso de lectura",
+         [&] {
+             QFile f(ini);
+             return ::geteuid() != 0 && f.open(QIODevice::WriteOnly) && f.write("[CotizacionAuto]\r\n") > 0 &&
+                    f.setPermissions(QFile::WriteOwner);
+         },
+         "no se puede leer"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(ini);
+        QDir().rmdir(ini);
+        if (!c.crear()) {
+            EXPECT_EQ(QByteArray(c.caso), QByteArray("sin permiso de lectura")) << "could not be made";
+            continue;  // root reads any file: no permission to take away
+        }
+        const Corrida r = correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s);
+        EXPECT_EQ(r.estado, 5) << qPrintable(r.error);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("No se pueden leer los ajustes de ") + ini)) << qPrintable(r.error);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.causa))) << qPrintable(r.error);
+        EXPECT_TRUE(registro(dir.path()).contains(ini.toLocal8Bit()));
+    }
+    QFile::remove(ini);
+    QDir().rmdir(ini);
+    EXPECT_EQ(s.estadisticas().peticiones, 0);
+    EXPECT_EQ(filas(), 0);
+    EXPECT_EQ(correr({QStringLiteral("@ParametroAdicional=AUTO;")}, &s).estado, 0) << "a missing INI is no failure";
+}
+
+// While the run goes on, the launch line read from COTIZACION_LINEALANZAMIENTO
+// is no longer in the process's environment as the system shows it to others, and
+// the process writes no core file.
+TEST_F(ProgramaTest, LaLineaDelEntornoNoQuedaEnElProcesoNiEnUnCore)
+{
+    RutaPrueba colgada;
+    colgada.colgada = true;
+    ServidorHttps s({{QStringLiteral("/v1/dolares/oficial"), colgada},
+                     {QStringLiteral("/v1/cotizaciones/eur"), colgada},
+                     {QStringLiteral("/v1/cotizaciones/brl"), colgada}});
+    QProcessEnvironment entorno = entornoCorrida(dir.path());
+    entorno.insert(QStringLiteral("COTIZACION_URLSERVICIO"), s.urlBase());
+    entorno.insert(QStringLiteral("COTIZACION_ARCHIVOCA"), s.archivoCA());
+    entorno.insert(QStringLiteral("COTIZACION_TIEMPOESPERAWEB"), QStringLiteral("60"));
+    entorno.insert(QStringLiteral("COTIZACION_LINEALANZAMIENTO"),
+                   QStringLiteral("@DbName=cotizaciones; @Usuario=cotizaciones; @Password=cotizaciones; "
+                                  "@ParametroAdicional=AUTO;"));
+    QProcess programa;
+    programa.setProcessEnvironment(entorno);
+    programa.setWorkingDirectory(dir.path());
+    programa.start(exe, {});
+    ASSERT_TRUE(programa.waitForStarted());
+    // The requests have started, so the launch line was read long before.
+    for (int i = 0; i < 600 && s.estadisticas().peticiones == 0 && programa.state() == QProcess::Running; ++i)
+        QThread::msleep(50);
+    ASSERT_GT(s.estadisticas().peticiones, 0) << programa.readAllStandardError().constData();
+    const QString proc = QStringLiteral("/proc/%1/").arg(programa.processId());
+    QFile environ(proc + QStringLiteral("environ"));
+    ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+    const QByteArray variables = environ.readAll();
+    EXPECT_TRUE(variables.contains("COTIZACION_URLSERVICIO=")) << "the other variables are still there";
+    EXPECT_FALSE(variables.contains("@Password=")) << variables.constData();
+    QFile limites(proc + QStringLiteral("limits"));
+    ASSERT_TRUE(limites.open(QIODevice::ReadOnly));
+    const QString textoLimites = QString::fromLatin1(limites.readAll());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(Max core file size\s+0\s+0\s)")).match(textoLimites).hasMatch())
+        << qPrintable(textoLimites);
+    programa.kill();
+    programa.waitForFinished();
 }
 
 }  // namespace
@@ -1644,3 +1835,45 @@ TEST_F(ProgramaTest, CadaCotizacionGuardaDeDondeVino)
 }
 
 }  // namespace
+// Under the C or POSIX locale of servers, cron and systemd the audit row's
+// FECHAHORA is stored in an ISO form, never Qt's English "13 Dec 2026"; under a
+// Spanish locale it keeps the workstation's day-first general date form.
+TEST_F(ProgramaTest, LaFechaDeLaAuditoriaSinLocaleEsIso)
+{
+    const struct {
+        const char* locale;
+        const char* forma;  // a regular expression for FECHAHORA
+    } casos[] = {
+        {"C", R"(^\d{4}-\d\d-\d\d( \d\d:\d\d:\d\d)?$)"},
+        {"POSIX", R"(^\d{4}-\d\d-\d\d( \d\d:\d\d:\d\d)?$)"},
+        {"es_AR.UTF-8", R"(^\d{1,2}/\d{1,2}/\d{4}( \d\d:\d\d:\d\d)?$)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.locale);
+        QFile::remove(dir.path() + QStringLiteral("/cotizaciones.sqlite"));
+        ServidorHttps s(servicio(200));
+        const Corrida r =
+            correr({QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1; euro=2; real=3"), LineaBase}, &s,
+                   {{QStringLiteral("LC_ALL"), QLatin1String(c.locale)}});
+        EXPECT_EQ(r.estado, 0) << qPrintable(r.error);
+        const QStringList fechas =
+            consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT FECHAHORA FROM V_MV_CPTEACCIONES"));
+        ASSERT_EQ(fechas.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QLatin1String(c.forma)).match(fechas[0]).hasMatch()) << qPrintable(fechas[0]);
+    }
+}
+
+// --verificar-servidor on the embedded database: what applies there, all OK on a
+// database the program made, status 0, and nothing written (no access-log row).
+TEST_F(ProgramaTest, LaVerificacionDeLaBaseEmbebidaNoEscribeNada)
+{
+    const Corrida r = correr({QStringLiteral("--verificar-servidor"), LineaBase}, nullptr);
+    EXPECT_EQ(r.estado, 0) << qPrintable(r.salida + r.error);
+    const QStringList lineas = r.salida.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 7) << qPrintable(r.salida);
+    for (const QString& l : lineas) { EXPECT_TRUE(l.startsWith(QStringLiteral("OK     "))) << qPrintable(l); }
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("versión: base embebida SQLite"))) << qPrintable(r.salida);
+    EXPECT_EQ(consultar(QStringLiteral("cotizaciones"), QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_FALSE(hayRegistroDeErrores());
+}

@@ -73,6 +73,20 @@ protected:
                               entorno, dir.path(), 90000);
     }
 
+    // --verificar-servidor with the launch line of a run (CifradoSqlServer "no"
+    // unless variables say otherwise).
+    Corrida verificar(const ServidorTds& tds, const std::map<QString, QString>& variables)
+    {
+        QProcessEnvironment entorno = entornoCorrida(dir.path());
+        entorno.insert(QStringLiteral("COTIZACION_CIFRADOSQLSERVER"), QStringLiteral("no"));
+        for (const auto& [nombre, valor] : variables) { entorno.insert(nombre, valor); }
+        return correrPrograma(
+            exe,
+            {QStringLiteral("--verificar-servidor"),
+             QStringLiteral("@Server=%1; @DbName=EMPRESA; @Usuario=ANA; @Password=EMPRESA;").arg(tds.servidor())},
+            entorno, dir.path(), 90000);
+    }
+
     QByteArray registroErrores() const
     {
         QFile log(dir.path() + QStringLiteral("/RIZUD.LOG"));
@@ -334,10 +348,10 @@ TEST_F(ProgramaSqlServer, UnaSesionRechazadaTerminaConTresYLaCausa)
 // was read, no hang.
 TEST_F(ProgramaSqlServer, UnaGrabacionInterrumpidaNoDejaNadaNiCuelga)
 {
-    // The command time-out is 2 s (the statistics database's TimeOut), the lock's wait too.
+    // The command time-out is 2 s (the statistics database's TimeOut), the lock's wait half of it.
     const QString bloqueo = SentenciaBloqueo.section(QStringLiteral("@LockTimeout = "), 0, 0) +
-                            QStringLiteral("@LockTimeout = 2000") +
-                            SentenciaBloqueo.section(QStringLiteral("@LockTimeout = 30000"), 1);
+                            QStringLiteral("@LockTimeout = 1000") +
+                            SentenciaBloqueo.section(QStringLiteral("@LockTimeout = 15000"), 1);
     const QJsonObject llamadaInterbloqueada{{QStringLiteral("rpc"), QStringLiteral("sp_grabarCotizacion")},
                                             {QStringLiteral("answer"), json(R"j([{"deadlock": true}])j")}};
     struct Caso {
@@ -349,6 +363,15 @@ TEST_F(ProgramaSqlServer, UnaGrabacionInterrumpidaNoDejaNadaNiCuelga)
         bool llamada;    // the procedure was called
     };
     const QString hoy = SentenciaHoy;
+    const QJsonObject llamadaDeshecha{{QStringLiteral("rpc"), QStringLiteral("sp_grabarCotizacion")},
+                                      {QStringLiteral("answer"), json(R"j([{"count": 0}])j")},
+                                      {QStringLiteral("status"), -1}};
+    // Today's latest row holds the service's prices: the run only stamps it.
+    const QByteArray mismaFila = QStringLiteral(R"j([{"columns": %1, "rows": [
+        [8, "2026-12-13T09:00:00", "1060.5", "1234.5", "190.25", "0", null]]}])j")
+                                     .arg(QLatin1String(ColumnasCotizacion))
+                                     .toUtf8();
+    const QString sello = QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-13T10:30:00' WHERE ID=8");
     for (const Caso& caso : {
              // Today's first row arrives whole (it is all the recording reads), then
              // the connection is gone: the next statement finds it so.
@@ -375,6 +398,21 @@ TEST_F(ProgramaSqlServer, UnaGrabacionInterrumpidaNoDejaNadaNiCuelga)
                   false,
                   true,
                   true},
+             // A procedure that rolls back and returns -1 without raising an error.
+             Caso{"procedimiento que devuelve -1",
+                  {llamadaDeshecha},
+                  QStringLiteral("sp_grabarCotizacion devolvió el estado -1 sin un mensaje de error: la cotización "
+                                 "no se grabó."),
+                  false,
+                  true,
+                  true},
+             Caso{"sello que no encuentra la fila",
+                  {exacta(hoy, mismaFila.constData()), exacta(SentenciaUltima, mismaFila.constData()),
+                   exacta(sello, R"j([{"count": 0}])j")},
+                  QStringLiteral("cambió 0 filas en lugar de una; no se grabó nada."),
+                  false,
+                  true,
+                  false},
              Caso{"bloqueo rechazado",
                   {exacta(bloqueo, R"j([{"messages": [{"number": 50000, "class": 16, "state": 1, "line": 4,
                      "message": "No se pudo obtener el bloqueo de la grabación de cotizaciones (-1)."}]}])j")},
@@ -413,30 +451,35 @@ TEST_F(ProgramaSqlServer, UnaGrabacionInterrumpidaNoDejaNadaNiCuelga)
     }
 }
 
-// The encryption that CifradoSqlServer asks of the server, through the program:
-// under "obligatorio" (the default) a server that does not encrypt, or whose
-// certificate does not chain to ArchivoCASqlServer (or the system's store), never
-// receives the login and its password, and the message names the setting;
-// "sin-verificar" accepts any certificate but still encrypts; "no" sends the
-// login to a server that does not encrypt.
+// The encryption that CifradoSqlServer asks of the server, through the program,
+// against a server that, as SQL Server, always holds a certificate: under
+// "obligatorio" (the default) a server whose certificate does not chain to
+// ArchivoCASqlServer (or the system's store) or does not name it never receives
+// the login and its password, and the message names the setting; SQL Server's own
+// self-signed certificate fails even when ArchivoCASqlServer holds it, and the
+// message says what works instead; "sin-verificar" accepts any certificate but
+// still encrypts; "no" sends the login as the server chooses.
 TEST_F(ProgramaSqlServer, ElCifradoDelAjusteSeExigeAntesDelIngreso)
 {
     struct Caso {
         const char* nombre;
         const char* cifrado;    // empty: the default
-        const char* respuesta;  // the server's pre-login answer
-        bool conCertificado;
-        const char* archivoCA;  // "propio", "ajeno" or "" (the system's store)
+        const char* respuesta;  // the script's "encryption": "off" or "required"
+        bool conCertificado;    // one of the tests' CA for 127.0.0.1; else SQL Server's self-signed one
+        const char* archivoCA;  // "propio", "ajeno", "servidor" (its own certificate) or "" (the system's store)
         bool recibeIngreso;
+        bool ingresoCifrado;
     };
     const Caso casos[] = {
-        {"obligatorio, servidor sin cifrado", "", "no", false, "", false},
-        {"obligatorio, certificado de su CA", "", "all", true, "propio", true},
-        {"obligatorio, certificado de otra CA", "obligatorio", "all", true, "ajeno", false},
-        {"obligatorio, certificado fuera del almacén del sistema", "obligatorio", "all", true, "", false},
-        {"sin-verificar, cualquier certificado", "sin-verificar", "all", true, "", true},
-        {"sin-verificar, servidor sin cifrado", "sin-verificar", "no", false, "", false},
-        {"no, servidor sin cifrado", "no", "no", false, "", true},
+        {"obligatorio, certificado de su CA", "", "off", true, "propio", true, true},
+        {"obligatorio, servidor que exige cifrado", "obligatorio", "required", true, "propio", true, true},
+        {"obligatorio, certificado de otra CA", "obligatorio", "off", true, "ajeno", false, false},
+        {"obligatorio, certificado fuera del almacén del sistema", "obligatorio", "off", true, "", false, false},
+        {"obligatorio, certificado autofirmado de SQL Server en ArchivoCASqlServer", "", "off", false, "servidor",
+         false, false},
+        {"sin-verificar, certificado autofirmado de SQL Server", "sin-verificar", "off", false, "", true, true},
+        {"no, servidor que no exige cifrado", "no", "off", false, "", true, false},
+        {"no, servidor que exige cifrado", "no", "required", false, "", false, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -451,13 +494,28 @@ TEST_F(ProgramaSqlServer, ElCifradoDelAjusteSeExigeAntesDelIngreso)
             variables[QStringLiteral("COTIZACION_ARCHIVOCASQLSERVER")] = tds.archivoCA();
         } else if (archivoCA == QLatin1String("ajeno")) {
             variables[QStringLiteral("COTIZACION_ARCHIVOCASQLSERVER")] = tds.archivoCAAjeno();
+        } else if (archivoCA == QLatin1String("servidor")) {
+            variables[QStringLiteral("COTIZACION_ARCHIVOCASQLSERVER")] = tds.archivoCertificado();
         }
         ServidorHttps web(servicio());
         const Corrida r = correrEn(tds.servidor(), &web, QStringLiteral("ANA"), QStringLiteral("EMPRESA"), variables);
-        EXPECT_EQ(tds.entradas(QStringLiteral("login")).isEmpty(), !c.recibeIngreso) << qPrintable(r.error);
+        const QJsonArray ingresos = tds.entradas(QStringLiteral("login"));
+        EXPECT_EQ(ingresos.isEmpty(), !c.recibeIngreso) << qPrintable(r.error);
+        if (!ingresos.isEmpty()) {
+            EXPECT_EQ(ingresos.first().toObject()[QStringLiteral("encrypted")].toBool(), c.ingresoCifrado);
+        }
         if (!c.recibeIngreso) {
             EXPECT_EQ(r.estado, 3) << qPrintable(r.error);
             EXPECT_TRUE(r.error.contains(QStringLiteral("CifradoSqlServer="))) << qPrintable(r.error);
+            // Under obligatorio: what works with SQL Server's own certificate, never
+            // ArchivoCASqlServer alone.
+            const bool obligatorio = QLatin1String(c.cifrado) != QLatin1String("no");
+            EXPECT_EQ(r.error.contains(QStringLiteral("certificado emitido para el nombre con que se lo escribe")),
+                      obligatorio)
+                << qPrintable(r.error);
+            EXPECT_EQ(r.error.contains(QStringLiteral("CifradoSqlServer=sin-verificar, que cifra pero no protege")),
+                      obligatorio)
+                << qPrintable(r.error);
             // Checking the certificate through FreeTDS changes the environment, which no
             // other thread may read meanwhile: such a run asks for the prices only after
             // its start-up, so a start-up that fails asked for none.
@@ -472,5 +530,196 @@ TEST_F(ProgramaSqlServer, ElCifradoDelAjusteSeExigeAntesDelIngreso)
             ASSERT_FALSE(prelogin.isEmpty());
             EXPECT_EQ(prelogin.first().toObject().value(QStringLiteral("client_encryption")).toInt(), 1);
         }
+    }
+}
+
+// A Spanish login (its default language Español, DATEFORMAT dmy) on a server whose
+// procedure takes its date as a datetime: the session keeps the login's language
+// (FreeTDS asks for none), and every date the program writes reads the same
+// under it: the procedure's ISO 8601 date and the stamp's literal.
+TEST_F(ProgramaSqlServer, UnLoginEnEspanolGrabaYSellaConFechasQueSeLeenIgual)
+{
+    const QByteArray mismaFila = QStringLiteral(R"j([{"columns": %1, "rows": [
+        [8, "2026-12-13T09:00:00", "1060.5", "1234.5", "190.25", "0", null]]}])j")
+                                     .arg(QLatin1String(ColumnasCotizacion))
+                                     .toUtf8();
+    const QString sello = QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION='2026-12-13T10:30:00' WHERE ID=8");
+    for (const bool sellar : {false, true}) {
+        SCOPED_TRACE(sellar ? "sello" : "grabación");
+        ServidorHttps web(servicio());
+        QJsonArray primero;
+        if (sellar) {
+            primero = {exacta(SentenciaHoy, mismaFila.constData()), exacta(SentenciaUltima, mismaFila.constData()),
+                       exacta(sello, R"j([{"count": 1}])j")};
+        }
+        QJsonObject guion = guionEmpresa(claveCifrada, primero);
+        guion[QStringLiteral("languages")] = QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("Español")}};
+        QJsonObject procedimientos = guion[QStringLiteral("procedures")].toObject();
+        procedimientos[QStringLiteral("sp_grabarCotizacion")] =
+            json(R"j([["@Fecha", "datetime"], ["@Moneda2", "money"], ["@Moneda3", "money"], ["@Moneda4", "money"],
+                      ["@Moneda5", "money"]])j");
+        guion[QStringLiteral("procedures")] = procedimientos;
+        ServidorTds tds(guion);
+        const Corrida c = correr(tds, &web);
+        EXPECT_EQ(c.estado, 0) << qPrintable(c.error);
+        EXPECT_TRUE(c.salida.contains(sellar ? QStringLiteral("sin cambios") : QStringLiteral("Cotización grabada")))
+            << qPrintable(c.salida);
+        EXPECT_TRUE(tds.entradas(QStringLiteral("refused")).isEmpty())
+            << QJsonDocument(tds.entradas(QStringLiteral("refused"))).toJson().constData();
+        EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
+            << QJsonDocument(tds.entradas(QStringLiteral("unmatched"))).toJson().constData();
+        for (const auto& v : tds.entradas(QStringLiteral("login"))) {
+            const QJsonObject o = v.toObject();
+            EXPECT_EQ(o[QStringLiteral("language")].toString(), QString());
+            EXPECT_EQ(o[QStringLiteral("app")].toString(), QStringLiteral("CotizacionAuto"));
+        }
+        EXPECT_EQ(tds.entradas(QStringLiteral("login")).first().toObject()[QStringLiteral("session_language")],
+                  QStringLiteral("Español"));
+    }
+}
+
+// --verificar-servidor against the scripted server: one line per check, OK or
+// AVISO, status 0 only when every line is OK (7 otherwise), and nothing written:
+// no access-log row, no lock, no procedure, no line in RIZUD.LOG.
+TEST_F(ProgramaSqlServer, LaVerificacionDelServidorDiceQueRevisarSinEscribirNada)
+{
+    const char* const columnasReferencia = R"j([["AUX_ERR", "fecha", "varchar"], ["Control_Acceso", "Ingreso",
+        "varchar"], ["TA_COTIZACION", "id", "int"], ["TA_COTIZACION", "FECHA_HORA", "datetime"], ["TA_COTIZACION",
+        "Moneda2", "money"], ["TA_COTIZACION", "Moneda3", "money"], ["TA_COTIZACION", "Moneda4", "money"],
+        ["TA_COTIZACION", "Moneda5", "money"], ["TA_COTIZACION", "FH_VERIFICACION", "datetime"],
+        ["V_MV_CPTEACCIONES", "FECHAHORA", "varchar"]])j";
+    const char* const columnasFecha = R"j([["AUX_ERR", "fecha", "datetime"], ["Control_Acceso", "Ingreso",
+        "datetime"], ["TA_COTIZACION", "FECHA_HORA", "datetime"], ["TA_COTIZACION", "Moneda2", "money"],
+        ["TA_COTIZACION", "Moneda3", "money"], ["TA_COTIZACION", "Moneda4", "money"], ["TA_COTIZACION", "Moneda5",
+        "money"], ["TA_COTIZACION", "FH_VERIFICACION", "datetime"], ["V_MV_CPTEACCIONES", "FECHAHORA", "varchar"]])j";
+    const char* const parametrosReferencia =
+        R"j([["@Fecha", "varchar"], ["@Moneda2", "money"], ["@Moneda3", "money"], ["@Moneda4", "money"],
+            ["@Moneda5", "money"]])j";
+    const char* const parametrosOtros =
+        R"j([["@Fecha", "datetime"], ["@Dolar", "money"], ["@Euro", "money"], ["@Real", "money"]])j";
+    const QDateTime ahora = QDateTime::currentDateTime();
+    struct Caso {
+        const char* nombre;
+        const char* idioma;  // the login's default language
+        const char* intercalacion;
+        const char* columnas;
+        const char* parametros;
+        QDateTime reloj;
+        int estado;
+        QStringList avisos;  // one part of each AVISO line
+    };
+    for (const Caso& caso : {
+             Caso{"servidor compatible",
+                  "us_english",
+                  "Modern_Spanish_CI_AS",
+                  columnasReferencia,
+                  parametrosReferencia,
+                  ahora,
+                  0,
+                  {}},
+             Caso{"login en español con columnas de fecha",
+                  "Español",
+                  "Modern_Spanish_CI_AS",
+                  columnasFecha,
+                  parametrosReferencia,
+                  ahora,
+                  7,
+                  {QStringLiteral("AUX_ERR: fecha es datetime, pero el programa escribe ahí el texto dd/mm/yy hh:mm de "
+                                  "la suite, que una columna de fecha lee según el DATEFORMAT de la sesión (dmy "
+                                  "ahora)"),
+                   QStringLiteral("Control_Acceso: Ingreso es datetime")}},
+             Caso{"procedimiento con otros parámetros",
+                  "us_english",
+                  "Modern_Spanish_CI_AS",
+                  columnasReferencia,
+                  parametrosOtros,
+                  ahora,
+                  7,
+                  {QStringLiteral("sp_grabarCotizacion: sus parámetros (@Fecha datetime, @Dolar money, @Euro money, "
+                                  "@Real money) no son los que el programa envía por posición")}},
+             Caso{"intercalación que distingue mayúsculas",
+                  "us_english",
+                  "Modern_Spanish_CS_AS",
+                  columnasReferencia,
+                  parametrosReferencia,
+                  ahora,
+                  7,
+                  {QStringLiteral("intercalación: Modern_Spanish_CS_AS: distingue mayúsculas")}},
+             Caso{"reloj del servidor atrasado",
+                  "us_english",
+                  "Modern_Spanish_CI_AS",
+                  columnasReferencia,
+                  parametrosReferencia,
+                  ahora.addSecs(-600),
+                  7,
+                  {QStringLiteral("reloj: el del servidor marca")}},
+         }) {
+        SCOPED_TRACE(caso.nombre);
+        QFile::remove(dir.path() + QStringLiteral("/RIZUD.LOG"));
+        const auto regla = [](const char* expresion, const QString& respuesta) {
+            return patron(QLatin1String(expresion), respuesta.toUtf8().constData());
+        };
+        const QJsonArray reglas = {
+            regla(R"(SELECT CAST\(SERVERPROPERTY\('ProductVersion'\).*)",
+                  QStringLiteral(R"j([{"columns": [["version", "nvarchar(128)"], ["edicion", "nvarchar(128)"]],
+                     "rows": [["16.0.4135.4", "Standard Edition (64-bit)"]]}])j")),
+            regla(R"(SELECT @@LANGUAGE AS idioma.*)",
+                  QStringLiteral(R"j([{"columns": [["idioma", "nvarchar(128)"], ["formato_fecha", "nvarchar(3)"]],
+                     "rows": [["$language", "$dateformat"]]}])j")),
+            regla(R"(SELECT CAST\(DATABASEPROPERTYEX.*)",
+                  QStringLiteral(R"j([{"columns": [["intercalacion", "nvarchar(128)"]], "rows": [["%1"]]}])j")
+                      .arg(QLatin1String(caso.intercalacion))),
+            regla(R"(SELECT encrypt_option AS cifrada.*)",
+                  QStringLiteral(R"j([{"columns": [["cifrada", "nvarchar(40)"]], "rows": [["$encrypt_option"]]}])j")),
+            regla(R"(SELECT TABLE_NAME AS tabla.*)",
+                  QStringLiteral(R"j([{"columns": [["tabla", "nvarchar(128)"], ["columna", "nvarchar(128)"],
+                     ["tipo", "nvarchar(128)"]], "rows": %1}])j")
+                      .arg(QLatin1String(caso.columnas))),
+            regla(R"(SELECT PARAMETER_NAME AS nombre.*)",
+                  QStringLiteral(R"j([{"columns": [["nombre", "nvarchar(128)"], ["tipo", "nvarchar(128)"]],
+                     "rows": %1}])j")
+                      .arg(QLatin1String(caso.parametros))),
+            regla(R"(SELECT HAS_PERMS_BY_NAME.*)",
+                  QStringLiteral(R"j([{"columns": [["grabar", "int"], ["bloqueo", "int"]], "rows": [[1, 1]]}])j")),
+            exacta(QStringLiteral("select  getDate() as fecha"),
+                   QStringLiteral(R"j([{"columns": [["fecha", "datetime"]], "rows": [["%1"]]}])j")
+                       .arg(caso.reloj.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")))
+                       .toUtf8()
+                       .constData()),
+        };
+        QJsonObject guion = guionEmpresa(claveCifrada, reglas);
+        const QString idioma = QString::fromUtf8(caso.idioma);
+        guion[QStringLiteral("languages")] = QJsonObject{{QStringLiteral("EMPRESA"), idioma}};
+        ServidorTds tds(guion, true);
+        const Corrida c =
+            verificar(tds, {{QStringLiteral("COTIZACION_CIFRADOSQLSERVER"), QStringLiteral("obligatorio")},
+                            {QStringLiteral("COTIZACION_ARCHIVOCASQLSERVER"), tds.archivoCA()}});
+        EXPECT_EQ(c.estado, caso.estado) << qPrintable(c.salida + c.error);
+        const QStringList lineas = c.salida.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 11) << qPrintable(c.salida + c.error);
+        QStringList avisos;
+        for (const QString& l : lineas) {
+            EXPECT_TRUE(l.startsWith(QStringLiteral("OK     ")) || l.startsWith(QStringLiteral("AVISO  ")))
+                << qPrintable(l);
+            if (l.startsWith(QStringLiteral("AVISO  "))) { avisos << l; }
+        }
+        EXPECT_EQ(avisos.size(), caso.avisos.size()) << qPrintable(c.salida);
+        for (const QString& parte : caso.avisos) {
+            EXPECT_TRUE(avisos.join(u'\n').contains(parte)) << qPrintable(parte) << "\n" << qPrintable(c.salida);
+        }
+        EXPECT_TRUE(c.salida.contains(
+            QStringLiteral("idioma: %1, DATEFORMAT %2")
+                .arg(idioma, idioma == QStringLiteral("Español") ? QStringLiteral("dmy") : QStringLiteral("mdy"))))
+            << qPrintable(c.salida);
+        EXPECT_TRUE(c.salida.contains(QStringLiteral("OK     cifrado: cifrada, certificado verificado")))
+            << qPrintable(c.salida);
+        // Nothing written.
+        const QString recibidas = tds.peticiones().join(u'\n');
+        for (const char* escritura : {"INSERT INTO", "UPDATE ", "BEGIN TRANSACTION", "RPC sp_grabarCotizacion"}) {
+            EXPECT_FALSE(recibidas.contains(QLatin1String(escritura))) << escritura;
+        }
+        EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
+            << QJsonDocument(tds.entradas(QStringLiteral("unmatched"))).toJson().constData();
+        EXPECT_TRUE(registroErrores().isEmpty()) << registroErrores().constData();
     }
 }

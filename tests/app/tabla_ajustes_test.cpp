@@ -83,7 +83,7 @@ TEST(TablaAjustes, CadaAjusteLlenaSuMiembro)
         {"UrlServicio", "https://uno.example", [](auto& w, auto&) { return w.UrlServicio; }},
         {"ArchivoCA", archivo, [](auto& w, auto&) { return w.ArchivoCA; }},
         {"TiempoEsperaWeb", "7", [](auto& w, auto&) { return QString::number(w.TiempoEsperaWeb); }},
-        {"ProxyServicio", "proxy.example:3128", [](auto& w, auto&) { return w.ProxyServicio; }},
+        {"ProxyServicio", "http://proxy.example:3128", [](auto& w, auto&) { return w.ProxyServicio; }},
         {"DiasAntiguedadMaxima", "9", [](auto& w, auto&) { return QString::number(w.DiasAntiguedadMaxima); }},
         {"VariacionMaxima", "12.5", [](auto& w, auto&) { return w.VariacionMaxima.aTexto(); }},
         {"DiasComparacionMaxima", "30", [](auto& w, auto&) { return QString::number(w.DiasComparacionMaxima); }},

@@ -434,22 +434,25 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
 
     s.Servidor = QStringLiteral("srv01");
     EXPECT_EQ(s.cadenaOdbc(QString()),
-              QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
-                             "Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require"));
+              QStringLiteral(
+                  "Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
+                  "Pwd=EMPRESA;APP=CotizacionAuto;Language=;TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require"));
     s.Servidor = QStringLiteral("srv01\\SQLEXPRESS");
-    EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01\\SQLEXPRESS;Database=EMPRESA;"
-                                                      "Uid=EMPRESA;Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8;"
-                                                      "Encryption=require"));
+    EXPECT_EQ(s.cadenaOdbc(QString()),
+              QStringLiteral("Driver={FreeTDS};Server=srv01\\SQLEXPRESS;Database=EMPRESA;"
+                             "Uid=EMPRESA;Pwd=EMPRESA;APP=CotizacionAuto;Language=;TDS_Version=7.4;ClientCharset=UTF-8;"
+                             "Encryption=require"));
     // A port written SQL Server's way stays in the server's value, with no Port key to override it.
     s.Servidor = QStringLiteral("srv01,1500");
-    EXPECT_EQ(s.cadenaOdbc(QString()), QStringLiteral("Driver={FreeTDS};Server=srv01,1500;Database=EMPRESA;"
-                                                      "Uid=EMPRESA;Pwd=EMPRESA;TDS_Version=7.4;ClientCharset=UTF-8;"
-                                                      "Encryption=require"));
+    EXPECT_EQ(s.cadenaOdbc(QString()),
+              QStringLiteral("Driver={FreeTDS};Server=srv01,1500;Database=EMPRESA;"
+                             "Uid=EMPRESA;Pwd=EMPRESA;APP=CotizacionAuto;Language=;TDS_Version=7.4;ClientCharset=UTF-8;"
+                             "Encryption=require"));
     s.DriverSqlServer = QStringLiteral("ODBC Driver 18 for SQL Server");
     s.Servidor = QStringLiteral("srv01");
     EXPECT_EQ(s.cadenaOdbc(QString()),
               QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv01;Database=EMPRESA;"
-                             "Uid=EMPRESA;Pwd=EMPRESA;Encrypt=yes;TrustServerCertificate=no"));
+                             "Uid=EMPRESA;Pwd=EMPRESA;APP=CotizacionAuto;Encrypt=yes;TrustServerCertificate=no"));
     EXPECT_EQ(s.plataformaPara(QString()), PlataformaDatos::SqlServer);
 
     // A port given apart ("host:puerto" on the launch line) or as SQL Server writes it ("host,puerto").
@@ -477,10 +480,11 @@ TEST(SesionDatos, CadenasDeConexionParaCadaPlataforma)
     // A password cannot add attributes of its own.
     s.DriverSqlServer = QStringLiteral("FreeTDS");
     s.Password = QStringLiteral("x;Server=otro;{y}");
-    EXPECT_EQ(s.cadenaOdbc(QString()),
-              QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
-                             "Pwd={x;Server=otro;{y}}};TDS_Version=7.4;ClientCharset=UTF-8;"
-                             "Encryption=require"));
+    EXPECT_EQ(
+        s.cadenaOdbc(QString()),
+        QStringLiteral("Driver={FreeTDS};Server=srv01;Port=1433;Database=EMPRESA;Uid=EMPRESA;"
+                       "Pwd={x;Server=otro;{y}}};APP=CotizacionAuto;Language=;TDS_Version=7.4;ClientCharset=UTF-8;"
+                       "Encryption=require"));
 
     // The Oracle text of the start-up becomes an ODBC string for the Oracle driver.
     s.DriverOracle = QStringLiteral("Oracle 19 ODBC driver");

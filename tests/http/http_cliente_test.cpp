@@ -1,6 +1,8 @@
 // The HTTPS client against a real local HTTPS server with its own certificate.
 #include "http/http_cliente.h"
+#include "http/peticion_curl.h"
 #include "http/proxy_nombrado.h"
+#include "support/proxy_prueba.h"
 #include "support/servidor_https.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +182,9 @@ TEST(HttpCliente, ElCertificadoDebeNombrarAlServidorPedido)
     const RespuestaHttp ajeno =
         Obtener(QStringLiteral("https://%1:%2/x").arg(otroNombre).arg(servidor.puerto()), confiarEn(servidor));
     EXPECT_FALSE(ajeno.ok);
-    EXPECT_TRUE(ajeno.error.startsWith("certificado no confiable")) << ajeno.error.toStdString();
+    EXPECT_EQ(ajeno.tipoFallo, TipoFalloHttp::NombreCertificado);
+    EXPECT_TRUE(ajeno.error.startsWith("el certificado del servidor no lleva el nombre del servidor pedido"))
+        << ajeno.error.toStdString();
     EXPECT_EQ(servidor.estadisticas().peticiones, 1) << "only the request by a certified name reached the server";
 }
 
@@ -310,7 +314,7 @@ TEST(ProxyHttp, ElProxySeNombraSinUsuarioNiClave)
     };
     for (const auto& [proxy, nombrado] : casos) EXPECT_EQ(proxySinCredenciales(proxy), nombrado) << proxy;
 
-    // The first variable set decides, as in libcurl; set empty, it means none.
+    // The first variable set decides; set empty, it means none (libcurl alone would go on).
     for (const char* v : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(v);
     qputenv("HTTPS_PROXY", "http://ana:secreto@mayusculas:3128");
     qputenv("all_proxy", "http://todos:3128");
@@ -323,6 +327,155 @@ TEST(ProxyHttp, ElProxySeNombraSinUsuarioNiClave)
     qunsetenv("HTTPS_PROXY");
     EXPECT_EQ(proxyDelEntorno().origen, "variable all_proxy");
     qunsetenv("all_proxy");
+}
+
+// Answers that are not HTTP/1.x as libcurl takes it: each failure names what the
+// server sent, not a protocol or memory problem of this program.
+TEST(HttpCliente, UnaRespuestaQueNoEsHttpDiceQueMando)
+{
+    RutaPrueba http09;
+    http09.cruda = QStringLiteral("{\"venta\": 1060.5}");
+    RutaPrueba cabeceraGrande;
+    cabeceraGrande.cruda = QStringLiteral("HTTP/1.1 200 OK\r\nX-Relleno: ") + QString(110 * 1024, u'a') +
+                           QStringLiteral("\r\nContent-Length: 2\r\n\r\n{}");
+    ServidorHttps servidor({{"/http09", http09}, {"/cabecera", cabeceraGrande}});
+    const struct {
+        const char* ruta;
+        const char* causa;
+    } casos[] = {
+        {"/http09", "el servidor respondió sin encabezados HTTP (HTTP/0.9)"},
+        {"/cabecera", "un encabezado pasa de los 100 KB"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta);
+        const RespuestaHttp r = Obtener(servidor.urlBase() + QString::fromLatin1(c.ruta), confiarEn(servidor));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Respuesta);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.causa))) << r.error.toStdString();
+    }
+}
+
+// The words libcurl uses for causes that share a code decide the cause named.
+TEST(HttpCliente, LasPalabrasDeLibcurlDecidenLaCausa)
+{
+    const struct {
+        CURLcode codigo;
+        const char* detalle;
+        TipoFalloHttp tipo;
+        const char* causa;
+    } casos[] = {
+        {CURLE_UNSUPPORTED_PROTOCOL, "Received HTTP/0.9 when not allowed", TipoFalloHttp::Respuesta, "HTTP/0.9"},
+        {CURLE_UNSUPPORTED_PROTOCOL, "Protocol \"http\" not supported or disabled in libcurl", TipoFalloHttp::Peticion,
+         "solo https"},
+        {CURLE_PEER_FAILED_VERIFICATION, "SSL: no alternative certificate subject name matches target host name 'x'",
+         TipoFalloHttp::NombreCertificado, "no lleva el nombre"},
+        {CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: self-signed certificate", TipoFalloHttp::Certificado,
+         "certificado no confiable"},
+        {CURLE_RECV_ERROR, "OpenSSL SSL_read: error:0A00045C:SSL routines::tlsv13 alert certificate required",
+         TipoFalloHttp::Respuesta, "certificado de cliente"},
+        {CURLE_SSL_CONNECT_ERROR, "error:0A00045C:SSL routines::tlsv13 alert certificate required",
+         TipoFalloHttp::Respuesta, "certificado de cliente"},
+        {CURLE_SSL_CONNECT_ERROR, "error:0A000410:SSL routines::sslv3 alert handshake failure", TipoFalloHttp::Red,
+         "conexión segura"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.detalle);
+        const FalloHttp f = clasificarFalloCurl(c.codigo, QString::fromUtf8(c.detalle), false, QString(), QString());
+        EXPECT_EQ(f.tipo, c.tipo);
+        EXPECT_TRUE(f.causa.contains(QString::fromUtf8(c.causa))) << f.causa.toStdString();
+    }
+}
+
+// The environment's proxy as this program reads it: the first variable set
+// decides (empty: go direct), a malformed one is a proxy failure that never shows
+// its password, a proxy that drops the tunnel or refuses the credentials given is
+// named as such.
+class ProxyEntornoTest : public ::testing::Test {
+protected:
+    void SetUp() override { limpiar(); }
+    void TearDown() override { limpiar(); }
+    static void limpiar()
+    {
+        for (const char* v : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+            qunsetenv(v);
+    }
+};
+
+TEST_F(ProxyEntornoTest, UnaVariableVaciaEsIrDirecto)
+{
+    ServidorHttps servidor({{"/x", {200, "x"}}});
+    PuertoCerrado cerrado;
+    const QByteArray nadie = QStringLiteral("http://127.0.0.1:%1").arg(cerrado.puerto()).toLatin1();
+    for (const char* vacia : {"https_proxy", "HTTPS_PROXY"}) {
+        SCOPED_TRACE(vacia);
+        limpiar();
+        qputenv(vacia, "");
+        qputenv("ALL_PROXY", nadie);
+        if (QByteArray(vacia) == "HTTPS_PROXY") qputenv("all_proxy", nadie);
+        const RespuestaHttp r = Obtener(servidor.urlBase() + "/x", confiarEn(servidor));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(proxyDelEntorno().direccion.isEmpty());
+    }
+}
+
+TEST_F(ProxyEntornoTest, UnProxyMalEscritoEsUnFalloDelProxySinSuClave)
+{
+    ServidorHttps servidor({{"/x", {200, "x"}}});
+    const char* casos[] = {
+        "http://ana:Secr3t@127.0.0.1:99999",   // a port out of range
+        "http://ana:Se@cr3t@127.0.0.1:3128",   // a raw "@" in the password
+        "gopher://ana:Secr3t@127.0.0.1:3128",  // a scheme libcurl does not know
+        "http://ana:Secr3t@[::1:3128",         // an unclosed "["
+    };
+    for (const char* proxy : casos) {
+        SCOPED_TRACE(proxy);
+        qputenv("https_proxy", proxy);
+        const RespuestaHttp r = Obtener(servidor.urlBase() + "/x", confiarEn(servidor));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Proxy) << r.error.toStdString();
+        for (const char* secreto : {"Secr3t", "cr3t", "Se@"})
+            EXPECT_FALSE(r.error.contains(QString::fromLatin1(secreto))) << r.error.toStdString();
+    }
+    EXPECT_EQ(servidor.estadisticas().peticiones, 0);
+}
+
+TEST_F(ProxyEntornoTest, UnProxyQueCortaElTunelOQueRechazaLaClaveSeNombra)
+{
+    ServidorHttps servidor({{"/x", {200, "x"}}});
+    ProxyPrueba corta(QString(), QString(), true);
+    ProxyPrueba conClave(QStringLiteral("ana"), QStringLiteral("s3cr3t0"));
+    const struct {
+        QString proxy;
+        const char* causa;
+    } casos[] = {
+        {corta.direccion(), "el proxy cortó la conexión sin abrir el túnel"},
+        {QStringLiteral("http://ana:otra0clave@127.0.0.1:%1").arg(conClave.puerto()),
+         "el proxy no aceptó el usuario y la clave (estado 407)"},
+        {conClave.direccion(), "el proxy pide autenticación (estado 407)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.causa);
+        qputenv("https_proxy", c.proxy.toLatin1());
+        const RespuestaHttp r = Obtener(servidor.urlBase() + "/x", confiarEn(servidor));
+        EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Proxy) << r.error.toStdString();
+        EXPECT_TRUE(r.error.startsWith(QString::fromUtf8(c.causa))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("otra0clave"))) << r.error.toStdString();
+    }
+    EXPECT_FALSE(corta.tuneles().isEmpty()) << "the request went to the proxy that drops it";
+    EXPECT_EQ(servidor.estadisticas().peticiones, 0);
+}
+
+// SSL_CERT_FILE replaces the system's store: a file that holds no certificate is named.
+TEST(HttpCliente, UnArchivoDeCertificadosVacioDeSslCertFileSeNombra)
+{
+    ServidorHttps servidor({{"/x", {200, "x"}}});
+    qputenv("SSL_CERT_FILE", "/dev/null");
+    OpcionesHttp o;
+    o.tiempoEsperaSegundos = 5;
+    const RespuestaHttp r = Obtener(servidor.urlBase() + "/x", o);
+    qunsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(r.tipoFallo, TipoFalloHttp::Certificado);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("\"/dev/null\" (variable SSL_CERT_FILE)"))) << r.error.toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -44,7 +45,8 @@ const char* const GuionDatos = R"json({
     {"match": "SELECT LENTO", "answer": [{"stall": true}]},
     {"match": "SELECT CORTADO", "answer": [{"columns": [["a", "int"]], "rows": [[1]], "close": true}]},
     {"match": "SELECT 2", "answer": [{"columns": [["dos", "int"]], "rows": [[2]]}]},
-    {"rpc": "sp_grabarCotizacion", "answer": [{"count": 1}], "status": 0}
+    {"rpc": "sp_grabarCotizacion", "answer": [{"count": 1}], "status": 0},
+    {"rpc": "sp_deshecho", "answer": [{"count": 0}], "status": -1}
   ]})json";
 
 class AdoFreeTds : public ::testing::Test {
@@ -141,11 +143,20 @@ TEST_F(AdoFreeTds, ElProcedimientoViajaComoRpcConSusTiposYValores)
     c.agregarParametro({QStringLiteral("@Moneda4"), TipoParametro::Moneda, 150,
                         QVariant::fromValue(*Moneda::desdeTextoInvariante(QStringLiteral("190.25")))});
     c.agregarParametro({QStringLiteral("@Moneda5"), TipoParametro::Moneda, 250, QVariant::fromValue(Moneda())});
-    c.ejecutar();
+    EXPECT_EQ(c.ejecutar(), 0);
     EXPECT_EQ(servidor.peticiones().last(), QStringLiteral("RPC sp_grabarCotizacion(nvarchar(250) "
                                                            "2026-12-13T10:30:00, decimal(19,4) 1060.5000, "
                                                            "decimal(19,4) 1234.5678, decimal(19,4) 190.2500, "
                                                            "decimal(19,4) 0.0000)"));
+}
+
+// A procedure that rolls back and returns a negative status without an error:
+// the caller sees the status, as "{? = CALL ...}" reads it.
+TEST_F(AdoFreeTds, ElProcedimientoDevuelveSuEstado)
+{
+    EXPECT_EQ(Comando(conexion, QStringLiteral("sp_deshecho")).ejecutar(), -1);
+    EXPECT_EQ(conexion.errores().cantidad(), 0);
+    EXPECT_EQ(servidor.peticiones().last(), QStringLiteral("RPC sp_deshecho()"));
 }
 
 TEST_F(AdoFreeTds, UnaRespuestaDetenidaVenceElTiempoDeEsperaYSeCancela)
@@ -212,28 +223,27 @@ TEST(AdoFreeTdsIngreso, ElRechazoDelServidorLlegaConSuNumero)
 // SQL Server's encryption as FreeTDS meets it: the TLS handshake inside the
 // pre-login packets, then the login alone or the whole session encrypted, the
 // server's certificate issued by the tests' own CA. A client that requires
-// encryption never sends its login to a server without it, or to one whose
-// certificate its CA file does not vouch for. FreeTDS (1.3) reads a CA file only
-// from a freetds.conf section that the connection names (Servername=); with
-// Server= it encrypts without checking the certificate.
+// encryption never sends its login to a server whose certificate its CA file
+// does not vouch for. FreeTDS (1.3) reads a CA file only from a freetds.conf
+// section that the connection names (Servername=); with Server= it encrypts
+// without checking the certificate.
 TEST(AdoFreeTdsCifrado, ElSaludoViajaEnLaPreNegociacionYElCertificadoSeComprueba)
 {
     enum class Ca { Ninguna, Propia, Ajena };
     struct Caso {
         const char* nombre;
-        const char* cifradoServidor;  // "no" | "login" | "all"
+        const char* cifradoServidor;  // "off" | "required"
         const char* cifradoCliente;   // FreeTDS's Encryption key; "" = its default (request)
         Ca ca;                        // the CA file of a freetds.conf section, or none (Server=)
         bool abre;
-        int respuestaPrelogin;  // the server's pre-login answer: 0 login only, 1 whole session, 2 none
+        int respuestaPrelogin;  // the server's pre-login answer: 0 login only, 1 whole session, 3 required
     };
     for (const Caso& c : {
-             Caso{"sólo el ingreso cifrado", "login", "", Ca::Ninguna, true, 0},
-             Caso{"toda la sesión cifrada", "all", "", Ca::Ninguna, true, 1},
-             Caso{"cifrado exigido sin comprobar", "login", "require", Ca::Ninguna, true, 1},
-             Caso{"cifrado exigido, CA propia", "login", "require", Ca::Propia, true, 1},
-             Caso{"cifrado exigido, CA ajena", "all", "require", Ca::Ajena, false, 1},
-             Caso{"cifrado exigido, servidor sin cifrado", "no", "require", Ca::Ninguna, false, 2},
+             Caso{"sólo el ingreso cifrado", "off", "", Ca::Ninguna, true, 0},
+             Caso{"toda la sesión cifrada, exigida por el servidor", "required", "", Ca::Ninguna, true, 3},
+             Caso{"cifrado exigido sin comprobar", "off", "require", Ca::Ninguna, true, 1},
+             Caso{"cifrado exigido, CA propia", "off", "require", Ca::Propia, true, 1},
+             Caso{"cifrado exigido, CA ajena", "required", "require", Ca::Ajena, false, 3},
          }) {
         SCOPED_TRACE(c.nombre);
         QJsonObject guion = guionTds(GuionDatos);
@@ -273,4 +283,85 @@ TEST(AdoFreeTdsCifrado, ElSaludoViajaEnLaPreNegociacionYElCertificadoSeComprueba
             conexion.abrirRecordset(QStringLiteral("SELECT * FROM TIPOS"), cursor::SoloAdelante, bloqueo::SoloLectura);
         EXPECT_EQ(rs->campo(QStringLiteral("nombre")).texto, QStringLiteral("Cotización"));
     }
+}
+
+// The session's language decides how SQL Server reads a date text: FreeTDS asks
+// for us_english (mdy) unless the connection string's "Language=" is empty, when
+// the login's own default (here Español, dmy) stays. ISO 8601 with "T" reads the
+// same under both; "yyyy-mm-dd hh:mm:ss" is read year-day-month under dmy and
+// fails on the 13th (242), and a day-first text fails under mdy.
+TEST(AdoFreeTdsIdioma, LasFechasSeLeenSegunElIdiomaDeLaSesion)
+{
+    QJsonObject guion = guionTds(R"json({
+      "logins": {"EMPRESA": "EMPRESA"}, "databases": ["EMPRESA"], "languages": {"EMPRESA": "Español"},
+      "datetime_columns": {"T": ["F"]},
+      "rules": [{"match": "UPDATE T SET F=.*", "answer": [{"count": 1}]}]})json");
+    ServidorTds servidor(guion);
+    const struct {
+        const char* idioma;  // the connection string's Language; nullptr: FreeTDS's own (us_english)
+        const char* fecha;
+        long nativo;  // 0: accepted
+    } casos[] = {
+        {"", "2026-12-13T10:30:00", 0},      {"", "2026-12-13 10:30:00", 242},    {"", "13/12/26 17:32", 0},
+        {nullptr, "2026-12-13T10:30:00", 0}, {nullptr, "2026-12-13 10:30:00", 0}, {nullptr, "13/12/26 17:32", 242},
+        {"", "13 Dec 2026 17:52:52", 241},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.idioma ? "login's language, " : "us_english, ") + c.fecha);
+        QString cadena = cadenaFreeTds(servidor);
+        if (c.idioma) { cadena += QStringLiteral(";Language=") + QLatin1String(c.idioma); }
+        Conexion conexion;
+        conexion.abrir(cadena, PlataformaDatos::SqlServer);
+        const int error = numeroDeError(
+            [&] { conexion.ejecutar(QStringLiteral("UPDATE T SET F='%1' WHERE ID=1").arg(QLatin1String(c.fecha))); });
+        if (c.nativo == 0) {
+            EXPECT_EQ(error, 0);
+            continue;
+        }
+        EXPECT_EQ(error, err::ErrorProveedor);
+        ASSERT_GE(conexion.errores().cantidad(), 1);
+        EXPECT_EQ(conexion.errores().item(0).numeroNativo, c.nativo);
+    }
+    // SET DATEFORMAT changes the reading for the rest of the session.
+    Conexion conexion;
+    conexion.abrir(cadenaFreeTds(servidor) + QStringLiteral(";Language="), PlataformaDatos::SqlServer);
+    conexion.ejecutar(QStringLiteral("SET DATEFORMAT ymd"));
+    EXPECT_EQ(
+        numeroDeError([&] { conexion.ejecutar(QStringLiteral("UPDATE T SET F='2026-12-13 10:30:00' WHERE ID=1")); }),
+        0);
+}
+
+// A row of a table without a primary key is found again by its original values
+// (on SQL Server only the first such row, UPDATE TOP (1)): a date-time among them
+// goes as ISO 8601 with "T", which a Spanish session (dmy) reads as the same
+// instant; "2026-12-13 10:30:00" would be the 12th of month 13 there (242).
+TEST(AdoFreeTdsIdioma, LaFilaSinClaveSeHallaPorSusValoresConLaFechaEnIso)
+{
+    ServidorTds servidor(guionTds(R"json({
+      "logins": {"EMPRESA": "EMPRESA"}, "databases": ["EMPRESA"], "languages": {"EMPRESA": "Español"},
+      "datetime_columns": {"T": ["F"]},
+      "rules": [
+        {"match": "SELECT \\* FROM T", "answer": [{"columns": [["F", "datetime"], ["N", "varchar(10)"]],
+                                                  "rows": [["2026-12-13T10:30:00", "a"]]}]},
+        {"rpc": "sp_pkeys", "answer": [{"columns": [["TABLE_QUALIFIER", "varchar(128)"], ["TABLE_OWNER", "varchar(128)"],
+            ["TABLE_NAME", "varchar(128)"], ["COLUMN_NAME", "varchar(128)"], ["KEY_SEQ", "smallint"],
+            ["PK_NAME", "varchar(128)"]], "rows": []}]},
+        {"match": "UPDATE TOP \\(1\\) T SET .*", "answer": [{"count": 1}]}]})json"));
+    Conexion conexion;
+    conexion.abrir(cadenaFreeTds(servidor) + QStringLiteral(";Language="), PlataformaDatos::SqlServer);
+    auto rs = conexion.abrirRecordset(QStringLiteral("SELECT * FROM T"), cursor::Dinamico, bloqueo::Optimista);
+    rs->asignar(QStringLiteral("N"), QStringLiteral("b"));
+    EXPECT_EQ(numeroDeError([&] { rs->actualizar(); }), 0);
+    EXPECT_TRUE(servidor.entradas(QStringLiteral("refused")).isEmpty())
+        << QJsonDocument(servidor.entradas(QStringLiteral("refused"))).toJson().constData();
+    EXPECT_TRUE(servidor.entradas(QStringLiteral("unmatched")).isEmpty())
+        << QJsonDocument(servidor.entradas(QStringLiteral("unmatched"))).toJson().constData();
+    const QJsonArray llamadas = servidor.entradas(QStringLiteral("rpc"));
+    ASSERT_FALSE(llamadas.isEmpty());
+    const QJsonArray parametros = llamadas.last().toObject()[QStringLiteral("params")].toArray();
+    ASSERT_GE(parametros.size(), 4);
+    EXPECT_TRUE(parametros[0].toObject()[QStringLiteral("value")].toString().startsWith(
+        QStringLiteral("UPDATE TOP (1) T SET")));
+    EXPECT_EQ(parametros[3].toObject()[QStringLiteral("value")].toString().left(19),
+              QStringLiteral("2026-12-13T10:30:00"));
 }

@@ -32,7 +32,7 @@ const QString SentenciaBloqueo = QStringLiteral(
     "BEGIN TRANSACTION\nDECLARE @resultado INT\nEXEC @resultado "
     "= sp_getapplock @Resource = "
     "N'CotizacionAuto.TA_COTIZACION', @LockMode = N'Exclusive', "
-    "@LockOwner = N'Transaction', @LockTimeout = 30000\n"
+    "@LockOwner = N'Transaction', @LockTimeout = 15000\n"
     "IF @resultado < 0 RAISERROR(N'No se pudo obtener el "
     "bloqueo de la grabación de cotizaciones (%d).', 16, 1, "
     "@resultado)");
@@ -85,8 +85,6 @@ QJsonObject guionEmpresa(const QString& claveCifrada, const QJsonArray& primero)
                                "\r"),
                 R"j([{"count": 1}])j"),
             exacta(QStringLiteral("COMMIT TRANSACTION"), "[{}]"),
-            // A guarded batch asks first whether its caller holds a transaction.
-            exacta(QStringLiteral("SELECT @@TRANCOUNT AS n"), R"j([{"columns": [["n", "int"]], "rows": [[0]]}])j"),
             exacta(SentenciaBloqueo, R"j([{}])j"),
             exacta(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"), "[{}]"),
             exacta(QStringLiteral("select  getDate() as fecha"),
@@ -112,6 +110,15 @@ QJsonObject guionEmpresa(const QString& claveCifrada, const QJsonArray& primero)
         {QStringLiteral("logins"), QJsonObject{{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")},
                                                {QStringLiteral("RI_RERIROZAZORI"), QStringLiteral("RI_RERIROZAZORI")}}},
         {QStringLiteral("databases"), QJsonArray{QStringLiteral("EMPRESA"), QStringLiteral("RI_RERIROZAZORI")}},
+        // The reference schema's procedure and date columns (db/sqlserver_schema.sql): the
+        // server refuses what SQL Server would refuse for them.
+        {QStringLiteral("procedures"),
+         QJsonObject{{QStringLiteral("sp_grabarCotizacion"),
+                      json(R"j([["@Fecha", "varchar(250)"], ["@Moneda2", "money"], ["@Moneda3", "money"],
+                                ["@Moneda4", "money"], ["@Moneda5", "money"]])j")}}},
+        {QStringLiteral("datetime_columns"),
+         QJsonObject{{QStringLiteral("TA_COTIZACION"),
+                      QJsonArray{QStringLiteral("FECHA_HORA"), QStringLiteral("FH_VERIFICACION")}}}},
         {QStringLiteral("rules"), reglas}};
 }
 

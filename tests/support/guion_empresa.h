@@ -17,7 +17,7 @@ QJsonObject patron(const QString& expresion, const char* respuesta);
 
 // The server's clock, as "select  getDate() as fecha" answers it.
 extern const QString AhoraServidor;
-// Today's rows on that day, the recording's lock (30 s, the script's time-out)
+// Today's rows on that day, the recording's lock (15 s, half the script's time-out)
 // and the procedure call with the prices of the tests' service.
 extern const QString SentenciaHoy;
 // The price checks' read of the latest recorded row, before the lock (no row in the script).

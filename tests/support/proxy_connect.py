@@ -5,7 +5,8 @@ Answers only CONNECT: opens a TCP connection to the host and port asked, answers
 "200 Connection established" and copies bytes both ways until either side
 closes. With --user and --password the request must carry the matching
 "Proxy-Authorization: Basic ..." header, otherwise the answer is 407 with
-"Proxy-Authenticate: Basic". Anything but CONNECT gets 405.
+"Proxy-Authenticate: Basic". Anything but CONNECT gets 405. With --drop, every
+CONNECT is read and the connection closed without an answer (logged with status 0).
 
 Every CONNECT is appended to the --log file as one line, before the answer:
 "<host:port> auth=<yes|no> <status>", so a test that reads the file after its
@@ -57,6 +58,9 @@ class Manejador(socketserver.BaseRequestHandler):
             nombre, _, valor = linea.partition(":")
             campos[nombre.strip().lower()] = valor.strip()
         autenticado = campos.get("proxy-authorization") == self.server.credencial
+        if self.server.cortar:
+            self._anotar(destino, autenticado, 0)
+            return
         if self.server.credencial and not autenticado:
             self._anotar(destino, False, 407)
             self._responder(407, "Proxy Authentication Required", 'Proxy-Authenticate: Basic realm="prueba"\r\n')
@@ -106,12 +110,14 @@ def main():
     p.add_argument("--log", required=True, help="file that gets one line per CONNECT")
     p.add_argument("--user", help="with --password: the credentials the proxy asks for")
     p.add_argument("--password")
+    p.add_argument("--drop", action="store_true", help="close every CONNECT without answering")
     args = p.parse_args()
 
     servidor = Proxy(("127.0.0.1", args.port), Manejador)
     servidor.candado = threading.Lock()
     servidor.registro = args.log
     servidor.credencial = None
+    servidor.cortar = args.drop
     if args.user is not None:
         par = ("%s:%s" % (args.user, args.password or "")).encode("utf-8")
         servidor.credencial = "Basic " + base64.b64encode(par).decode("ascii")

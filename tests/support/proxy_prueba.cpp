@@ -5,11 +5,12 @@
 #include <QFile>
 #include <stdexcept>
 
-ProxyPrueba::ProxyPrueba(const QString& usuario, const QString& clave)
+ProxyPrueba::ProxyPrueba(const QString& usuario, const QString& clave, bool cortaElTunel)
 {
     if (!carpeta_.isValid()) { throw std::runtime_error("no se pudo crear la carpeta temporal"); }
     QStringList argumentos = {"--port", "0", "--log", carpeta_.filePath("tuneles.txt")};
     if (!usuario.isEmpty()) { argumentos << "--user" << usuario << "--password" << clave; }
+    if (cortaElTunel) { argumentos << "--drop"; }
     puerto_ = iniciarGuionPython(proceso_, QStringLiteral("proxy_connect.py"), argumentos);
 }
 

@@ -10,8 +10,10 @@
 class ProxyPrueba {
 public:
     // Without a user, every tunnel is opened; with one, a request without the
-    // matching credentials gets 407. Throws std::runtime_error when it does not start.
-    explicit ProxyPrueba(const QString& usuario = QString(), const QString& clave = QString());
+    // matching credentials gets 407; with cortaElTunel, no tunnel is ever answered:
+    // the connection is closed. Throws std::runtime_error when it does not start.
+    explicit ProxyPrueba(const QString& usuario = QString(), const QString& clave = QString(),
+                         bool cortaElTunel = false);
     ~ProxyPrueba();
     ProxyPrueba(const ProxyPrueba&) = delete;
     ProxyPrueba& operator=(const ProxyPrueba&) = delete;

@@ -30,6 +30,7 @@ void escribirRutas(const QString& archivo, const std::map<QString, RutaPrueba>& 
         o["delay_ms"] = r.demoraMs;
         o["no_content_length"] = r.sinLongitud;
         if (!r.ecoCabecera.isEmpty()) o["echo_header"] = r.ecoCabecera;
+        if (!r.cruda.isEmpty()) o["raw"] = r.cruda;
         if (!r.cuerposEnTurno.isEmpty()) o["bodies"] = QJsonArray::fromStringList(r.cuerposEnTurno);
         json[ruta] = o;
     }
@@ -99,6 +100,14 @@ void crearCertificadoPrueba(const QString& carpeta, const QString& nombre)
     openssl(QStringList{"req", "-x509"} + claveNueva +
             QStringList{"-keyout", base + ".key", "-out", base + ".pem", "-days", "3650", "-subj", "/CN=localhost",
                         "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+}
+
+void crearAutofirmadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto)
+{
+    const QString base = QDir(carpeta).filePath(nombre);
+    openssl(QStringList{"req", "-x509"} + claveNueva +
+            QStringList{"-keyout", base + ".key", "-out", base + ".pem", "-days", "3650", "-subj", sujeto, "-addext",
+                        "extendedKeyUsage=serverAuth"});
 }
 
 ServidorHttps::ServidorHttps(std::map<QString, RutaPrueba> rutas, int demoraMs, bool cerrarTrasSaludo,

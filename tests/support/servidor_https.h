@@ -18,6 +18,7 @@ struct RutaPrueba {
     bool sinLongitud = false;    // no Content-Length: the body ends when the connection closes
     QString ecoCabecera;         // when set: 200 with the value of this request header as the body
     QStringList cuerposEnTurno;  // when set: these bodies in turn, one per request, instead of `cuerpo`
+    QString cruda;               // when set: written as it is instead of an HTTP answer, then the connection closes
 };
 
 struct EstadisticasServidor {
@@ -87,6 +88,10 @@ int iniciarGuionPython(QProcess& proceso, const QString& guion, const QStringLis
 // Makes a self-signed certificate and key for 127.0.0.1 and localhost, valid for
 // ten years, in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
 void crearCertificadoPrueba(const QString& carpeta, const QString& nombre);
+
+// A self-signed server certificate for `sujeto` alone (no host name), as SQL Server
+// makes for itself, in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
+void crearAutofirmadoPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto);
 
 // A CA for tests in `carpeta` as <nombre>.pem and <nombre>.key. Throws on failure.
 void crearCAPrueba(const QString& carpeta, const QString& nombre, const QString& sujeto);

@@ -12,7 +12,9 @@ A path that is not in the file answers 404. A route with "bodies": [b1, b2, ...]
 answers them in turn, one per request to that path (for runs that must each find
 new prices). A route {"echo_header": "Authorization"}
 answers 200 with that request header's value as its body (empty when absent). "status": "hang" never answers
-(for time-out tests). --delay-ms adds a wait before every answer (on top of a
+(for time-out tests). A route {"raw": "..."} writes that text as it is, in
+place of a whole HTTP answer (no status line for HTTP/0.9, a header too large),
+then closes the connection. --delay-ms adds a wait before every answer (on top of a
 route's own delay_ms).
 
 GET /__stats answers {"connections": c, "resumed": r, "requests": n,
@@ -118,6 +120,10 @@ class Manejador(http.server.BaseHTTPRequestHandler):
             time.sleep(espera / 1000.0)
         if respuesta is None:
             self._responder(404, json.dumps({"error": "no encontrado", "ruta": ruta}))
+        elif respuesta.get("raw") is not None:
+            self.wfile.write(respuesta["raw"].encode("latin-1"))
+            self.wfile.flush()
+            self.close_connection = True
         elif respuesta.get("echo_header"):
             self._responder(200, self.headers.get(respuesta["echo_header"], ""))
         else:

@@ -37,8 +37,11 @@ ServidorTds::ServidorTds(const QJsonObject& guion, bool conCertificado)
         crearCAPrueba(carpeta_.path(), QStringLiteral("ca"), QStringLiteral("/CN=CA de las pruebas ca"));
         firmarCertificadoPrueba(carpeta_.path(), QStringLiteral("servidor"), QStringLiteral("/CN=localhost"),
                                 QStringLiteral("ca"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost\n"));
-        argumentos << "--cert" << carpeta_.filePath("servidor.pem") << "--key" << carpeta_.filePath("servidor.key");
+    } else {
+        crearAutofirmadoPrueba(carpeta_.path(), QStringLiteral("servidor"),
+                               QStringLiteral("/CN=SSL_Self_Signed_Fallback"));
     }
+    argumentos << "--cert" << archivoCertificado() << "--key" << carpeta_.filePath("servidor.key");
     puerto_ = iniciarGuionPython(proceso_, QStringLiteral("servidor_tds.py"), argumentos);
 }
 

@@ -12,9 +12,11 @@
 
 class ServidorTds {
 public:
-    // Starts the server and returns once it listens. With conCertificado the
-    // server holds a certificate for 127.0.0.1 and localhost issued by the tests'
-    // own CA (archivoCA()), and answers the pre-login as the script's
+    // Starts the server and returns once it listens. As SQL Server, it always
+    // holds a certificate: without conCertificado the self-signed one SQL Server
+    // makes for itself when none is installed (CN=SSL_Self_Signed_Fallback, no
+    // host name); with it one for 127.0.0.1 and localhost issued by the tests'
+    // own CA (archivoCA()). It answers the pre-login as the script's
     // "encryption" says. Throws std::runtime_error when it cannot start.
     explicit ServidorTds(const QJsonObject& guion, bool conCertificado = false);
     ~ServidorTds();
@@ -27,6 +29,8 @@ public:
     QString servidor() const { return QStringLiteral("127.0.0.1,%1").arg(puerto_); }
     // The tests' CA certificate (PEM), the issuer of the server's certificate.
     QString archivoCA() const { return carpeta_.filePath(QStringLiteral("ca.pem")); }
+    // The server's own certificate (PEM).
+    QString archivoCertificado() const { return carpeta_.filePath(QStringLiteral("servidor.pem")); }
     // A CA certificate that did not issue the server's.
     QString archivoCAAjeno();
 

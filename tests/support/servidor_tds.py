@@ -1,31 +1,62 @@
 #!/usr/bin/env python3
 """Scripted SQL Server for tests: the TDS 7.4 protocol on 127.0.0.1 (standard library only).
 
-It accepts a client (FreeTDS through unixODBC) as SQL Server does: pre-login,
-optionally the TLS handshake carried inside pre-login packets (then the login
+It accepts a client (FreeTDS through unixODBC) as SQL Server 2016 and later do:
+pre-login, the TLS handshake carried inside pre-login packets (then the login
 alone, or the whole session, encrypted), the login with its acknowledgement and
 environment changes, SQL batches, RPC requests and attention (cancel) requests.
 Every request is written to the log as one JSON line, exactly as received, and
 answered from the script, a JSON file:
 
     {"logins": {"EMPRESA": "EMPRESA"},          # user -> password; others get 18456
+     "languages": {"EMPRESA": "Español"},       # a login's default language (us_english)
      "databases": ["EMPRESA", "RI_RERIROZAZORI"],  # others get 4060 (login) or 911 (USE)
-     "encryption": "no",                        # "no" | "login" | "all": pre-login answer
+     "encryption": "off",                       # "off" | "required": pre-login answer
+     "procedures": {"sp_grabarCotizacion": [["@Fecha", "datetime"], ["@Moneda2", "money"]]},
+     "datetime_columns": {"Control_Acceso": ["Ingreso"]},
      "rules": [
        {"match": "select  getDate\\(\\) as fecha", "answer": [
           {"columns": [["fecha", "datetime"]], "rows": [["2026-12-13T10:30:00"]]}]},
        {"rpc": "sp_grabarCotizacion", "answer": [{"count": 1}], "status": 0}
      ]}
 
+What SQL Server refuses is refused before any rule answers, so that a test passes
+only where a real server would accept:
+- The session's language is the one the login asks for, or the login's default
+  when it asks for none; its DATEFORMAT follows (mdy for us_english, dmy for
+  Español and the other European languages). SET LANGUAGE and SET DATEFORMAT
+  change them. A text that goes into a datetime (a parameter of a declared
+  procedure, a literal or a bound value of a declared datetime column in an
+  INSERT or UPDATE, or compared with one in its WHERE) is read as SQL Server reads
+  it: ISO 8601 with "T" and yyyymmdd always, yyyy-mm-dd hh:mm:ss by DATEFORMAT's
+  order of day and month, dd/mm/yy by DATEFORMAT, month names in the session's
+  language; error 241 when it does not read, 242 when a part is out of range.
+- A declared procedure checks its arguments: their number (8144 too many, 201 a
+  parameter not supplied), their names when given, and their values against the
+  declared types (8114 a text that is not a number, 241/242 a date).
+- BEGIN, COMMIT and ROLLBACK TRANSACTION (also "IF @@TRANCOUNT > 0 ROLLBACK ...")
+  count @@TRANCOUNT with SQL Server's environment changes; COMMIT or ROLLBACK
+  with none open is error 3902 or 3903; a deadlock victim (1205) is rolled back.
+  "SELECT @@TRANCOUNT AS n" is answered from the count.
+- The pre-login is answered as SQL Server 2016 and later answer it: the server
+  always has a certificate (--cert; SQL Server makes a self-signed one when none
+  is installed), so encryption is never "not supported": a client that asks for
+  it gets the whole session encrypted, one that offers it the login encrypted,
+  and with "encryption": "required" every client the whole session (one that
+  cannot encrypt is disconnected).
+
 A rule's "match" is a regular expression that must match a batch's whole text
 (dot matches line ends); "rpc" names a procedure (letter case ignored). The first
 rule that matches answers; "times": n lets a rule answer n requests only. A
 request that no rule matches is answered with error 50000 naming it (and logged
 as "unmatched"), so that a test fails loudly on a statement it did not expect.
+A row value "$language", "$dateformat" or "$encrypt_option" (TRUE when the whole
+session is encrypted) is the session's.
 
 An answer is a list of results, one per statement, each ended by its DONE token
-(DONEINPROC inside a procedure) with the flags SQL Server sets: DONE_MORE on all
-but the last, DONE_COUNT when it has a row count, DONE_ERROR after an error.
+(DONEINPROC inside a procedure, then RETURNSTATUS and DONEPROC) with the flags SQL
+Server sets: DONE_MORE on all but the last, DONE_COUNT when it has a row count,
+DONE_ERROR after an error.
 A result may hold:
     "messages": [{"number": 2627, "class": 14, "state": 1, "message": "...",
                   "proc": "", "line": 1}, ...]   class > 10: an error, else information
@@ -33,7 +64,7 @@ A result may hold:
         types: int, bigint, smallint, bit, float, money, decimal(p,s), datetime,
         varchar(n), nvarchar(n); null is None; money and decimal as texts
     "count": n
-    "deadlock": true          error 1205, the deadlock victim's
+    "deadlock": true          error 1205, the deadlock victim's (the transaction rolled back)
     "close": true             the result's messages and rows are sent without its DONE and
                               the connection is closed: an answer cut in the middle
     "stall": true             nothing more is sent until the client cancels (attention)
@@ -41,14 +72,13 @@ A rule may add "status": n (RETURNSTATUS of a procedure) and "outputs":
 [["@name", "type", value], ...] (output parameters, RETURNVALUE tokens).
 
 USE [name] and the driver's SET statements are answered as SQL Server does when
-no rule takes them. BEGIN/COMMIT/ROLLBACK TRANSACTION at the start of a batch send
-the transaction's environment change.
+no rule takes them.
 
 The chosen port is the first line on standard output, written once the socket
 listens. Example:
 
     python3 servidor_tds.py --port 0 --script guion.json --log registro.jsonl \\
-        [--cert servidor.pem --key servidor.key]
+        --cert servidor.pem --key servidor.key
 """
 import argparse
 import datetime
@@ -322,6 +352,142 @@ DEADLOCK = {"number": 1205, "class": 13, "state": 51,
 
 
 # --------------------------------------------------------------------------
+# Session language and the reading of date texts, as SQL Server does it
+
+# DATEFORMAT of each language (sys.syslanguages); others are taken as mdy.
+FORMATOS_IDIOMA = {"us_english": "mdy", "english": "mdy", "español": "dmy", "spanish": "dmy", "british": "dmy",
+                   "deutsch": "dmy", "german": "dmy", "français": "dmy", "french": "dmy", "italiano": "dmy",
+                   "italian": "dmy", "português": "dmy", "portuguese": "dmy"}
+MESES_IDIOMA = {"mdy": ["january", "february", "march", "april", "may", "june", "july", "august", "september",
+                        "october", "november", "december"],
+                "español": ["enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre",
+                            "octubre", "noviembre", "diciembre"]}
+
+
+def formato_de_idioma(idioma):
+    return FORMATOS_IDIOMA.get(idioma.lower(), "mdy")
+
+
+def mes_por_nombre(nombre, idioma):
+    nombres = MESES_IDIOMA["español"] if idioma.lower() in ("español", "spanish") else MESES_IDIOMA["mdy"]
+    nombre = nombre.lower()
+    for i, completo in enumerate(nombres):
+        if nombre == completo or (len(nombre) == 3 and completo.startswith(nombre)):
+            return i + 1
+    return None
+
+
+class ErrorSql(Exception):
+    def __init__(self, numero, texto, estado=1, clase=16):
+        super().__init__(texto)
+        self.mensaje = {"number": numero, "class": clase, "state": estado, "line": 1, "message": texto}
+
+
+def error_241():
+    return ErrorSql(241, "Conversion failed when converting date and/or time from character string.")
+
+
+def error_242():
+    return ErrorSql(242, "The conversion of a varchar data type to a datetime data type resulted in an "
+                         "out-of-range value.", 3)
+
+
+HORA = r"(?:\s+(\d{1,2}):(\d{2})(?::(\d{2})(?:[.:](\d{1,3}))?)?\s*([AaPp][Mm])?)?"
+
+
+def leer_fecha(texto, formato, idioma):
+    """The datetime SQL Server makes of a text in a session of this DATEFORMAT and language."""
+    t = texto.strip()
+    hora = None
+    m = re.fullmatch(r"(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?", t)
+    if m:  # ISO 8601 with "T": the same in every language
+        a, mes, d = int(m.group(1)), int(m.group(2)), int(m.group(3))
+        hora = m.groups()[3:7] + (None,)
+    elif re.fullmatch(r"\d{8}" + HORA, t):
+        m = re.fullmatch(r"(\d{4})(\d{2})(\d{2})" + HORA, t)
+        a, mes, d = int(m.group(1)), int(m.group(2)), int(m.group(3))
+        hora = m.groups()[3:]
+    else:
+        m = re.fullmatch(r"(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})" + HORA, t)
+        if m:  # year first: day and month in DATEFORMAT's order
+            a, x, y = int(m.group(1)), int(m.group(2)), int(m.group(3))
+            d, mes = (x, y) if formato.index("d") < formato.index("m") else (y, x)
+            hora = m.groups()[3:]
+        else:
+            m = re.fullmatch(r"(\d{1,4})[-/.](\d{1,2})[-/.](\d{1,4})" + HORA, t)
+            if m:
+                partes = [m.group(1), m.group(2), m.group(3)]
+                d, mes, a = (int(partes[formato.index(c)]) for c in "dmy")
+                if len(partes[formato.index("y")]) <= 2:
+                    a += 2000 if a < 50 else 1900
+                hora = m.groups()[3:]
+            else:
+                m = re.fullmatch(r"(\d{1,2})\s+([^\W\d_]+)\s+(\d{4})" + HORA, t) or \
+                    re.fullmatch(r"([^\W\d_]+)\s+(\d{1,2}),?\s+(\d{4})" + HORA, t)
+                if not m:
+                    raise error_241()
+                dia, nombre = (m.group(1), m.group(2)) if m.group(1).isdigit() else (m.group(2), m.group(1))
+                mes = mes_por_nombre(nombre, idioma)
+                if mes is None:
+                    raise error_241()
+                d, a = int(dia), int(m.group(3))
+                hora = m.groups()[3:]
+    h, mi, se, fr, ampm = hora if hora else (None,) * 5
+    h, mi, se = int(h or 0), int(mi or 0), int(se or 0)
+    if ampm:
+        if h > 12:
+            raise error_241()
+        h = h % 12 + (12 if ampm.lower() == "pm" else 0)
+    if h > 23 or mi > 59 or se > 59:
+        raise error_241()
+    try:
+        valor = datetime.datetime(a, mes, d, h, mi, se)
+    except ValueError:
+        raise error_242()
+    if a < 1753:
+        raise error_242()
+    return valor
+
+
+def literales(lista):
+    """The values of a comma-separated list: quoted texts unquoted, anything else as written."""
+    valores, actual, en_texto, i = [], "", False, 0
+    while i < len(lista):
+        c = lista[i]
+        if en_texto:
+            if c == "'" and lista[i + 1:i + 2] == "'":
+                actual += "'"  # and the second below
+                i += 1
+            elif c == "'":
+                en_texto = False
+            actual += c
+        elif c == "'":
+            en_texto = True
+            actual += c
+        elif c == ",":
+            valores.append(actual.strip())
+            actual = ""
+        else:
+            actual += c
+        i += 1
+    valores.append(actual.strip())
+    return valores
+
+
+def valor_texto(escrito, parametros):
+    """The text a written value gives: a quoted literal, or a bound parameter's text value; None otherwise."""
+    m = re.fullmatch(r"N?'((?:[^']|'')*)'", escrito.strip(), re.S)
+    if m:
+        return m.group(1).replace("''", "'")
+    m = re.fullmatch(r"(@\w+)", escrito.strip())
+    if m and m.group(1).lower() in parametros:
+        p = parametros[m.group(1).lower()]
+        if p.get("type", "").startswith(("varchar", "nvarchar", "char", "nchar")) and p.get("value") is not None:
+            return p["value"]
+    return None
+
+
+# --------------------------------------------------------------------------
 # Connection
 
 
@@ -333,7 +499,11 @@ class Conexion:
         self.pendiente = b""     # bytes read from the socket but not used yet (plain mode)
         self.tamanio_paquete = 4096
         self.base = "master"
-        self.transaccion = 0
+        self.transaccion = 0     # the open transaction's descriptor (0: none)
+        self.trancount = 0       # @@TRANCOUNT
+        self.idioma = "us_english"
+        self.formato_fecha = "mdy"
+        self.cifrado = "no"      # "no", "login" (the login alone) or "all"
         self.id_paquete = 1
 
     # Raw bytes ---------------------------------------------------------------
@@ -411,14 +581,19 @@ class Conexion:
             if opcion == 1 and largo >= 1:
                 cifrado_cliente = cuerpo[desde]
             i += 5
-        modo = self.servidor.guion.get("encryption", "no")
-        if self.servidor.contexto is None or cifrado_cliente == ENCRYPT_NOT_SUP:
-            modo = "no"
-        if cifrado_cliente == ENCRYPT_ON and modo == "login":
-            modo = "all"  # a client that requires encryption gets the whole session encrypted
-        respuesta_cifrado = {"no": ENCRYPT_NOT_SUP, "login": ENCRYPT_OFF, "all": ENCRYPT_ON}[modo]
-        if modo == "no" and cifrado_cliente == ENCRYPT_ON:
-            respuesta_cifrado = ENCRYPT_NOT_SUP
+        # SQL Server 2016 and later always hold a certificate: encryption is never
+        # "not supported" to a client that can encrypt.
+        exigido = self.servidor.guion.get("encryption", "off") == "required"
+        cerrar = False
+        if cifrado_cliente == ENCRYPT_NOT_SUP:
+            modo, respuesta_cifrado = "no", ENCRYPT_REQ if exigido else ENCRYPT_NOT_SUP
+            cerrar = exigido
+        elif cifrado_cliente in (ENCRYPT_ON, ENCRYPT_REQ):
+            modo, respuesta_cifrado = "all", ENCRYPT_REQ if exigido else ENCRYPT_ON
+        elif exigido:
+            modo, respuesta_cifrado = "all", ENCRYPT_REQ
+        else:
+            modo, respuesta_cifrado = "login", ENCRYPT_OFF
         opciones = [(0, bytes([11, 0, 0x0C, 0x38, 0, 0])), (1, bytes([respuesta_cifrado])), (2, b"\x00"),
                     (3, b""), (4, b"\x00")]
         cabecera_largo = 5 * len(opciones) + 1
@@ -430,6 +605,8 @@ class Conexion:
         self.servidor.anotar({"conn": self.numero, "kind": "prelogin", "client_encryption": cifrado_cliente,
                               "server_encryption": respuesta_cifrado})
         self.responder(cabecera + b"\xff" + datos)
+        if cerrar:
+            raise Cerrada()  # a client that cannot encrypt, on a server that requires it
         return modo
 
     def saludo_tls(self):
@@ -468,9 +645,15 @@ class Conexion:
         usuario, base, aplicacion = texto(40), texto(68), texto(48)
         extension = bool(cuerpo[27] & 0x10)
         guion = self.servidor.guion
+        # The language the login asks for, else the login's own default.
+        pedido = texto(64)
+        idiomas = {u.lower(): i for u, i in guion.get("languages", {}).items()}
+        self.idioma = pedido or idiomas.get(usuario.lower(), "us_english")
+        self.formato_fecha = formato_de_idioma(self.idioma)
         self.servidor.anotar({"conn": self.numero, "kind": "login", "tds_version": "%08X" % version,
                               "user": usuario, "password": clave, "database": base, "app": aplicacion,
-                              "host": texto(36), "server": texto(52), "language": texto(64),
+                              "host": texto(36), "server": texto(52), "language": pedido,
+                              "session_language": self.idioma, "set_lang": bool(cuerpo[24] & 0x80),
                               "packet_size": self.tamanio_paquete, "encrypted": cifrado != "no"})
         bases = {b.lower(): b for b in guion.get("databases", [])}
         logins = {u.lower(): c for u, c in guion.get("logins", {}).items()}
@@ -490,8 +673,8 @@ class Conexion:
         tokens = envchange_texto(1, nueva, "master") + mensaje(
             {"number": 5701, "class": 0, "state": 2, "message": "Changed database context to '%s'." % nueva}) + \
             envchange(7, bytes([len(COLACION)]) + COLACION, b"\x00") + \
-            envchange_texto(2, "us_english", "") + mensaje(
-                {"number": 5703, "class": 0, "state": 1, "message": "Changed language setting to us_english."}) + \
+            envchange_texto(2, self.idioma, "") + mensaje(
+                {"number": 5703, "class": 0, "state": 1, "message": "Changed language setting to %s." % self.idioma}) + \
             token_largo(LOGINACK, bytes([1]) + bytes([0x74, 0x00, 0x00, 0x04]) + b_varchar("Microsoft SQL Server") +
                         bytes([11, 0, 0x0C, 0x38])) + \
             envchange_texto(4, str(self.tamanio_paquete), "4096")
@@ -534,18 +717,101 @@ class Conexion:
             parametros.append(leer_parametro(r))
         self.servidor.anotar({"conn": self.numero, "kind": "rpc", "proc": nombre, "params": parametros})
         if nombre == "sp_executesql" and parametros:
-            # A statement with parameters: matched by its text, as a batch is.
-            regla = self.servidor.regla("batch", parametros[0]["value"] or "")
+            # A statement with parameters: checked and matched by its text, as a batch is.
+            texto = parametros[0]["value"] or ""
+            enlazados = {p["name"].lower(): p for p in parametros[2:] if p.get("name")}
+            error = self.refusal(lambda: self.comprobar_fechas(texto, enlazados))
+            if error:
+                self.enviar_respuesta([{"messages": [error]}], procedimiento=True)
+                return
+            regla = self.servidor.regla("batch", texto)
         else:
+            error = self.refusal(lambda: self.comprobar_procedimiento(nombre, parametros))
+            if error:
+                self.enviar_respuesta([{"messages": [error]}], procedimiento=True, sin_estado=True)
+                return
             regla = self.servidor.regla("rpc", nombre)
         if regla is None:
             self.enviar_respuesta(self.sin_regla("rpc", nombre), procedimiento=True)
         else:
             self.enviar_respuesta(regla.get("answer", []), procedimiento=True, regla=regla)
 
+    def refusal(self, comprobar):
+        """The error message SQL Server would answer instead (logged as "refused"), or None."""
+        try:
+            comprobar()
+            return None
+        except ErrorSql as e:
+            self.servidor.anotar({"conn": self.numero, "kind": "refused", "error": e.mensaje})
+            return e.mensaje
+
+    def comprobar_procedimiento(self, nombre, parametros):
+        """A declared procedure's arguments: their number, names and values against its types."""
+        declarados = {n.lower(): d for n, d in self.servidor.guion.get("procedures", {}).items()}
+        firma = declarados.get(nombre.lower())
+        if firma is None:
+            return
+        if len(parametros) > len(firma):
+            raise ErrorSql(8144, "Procedure or function %s has too many arguments specified." % nombre, 2)
+        if len(parametros) < len(firma):
+            raise ErrorSql(201, "Procedure or function '%s' expects parameter '%s', which was not supplied."
+                           % (nombre, firma[len(parametros)][0]), 4)
+        for p, (nombre_param, tipo) in zip(parametros, firma):
+            if p["name"] and p["name"].lower() != nombre_param.lower():
+                raise ErrorSql(8145, "%s is not a parameter for procedure %s." % (p["name"], nombre), 2)
+            self.comprobar_valor(p, tipo.lower())
+
+    def comprobar_valor(self, p, tipo):
+        valor, tipo_enviado = p.get("value"), p.get("type", "")
+        textual = tipo_enviado.startswith(("varchar", "nvarchar", "char", "nchar"))
+        if valor is None or not textual:
+            return
+        if tipo in ("datetime", "smalldatetime"):
+            leer_fecha(valor, self.formato_fecha, self.idioma)
+        elif tipo in ("money", "smallmoney", "int", "bigint", "smallint", "float") or tipo.startswith(("decimal",
+                                                                                                         "numeric")):
+            try:
+                decimal.Decimal(valor.strip())
+            except decimal.InvalidOperation:
+                raise ErrorSql(8114, "Error converting data type %s to %s." % (tipo_enviado.split("(")[0], tipo), 5)
+
+    def comprobar_fechas(self, texto, parametros):
+        """The texts an INSERT or UPDATE puts into (or compares with) a declared datetime column."""
+        tablas = {t.lower(): {c.lower() for c in cs} for t, cs in self.servidor.guion.get("datetime_columns", {}).items()}
+        if not tablas:
+            return
+        sentencias = list(re.finditer(r"\b(?:insert\s+into|update(?:\s+top\s*\(\s*\d+\s*\))?)\s+\[?(?:dbo\]?\.\[?)?(\w+)\]?",
+                                      texto, re.I))
+        for i, m in enumerate(sentencias):
+            columnas = tablas.get(m.group(1).lower())
+            if not columnas:
+                continue
+            parte = texto[m.start():sentencias[i + 1].start() if i + 1 < len(sentencias) else len(texto)]
+            pares = []
+            ins = re.match(r"insert\s+into\s+\S+\s*\(([^)]*)\)\s*values\s*\((.*)\)", parte, re.I | re.S)
+            if ins:
+                nombres = [c.strip().strip("[]").lower() for c in ins.group(1).split(",")]
+                pares = list(zip(nombres, literales(ins.group(2))))
+            else:
+                pares = [(c.lower(), v) for c, v in
+                         re.findall(r"\[?(\w+)\]?\s*=\s*(N?'(?:[^']|'')*'|@\w+)", parte, re.S)]
+            for columna, escrito in pares:
+                if columna in columnas:
+                    valor = valor_texto(escrito, parametros)
+                    if valor is not None:
+                        leer_fecha(valor, self.formato_fecha, self.idioma)
+
     def batch(self, texto):
+        error = self.refusal(lambda: self.comprobar_fechas(texto, {}))
+        if error:
+            self.enviar_respuesta([{"messages": [error]}])
+            return
+        self.ajustes_sesion(texto)
+        previo, error = self.cambio_transaccion(texto)
+        if error:
+            self.enviar_respuesta([{"messages": [error]}])
+            return
         regla = self.servidor.regla("batch", texto)
-        previo = self.cambio_transaccion(texto)
         if regla is not None:
             self.enviar_respuesta(regla.get("answer", []), previo=previo, regla=regla)
             return
@@ -563,32 +829,59 @@ class Conexion:
                 {"number": 5701, "class": 0, "state": 1, "message": "Changed database context to '%s'." % self.base})
                 + done(DONE, 0))
             return
+        if re.fullmatch(r"\s*select\s+@@trancount\s+as\s+n\s*", texto, re.I):
+            self.enviar_respuesta([{"columns": [["n", "int"]], "rows": [[self.trancount]]}])
+            return
         if re.fullmatch(r"\s*(set\s+[a-z_ ]+[^;]*;?\s*)+", texto, re.I | re.S) or previo:
             self.enviar_respuesta([{}], previo=previo)
             return
         self.enviar_respuesta(self.sin_regla("batch", texto))
 
+    def ajustes_sesion(self, texto):
+        """SET LANGUAGE and SET DATEFORMAT: the session's language and its reading of dates."""
+        for m in re.finditer(r"\bset\s+language\s+\[?(\w+)\]?", texto, re.I):
+            self.idioma = m.group(1)
+            self.formato_fecha = formato_de_idioma(self.idioma)
+        for m in re.finditer(r"\bset\s+dateformat\s+(mdy|dmy|ymd|ydm|myd|dym)\b", texto, re.I):
+            self.formato_fecha = m.group(1).lower()
+
     def cambio_transaccion(self, texto):
-        """The environment change of a batch that opens, commits or rolls back a transaction."""
-        m = re.match(r"\s*(begin|commit|rollback)\s+tran(saction)?\b", texto, re.I)
+        """(environment change, error) of a batch that starts by opening, committing or rolling back."""
+        m = re.match(r"\s*(?:(if\s+@@trancount\s*>\s*0\s+)?(rollback)|(begin)|(commit))(\s+tran(saction)?)?\b",
+                     texto, re.I)
         if not m:
-            return b""
-        verbo = m.group(1).lower()
-        if verbo == "begin":
+            return b"", None
+        if m.group(3):
+            self.trancount += 1
+            if self.trancount > 1:
+                return b"", None
             self.servidor.transacciones += 1
             self.transaccion = self.servidor.transacciones
-            return envchange(8, b"\x08" + struct.pack("<Q", self.transaccion), b"\x00")
-        if not self.transaccion:
-            return b""
-        anterior, self.transaccion = self.transaccion, 0
-        return envchange(9 if verbo == "commit" else 10, b"\x00", b"\x08" + struct.pack("<Q", anterior))
+            return envchange(8, b"\x08" + struct.pack("<Q", self.transaccion), b"\x00"), None
+        if m.group(4):
+            if not self.trancount:
+                return b"", {"number": 3902, "class": 16, "state": 1, "line": 1, "message":
+                             "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."}
+            self.trancount -= 1
+            return (self.fin_transaccion(9) if not self.trancount else b""), None
+        if not self.trancount:
+            if m.group(1):
+                return b"", None
+            return b"", {"number": 3903, "class": 16, "state": 1, "line": 1, "message":
+                         "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."}
+        return self.fin_transaccion(10), None
+
+    def fin_transaccion(self, tipo):
+        """The environment change of a commit (9) or a rollback (10), the count back to 0."""
+        anterior, self.transaccion, self.trancount = self.transaccion, 0, 0
+        return envchange(tipo, b"\x00", b"\x08" + struct.pack("<Q", anterior))
 
     def sin_regla(self, tipo, texto):
         self.servidor.anotar({"conn": self.numero, "kind": "unmatched", "text": texto})
         return [{"messages": [{"number": 50000, "class": 16, "state": 1,
                                "message": "Sin regla en el guion para %s: %s" % (tipo, texto)}]}]
 
-    def enviar_respuesta(self, resultados, procedimiento=False, previo=b"", regla=None):
+    def enviar_respuesta(self, resultados, procedimiento=False, previo=b"", regla=None, sin_estado=False):
         regla = regla or {}
         datos = previo
         fin_sentencia = DONEINPROC if procedimiento else DONE
@@ -610,12 +903,18 @@ class Conexion:
             mensajes = list(r.get("messages", []))
             if r.get("deadlock"):
                 mensajes.append(DEADLOCK)
+                if self.trancount:
+                    datos += self.fin_transaccion(10)  # the victim's transaction is rolled back
             error = any(int(m.get("class", 16)) > 10 for m in mensajes)
             datos += b"".join(mensaje(m) for m in mensajes)
             estado = 0
             filas = 0
             if "columns" in r:
-                datos += resultado(r["columns"], r.get("rows", []))
+                sesion = {"$language": self.idioma, "$dateformat": self.formato_fecha,
+                          "$encrypt_option": "TRUE" if self.cifrado == "all" else "FALSE"}
+                filas_sesion = [[sesion.get(v, v) if isinstance(v, str) else v for v in fila]
+                                for fila in r.get("rows", [])]
+                datos += resultado(r["columns"], filas_sesion)
                 estado |= DONE_COUNT
                 filas = len(r.get("rows", []))
             if "count" in r:
@@ -623,14 +922,15 @@ class Conexion:
                 filas = int(r["count"])
             if error:
                 estado |= DONE_ERROR
-            if self.transaccion:
+            if self.trancount:
                 estado |= DONE_INXACT
             ultimo = i == len(resultados) - 1
             if not ultimo or procedimiento:
                 estado |= DONE_MORE
             datos += done(fin_sentencia, estado, filas)
         if procedimiento:
-            datos += struct.pack("<Bi", RETURNSTATUS, int(regla.get("status", 0)))
+            if not sin_estado:
+                datos += struct.pack("<Bi", RETURNSTATUS, int(regla.get("status", 0)))
             for orden, (nombre, tipo, valor) in enumerate(regla.get("outputs", [])):
                 info, cod = tipo_columna(tipo)
                 datos += bytes([RETURNVALUE]) + struct.pack("<H", orden) + b_varchar(nombre) + b"\x01" + \
@@ -657,7 +957,7 @@ class Conexion:
 
     def servir(self):
         try:
-            cifrado = self.prelogin()
+            cifrado = self.cifrado = self.prelogin()
             if cifrado != "no":
                 self.saludo_tls()
             self.login(cifrado)
@@ -725,17 +1025,15 @@ def main():
     p.add_argument("--port", type=int, default=0, help="0 picks a free port")
     p.add_argument("--script", required=True, help="JSON script: logins, databases, encryption, rules")
     p.add_argument("--log", help="JSON lines of every request (standard error when absent)")
-    p.add_argument("--cert", help="PEM certificate (chain) for encryption")
-    p.add_argument("--key", help="PEM private key")
+    p.add_argument("--cert", required=True, help="PEM certificate (chain): SQL Server always has one")
+    p.add_argument("--key", required=True, help="PEM private key")
     args = p.parse_args()
     with open(args.script, encoding="utf-8") as f:
         guion = json.load(f)
-    contexto = None
-    if args.cert:
-        contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        # TDS 7.x carries TLS 1.2 at most inside its pre-login packets, as SQL Server does.
-        contexto.maximum_version = ssl.TLSVersion.TLSv1_2
-        contexto.load_cert_chain(args.cert, args.key)
+    contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    # TDS 7.x carries TLS 1.2 at most inside its pre-login packets, as SQL Server does.
+    contexto.maximum_version = ssl.TLSVersion.TLSv1_2
+    contexto.load_cert_chain(args.cert, args.key)
     try:
         Servidor(guion, args.log, contexto).escuchar(args.host, args.port)
     except KeyboardInterrupt:
