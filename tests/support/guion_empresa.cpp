@@ -85,6 +85,11 @@ QJsonObject guionEmpresa(const QString& claveCifrada, const QJsonArray& primero)
                                "\r"),
                 R"j([{"count": 1}])j"),
             exacta(QStringLiteral("COMMIT TRANSACTION"), "[{}]"),
+            // A company database as the suite has it: the rates' origin table is
+            // made by the DBA's script, which this one has not run.
+            exacta(QStringLiteral("SELECT COUNT(*) AS n FROM TA_COTIZACION_PROCEDENCIA WHERE 1 = 0"),
+                   R"j([{"messages": [{"number": 208, "class": 16, "state": 1,
+                        "message": "Invalid object name 'TA_COTIZACION_PROCEDENCIA'."}]}])j"),
             exacta(SentenciaBloqueo, R"j([{}])j"),
             exacta(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"), "[{}]"),
             exacta(QStringLiteral("select  getDate() as fecha"),
