@@ -1851,6 +1851,7 @@ TEST_F(ProgramaTest, LaFechaDeLaAuditoriaSinLocaleEsIso)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.locale);
         QFile::remove(dir.path() + QStringLiteral("/cotizaciones.sqlite"));
+        ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("cotizaciones")}, nullptr).estado, 0);
         ServidorHttps s(servicio(200));
         const Corrida r =
             correr({QStringLiteral("--grabar-cotizacion"), QStringLiteral("dolar=1; euro=2; real=3"), LineaBase}, &s,
@@ -1867,6 +1868,8 @@ TEST_F(ProgramaTest, LaFechaDeLaAuditoriaSinLocaleEsIso)
 // database the program made, status 0, and nothing written (no access-log row).
 TEST_F(ProgramaTest, LaVerificacionDeLaBaseEmbebidaNoEscribeNada)
 {
+    // An option never makes the database it checks.
+    ASSERT_EQ(correr({QStringLiteral("--crear-base"), QStringLiteral("cotizaciones")}, nullptr).estado, 0);
     const Corrida r = correr({QStringLiteral("--verificar-servidor"), LineaBase}, nullptr);
     EXPECT_EQ(r.estado, 0) << qPrintable(r.salida + r.error);
     const QStringList lineas = r.salida.split(u'\n', Qt::SkipEmptyParts);
