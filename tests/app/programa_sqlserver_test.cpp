@@ -129,7 +129,12 @@ TEST_F(ProgramaSqlServer, ElInicioYLaGrabacionEnviandoCadaSentenciaExacta)
                                                  "usuario ANA: dólar 1060.5, euro 1234.5, real 190.25 (sin cotización "
                                                  "anterior con la que juzgar el cambio de precio)")
                                       .arg(tds.servidor()));
-    EXPECT_TRUE(registroErrores().isEmpty()) << registroErrores().constData();
+    // The scripted database has no origin table: the run records and says once,
+    // on standard error and in the log, that the origin is not kept.
+    EXPECT_EQ(registroErrores().count("\r\n"), 1) << registroErrores().constData();
+    EXPECT_TRUE(registroErrores().contains("no tiene la tabla TA_COTIZACION_PROCEDENCIA"))
+        << registroErrores().constData();
+    EXPECT_EQ(c.error.count(QStringLiteral("no tiene la tabla TA_COTIZACION_PROCEDENCIA")), 1) << qPrintable(c.error);
     EXPECT_TRUE(tds.entradas(QStringLiteral("unmatched")).isEmpty())
         << QJsonDocument(tds.entradas(QStringLiteral("unmatched"))).toJson().constData();
 
