@@ -162,16 +162,23 @@ TEST_F(ObtenerCotizacionTest, LaLecturaYLaGrabacionVanDentroDeUnaTransaccionDeEs
     EXPECT_EQ(enviadas.takeFirst(), QStringLiteral("select  getDate() as fecha"));
     EXPECT_TRUE(
         enviadas.takeFirst().startsWith(QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WHERE FECHA_HORA <= ")));
-    EXPECT_EQ(enviadas,
+    // Whether the origin is kept is asked before the lock; its row goes in with the rate.
+    EXPECT_EQ(enviadas.takeFirst(), QStringLiteral("SELECT COUNT(*) AS n FROM TA_COTIZACION_PROCEDENCIA WHERE 1 = 0"));
+    ASSERT_EQ(enviadas.size(), 8);
+    EXPECT_EQ(enviadas.mid(0, 5),
               (QStringList{QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("select  getDate() as fecha"),
                            sentenciaCotizacionesDeHoy(hoy), QStringLiteral("select  getDate() as fecha"),
-                           QStringLiteral("{CALL sp_grabarCotizacion(?,?,?,?,?)}"), QStringLiteral("COMMIT")}));
+                           QStringLiteral("{CALL sp_grabarCotizacion(?,?,?,?,?)}")}));
+    EXPECT_EQ(enviadas[5], sentenciaCotizacionesDeHoy(hoy));
+    EXPECT_TRUE(enviadas[6].startsWith(QStringLiteral("INSERT INTO TA_COTIZACION_PROCEDENCIA ")));
+    EXPECT_EQ(enviadas[7], QStringLiteral("COMMIT"));
 
     enviadas.clear();
     EXPECT_FALSE(ObtenerCotizacion(*p.ctx, web).grabada);
-    ASSERT_EQ(enviadas.size(), 8);
-    EXPECT_EQ(enviadas[2], QStringLiteral("BEGIN IMMEDIATE"));
-    EXPECT_TRUE(enviadas[6].startsWith(QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION=")));
+    ASSERT_EQ(enviadas.size(), 10);
+    EXPECT_EQ(enviadas[3], QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_TRUE(enviadas[7].startsWith(QStringLiteral("UPDATE TA_COTIZACION SET FH_VERIFICACION=")));
+    EXPECT_TRUE(enviadas[8].startsWith(QStringLiteral("INSERT INTO TA_COTIZACION_PROCEDENCIA ")));
     EXPECT_EQ(enviadas.back(), QStringLiteral("COMMIT"));
 }
 

@@ -76,7 +76,7 @@ TEST(Esquemas, ElScriptDeSqlServerSoloCreaLoQueFalta)
             EXPECT_TRUE(antes.endsWith(QStringLiteral("EXEC(N'"))) << qPrintable(lote);
         }
     }
-    EXPECT_EQ(lotes, 14);
+    EXPECT_EQ(lotes, 16);  // every object of the embedded schema
 }
 
 }  // namespace
