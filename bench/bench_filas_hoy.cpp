@@ -8,20 +8,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-void sqlite(const QString& base, const QString& sql)
-{
-    if (QProcess::execute(QStringLiteral("sqlite3"), {base, sql}) != 0) {
-        std::fprintf(stderr, "sqlite3 failed on %s\n", qPrintable(base));
-        std::exit(1);
-    }
-}
 
 void copiar(const QString& desde, const QString& hacia)
 {
@@ -53,9 +44,10 @@ int main(int argc, char** argv)
     const QString ninguna = carpeta.filePath(QStringLiteral("ninguna.sqlite"));
     const QString muchas = carpeta.filePath(QStringLiteral("muchas.sqlite"));
     copiar(base, ninguna);
-    sqlite(ninguna, QStringLiteral("DELETE FROM TA_COTIZACION;"));
+    ejecutarSqlite(ninguna, QStringLiteral("DELETE FROM TA_COTIZACION;"));
     copiar(ninguna, muchas);
-    sqlite(muchas, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+    ejecutarSqlite(muchas,
+                   QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                   "INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5) "
                                   "SELECT datetime('now', 'localtime', '-1 second'), 1060, 1234, 190, 0 FROM n;")
                        .arg(cantidad));

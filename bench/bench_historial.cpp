@@ -6,22 +6,9 @@
 #include "comun/programa_desplegado.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void sqlite(const QString& base, const QString& sql)
-{
-    if (QProcess::execute(QStringLiteral("sqlite3"), {base, sql}) != 0) {
-        std::fprintf(stderr, "sqlite3 failed on %s\n", qPrintable(base));
-        std::exit(1);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,14 +25,14 @@ int main(int argc, char** argv)
     // The first run creates the database; then the rows, the oldest first.
     correrMedido(desplegado.lineaDesatendida, entorno, salida);
     const QString base = desplegado.carpeta.filePath(QStringLiteral("cotizaciones.sqlite"));
-    sqlite(base, QStringLiteral("DELETE FROM TA_COTIZACION; "
-                                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5) "
-                                "SELECT strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime', "
-                                "printf('-%d seconds', (%1 - i) * (%2 * 86400 / %1))), "
-                                "1000 + i % 97, 1200 + i % 89, 190, 0 FROM n;")
-                     .arg(cantidad - 1)
-                     .arg(dias));
+    ejecutarSqlite(base, QStringLiteral("DELETE FROM TA_COTIZACION; "
+                                        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda2, Moneda3, Moneda4, Moneda5) "
+                                        "SELECT strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime', "
+                                        "printf('-%d seconds', (%1 - i) * (%2 * 86400 / %1))), "
+                                        "1000 + i % 97, 1200 + i % 89, 190, 0 FROM n;")
+                             .arg(cantidad - 1)
+                             .arg(dias));
 
     const std::vector<std::string> historial = {texto(desplegado.exe), "--historial", std::to_string(dias)};
     correrMedido(historial, entorno, salida);  // warm-up, not counted

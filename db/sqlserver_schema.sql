@@ -130,8 +130,10 @@ IF OBJECT_ID(N'dbo.MV_CPTEACCIONES', N'U') IS NULL
     );
 GO
 
--- Where each stored rate came from (also alone in sqlserver_procedencia.sql, for a
--- company database that has the suite's objects already).
+-- Where each stored rate came from (CotizacionAuto's own table): one row per run
+-- that recorded, stamped or typed a rate, written in the same transaction as the
+-- rate. On a company database that has the suite's objects this script creates
+-- only this table; then grant INSERT and SELECT on it to the program's login.
 IF OBJECT_ID(N'dbo.TA_COTIZACION_PROCEDENCIA', N'U') IS NULL
     CREATE TABLE dbo.TA_COTIZACION_PROCEDENCIA (
         id           INT IDENTITY(1, 1) NOT NULL CONSTRAINT PK_TA_COTIZACION_PROCEDENCIA PRIMARY KEY,

@@ -1,6 +1,7 @@
 #include "comun/programa_desplegado.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,4 +23,12 @@ std::vector<std::string> ProgramaDesplegado::entorno(const ServidorHttps& s, boo
                                   "COTIZACION_URLSERVICIO=" + texto(s.urlBase())};
     if (conArchivoCA) { e.push_back("COTIZACION_ARCHIVOCA=" + texto(s.archivoCA())); }
     return e;
+}
+
+void ejecutarSqlite(const QString& base, const QString& sql)
+{
+    if (QProcess::execute(QStringLiteral("sqlite3"), {base, sql}) != 0) {
+        std::fprintf(stderr, "sqlite3 failed on %s\n", qPrintable(base));
+        std::exit(1);
+    }
 }

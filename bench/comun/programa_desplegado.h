@@ -19,3 +19,7 @@ struct ProgramaDesplegado {
     std::string salida;
     std::vector<std::string> lineaDesatendida;
 };
+
+// Runs SQL on an embedded database with the sqlite3 shell; ends the benchmark
+// when it fails.
+void ejecutarSqlite(const QString& base, const QString& sql);

@@ -255,13 +255,9 @@ QString direccionParaMensajes(const QString& direccion)
     // A password in the address, or a key in its query, must not reach a log.
     const QUrl url(direccion, QUrl::StrictMode);
     if (url.isValid()) { return url.toString(QUrl::RemovePassword | QUrl::RemoveQuery | QUrl::RemoveFragment); }
-    // Not an address QUrl reads (a raw "@" or "/" in the password): everything from
-    // the scheme to the last "@" goes, since the password may hold either.
-    QString texto = direccion;
-    const qsizetype esquema = texto.indexOf(QStringLiteral("://"));
-    const qsizetype arroba = texto.lastIndexOf(u'@');
-    if (esquema >= 0 && arroba > esquema) { texto.remove(esquema + 3, arroba + 1 - (esquema + 3)); }
-    return texto.section(u'?', 0, 0).section(u'#', 0, 0);
+    // Not an address QUrl reads (a raw "@" or "/" in the password): the masking of
+    // every written text, which takes all from the scheme to the last "@".
+    return direccionesSinCredenciales(direccion).section(u'?', 0, 0).section(u'#', 0, 0);
 }
 
 std::optional<QString> baseServicio(const QString& valor)

@@ -6,13 +6,6 @@
 
 namespace {
 
-uint64_t potenciaDeDiez(int exponente)
-{
-    uint64_t p = 1;
-    for (int i = 0; i < exponente; ++i) { p *= 10; }
-    return p;
-}
-
 // |nuevo - anterior| / anterior * 100 > maximo, on the exact values: both prices are
 // whole ten-thousandths and the limit an exact decimal, so no rounding decides.
 // The limit has at most four digits and two decimals (VariacionMaxima), so both

@@ -5,8 +5,6 @@
 #include "data/auditoria.h"
 #include "data/bloqueo_grabacion.h"
 #include "data/contexto.h"
-#include "data/registro_errores.h"
-#include "platform/texto_visible.h"
 
 #include <QRegularExpression>
 #include <array>
@@ -137,11 +135,7 @@ QString detalleCotizacionManual(const QString& usuario, const CotizacionManual& 
 ResultadoCotizacion grabarCotizacionManual(Contexto& ctx, const CotizacionManual& c)
 {
     cSesionDatos& sesion = ctx.sesion();
-    const bool conProcedencia = hayTablaProcedencia(ctx);
-    if (!conProcedencia) {
-        escribirEnSalidaError(avisoSinProcedencia(ctx));
-        anotarEnRegistro(ctx, Origen, avisoSinProcedencia(ctx));
-    }
+    const bool conProcedencia = procedenciaDisponible(ctx, Origen);
     // The same lock as a fetched rate: a run at the same moment waits for this one.
     BloqueoGrabacion bloqueoGrabacion(sesion.conexion());
     ResultadoCotizacion r;

@@ -8,7 +8,6 @@
 #include "data/bloqueo_grabacion.h"
 #include "data/contexto.h"
 #include "data/registro_errores.h"
-#include "platform/texto_visible.h"
 
 QString sentenciaCotizacionesDeHoy(const QString& fecha)
 {
@@ -104,11 +103,7 @@ ResultadoCotizacion ObtenerCotizacion(Contexto& ctx, const AjustesServicioWeb& w
     }
 
     // Asked before the lock: a database without the table records as before.
-    const bool conProcedencia = hayTablaProcedencia(ctx);
-    if (!conProcedencia) {
-        escribirEnSalidaError(avisoSinProcedencia(ctx));
-        anotarEnRegistro(ctx, QStringLiteral("ObtenerCotizacion"), avisoSinProcedencia(ctx));
-    }
+    const bool conProcedencia = procedenciaDisponible(ctx, QStringLiteral("ObtenerCotizacion"));
     const std::vector<PrecioRetenido> aceptados = r.retenidos;
     auto procedencia = [&](const QString& accion, const QString& id) {
         if (conProcedencia) {

@@ -32,8 +32,7 @@ QString importe(Contexto& ctx, Moneda m)
 // with the workstation's decimal separator.
 QString porcentaje(Contexto& ctx, qint64 valor, int decimales = 1)
 {
-    qint64 escala = 1;
-    for (int i = 0; i < decimales; ++i) { escala *= 10; }
+    const auto escala = static_cast<qint64>(potenciaDeDiez(decimales));
     const qint64 absoluto = valor < 0 ? -valor : valor;
     return (valor < 0 ? QStringLiteral("-") : QString()) + QString::number(absoluto / escala) +
            ctx.regional.separadorDecimal + QString::number(absoluto % escala).rightJustified(decimales, u'0') +
@@ -48,9 +47,8 @@ QString cambioSobreLimite(Contexto& ctx, const PrecioRetenido& r, const DecimalE
     const Entero128 diferencia = Entero128::diferencia(r.precio.unidades(), r.anterior.unidades());
     const uint64_t mantisaLimite = limite.mantisa().bajo();  // at most 1000 with two decimals
     for (int decimales = std::max(1, limite.escala()); decimales <= 6; ++decimales) {
-        uint64_t escala = 1, escalaLimite = 1;
-        for (int i = 0; i < decimales; ++i) { escala *= 10; }
-        for (int i = limite.escala(); i < decimales; ++i) { escalaLimite *= 10; }
+        const uint64_t escala = potenciaDeDiez(decimales);
+        const uint64_t escalaLimite = potenciaDeDiez(decimales - limite.escala());
         const qint64 valor = dividirRedondeandoPar(diferencia * (100 * escala), r.anterior.unidades());
         const uint64_t absoluto = static_cast<uint64_t>(valor < 0 ? -valor : valor);
         if (absoluto > mantisaLimite * escalaLimite) { return porcentaje(ctx, valor, decimales); }

@@ -76,6 +76,13 @@ QString sha256Texto(const QString& texto)
     return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+bool procedenciaDisponible(Contexto& ctx, const QString& rutina)
+{
+    if (hayTablaProcedencia(ctx)) { return true; }
+    informarFallo(ctx, rutina, avisoSinProcedencia(ctx));
+    return false;
+}
+
 bool hayTablaProcedencia(Contexto& ctx)
 {
     cSesionDatos& sesion = ctx.sesion();
@@ -94,7 +101,7 @@ QString avisoSinProcedencia(Contexto& ctx)
 {
     return QStringLiteral(
                "Aviso: %1 no tiene la tabla %2: la cotización se graba, pero no se guarda de dónde vino "
-               "(el administrador de la base la crea con db/sqlserver_procedencia.sql).")
+               "(el administrador de la base la crea con db/sqlserver_schema.sql, que solo crea lo que falta).")
         .arg(nombreBaseParaMensajes(ctx), TablaProcedencia);
 }
 

@@ -61,6 +61,11 @@ bool hayTablaProcedencia(Contexto& ctx);
 // The notice of a database without the table, for standard error and the log.
 QString avisoSinProcedencia(Contexto& ctx);
 
+// For a run that records: whether the table is there; when it is not, the
+// notice goes to standard error and the log (under `rutina`) and the run records
+// as before. Asked before the recording's transaction opens.
+bool procedenciaDisponible(Contexto& ctx, const QString& rutina);
+
 // The INSERT of one row, with every value a literal written by the session.
 QString sentenciaProcedencia(Contexto& ctx, const Procedencia& p);
 

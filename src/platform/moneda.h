@@ -41,3 +41,11 @@ private:
 // Shared by the conversions that round. n may be a product beyond 64 bits; a
 // quotient beyond them keeps its low 64 bits.
 int64_t dividirRedondeandoPar(Entero128 n, int64_t d);
+
+// 10 to the given power (0 to 19: what fits in 64 bits).
+constexpr uint64_t potenciaDeDiez(int exponente)
+{
+    uint64_t p = 1;
+    for (int i = 0; i < exponente; ++i) { p *= 10; }
+    return p;
+}
